@@ -1,0 +1,250 @@
+#include "api/api.h"
+
+#include <csignal>
+#include <gio/gio.h>
+
+namespace {
+
+char *g_base;
+char *g_token;
+char *g_locale;
+
+// Transfers on workers and a global clean-up waiting for them; the last transfer to end
+// performs the clean-up that api_cleanup could not do while they ran.
+GMutex g_verrou;
+int g_en_cours;
+bool g_global;
+bool g_nettoyage_differe;
+
+void transfert_commence() {
+    g_mutex_lock(&g_verrou);
+    g_en_cours++;
+    g_mutex_unlock(&g_verrou);
+}
+
+void transfert_fini() {
+    g_mutex_lock(&g_verrou);
+    g_en_cours--;
+    if (g_en_cours == 0 && g_nettoyage_differe) {
+        g_nettoyage_differe = false;
+        g_global = false;
+        curl_global_cleanup();
+    }
+    g_mutex_unlock(&g_verrou);
+}
+
+void job_free(Job *job) {
+    g_free(job->url);
+    g_free(job->body);
+    g_free(job->montant_ttc);
+    g_free(job->demarrage);
+    g_free(job->duree);
+    g_free(job->message);
+    g_free(job->pdf);
+    curl_slist_free_all(job->headers);
+    g_free(job->ca_bundle);
+    g_free(job);
+}
+
+Job *job_new(int kind, const char *path, ApiCallback callback, gpointer user_data) {
+    Job *job = g_new0(Job, 1);
+    job->kind = kind;
+    job->url = g_strconcat(g_base ? g_base : "", path, nullptr);
+
+    curl_slist *h = curl_slist_append(nullptr, "Accept: application/json");
+    if (kind == JOB_POST_JSON) h = curl_slist_append(h, "Content-Type: application/json");
+    g_autofree char *locale = g_strdup_printf("X-Locale: %s", g_locale ? g_locale : "fr");
+    h = curl_slist_append(h, locale);
+    if (g_token) {
+        g_autofree char *auth = g_strdup_printf("Authorization: Bearer %s", g_token);
+        h = curl_slist_append(h, auth);
+    }
+    job->headers = h;
+    job->callback = callback;
+    job->user_data = user_data;
+
+    const char *ca = g_getenv("CORVANE_CA_BUNDLE");
+    if (ca && *ca) job->ca_bundle = g_strdup(ca);
+    return job;
+}
+
+size_t on_data(char *ptr, size_t size, size_t count, void *userdata) {
+    g_string_append_len(static_cast<GString *>(userdata), ptr, size * count);
+    return size * count;
+}
+
+curl_mime *formulaire_devis(CURL *h, const Job *job) {
+    curl_mime *form = curl_mime_init(h);
+    const struct {
+        const char *nom;
+        const char *valeur;
+    } textes[] = {{"montant_ttc", job->montant_ttc},
+                  {"demarrage", job->demarrage},
+                  {"duree", job->duree},
+                  {"message", job->message}};
+    for (const auto &t : textes) {
+        curl_mimepart *part = curl_mime_addpart(form);
+        curl_mime_name(part, t.nom);
+        curl_mime_data(part, t.valeur ? t.valeur : "", CURL_ZERO_TERMINATED);
+    }
+    if (job->pdf && *job->pdf) {
+        curl_mimepart *part = curl_mime_addpart(form);
+        curl_mime_name(part, "pdf");
+        curl_mime_filedata(part, job->pdf);
+        curl_mime_type(part, "application/pdf");
+    }
+    return form;
+}
+
+void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
+    auto *job = static_cast<Job *>(task_data);
+    Response *r = g_new0(Response, 1);
+    {
+        g_autoptr(GString) buffer = g_string_new(nullptr);
+        g_autoptr(CURL) h = curl_easy_init();
+        g_autoptr(curl_mime) form = nullptr;
+        if (!h) {
+            r->error = g_strdup(curl_easy_strerror(CURLE_FAILED_INIT));
+        } else {
+            curl_easy_setopt(h, CURLOPT_URL, job->url);
+            curl_easy_setopt(h, CURLOPT_HTTPHEADER, job->headers);
+            curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_data);
+            curl_easy_setopt(h, CURLOPT_WRITEDATA, buffer);
+            curl_easy_setopt(h, CURLOPT_USERAGENT, "CorvanePro/" CORVANE_VERSION);
+            curl_easy_setopt(h, CURLOPT_TIMEOUT, 90L);
+            curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 15L);
+            curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+            if (job->ca_bundle) curl_easy_setopt(h, CURLOPT_CAINFO, job->ca_bundle);
+            if (job->kind == JOB_POST_JSON) {
+                curl_easy_setopt(h, CURLOPT_POST, 1L);
+                curl_easy_setopt(h, CURLOPT_POSTFIELDS, job->body ? job->body : "{}");
+            } else if (job->kind == JOB_POST_DEVIS) {
+                form = formulaire_devis(h, job);
+                curl_easy_setopt(h, CURLOPT_MIMEPOST, form);
+            }
+
+            CURLcode rc = curl_easy_perform(h);
+            if (rc != CURLE_OK) {
+                r->error = g_strdup(curl_easy_strerror(rc));
+            } else {
+                curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &r->status);
+                if (buffer->len > 0) {
+                    g_autoptr(JsonParser) parser = json_parser_new();
+                    if (json_parser_load_from_data(parser, buffer->str,
+                                                   static_cast<gssize>(buffer->len), nullptr) &&
+                        json_parser_get_root(parser))
+                        r->root = json_node_copy(json_parser_get_root(parser));
+                }
+            }
+        }
+    }
+    transfert_fini();
+    g_task_return_pointer(task, r, reinterpret_cast<GDestroyNotify>(response_free));
+}
+
+void job_done(GObject *, GAsyncResult *result, gpointer data) {
+    auto *job = static_cast<Job *>(data);
+    auto *r = static_cast<Response *>(g_task_propagate_pointer(G_TASK(result), nullptr));
+    if (!r) r = g_new0(Response, 1);
+    if (job->callback) job->callback(r, job->user_data);
+    response_free(r);
+    job_free(job);
+}
+
+void job_start(Job *job) {
+    GTask *task = g_task_new(nullptr, nullptr, job_done, job);
+    g_task_set_task_data(task, job, nullptr);
+    transfert_commence();
+    g_task_run_in_thread(task, job_thread);
+    g_object_unref(task);
+}
+
+} // namespace
+
+void api_init(const char *base) {
+    // With CURLOPT_NOSIGNAL, a peer that closes while we send would raise SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
+    g_mutex_lock(&g_verrou);
+    if (!g_global) {
+        curl_global_init(CURL_GLOBAL_ALL);
+        g_global = true;
+    }
+    g_nettoyage_differe = false;
+    g_mutex_unlock(&g_verrou);
+    g_free(g_base);
+    g_base = g_strdup(base);
+}
+
+void api_cleanup() {
+    g_clear_pointer(&g_base, g_free);
+    g_clear_pointer(&g_token, g_free);
+    g_clear_pointer(&g_locale, g_free);
+    g_mutex_lock(&g_verrou);
+    if (g_global) {
+        if (g_en_cours > 0) {
+            g_nettoyage_differe = true;
+        } else {
+            g_global = false;
+            curl_global_cleanup();
+        }
+    }
+    g_mutex_unlock(&g_verrou);
+}
+
+int api_transferts_en_cours() {
+    g_mutex_lock(&g_verrou);
+    int n = g_en_cours;
+    g_mutex_unlock(&g_verrou);
+    return n;
+}
+
+bool api_global_actif() {
+    g_mutex_lock(&g_verrou);
+    bool actif = g_global;
+    g_mutex_unlock(&g_verrou);
+    return actif;
+}
+
+void api_set_token(const char *token) {
+    g_free(g_token);
+    g_token = g_strdup(token);
+}
+
+const char *api_get_token() { return g_token; }
+
+void api_set_locale(const char *code) {
+    g_free(g_locale);
+    g_locale = g_strdup(code ? code : "fr");
+}
+
+void api_get_async(const char *path, ApiCallback callback, gpointer user_data) {
+    job_start(job_new(JOB_GET, path, callback, user_data));
+}
+
+void api_post_json_async(const char *path, const char *json, ApiCallback callback,
+                         gpointer user_data) {
+    Job *job = job_new(JOB_POST_JSON, path, callback, user_data);
+    job->body = g_strdup(json ? json : "{}");
+    job_start(job);
+}
+
+void api_post_devis_async(gint64 offre_id, const char *montant_ttc, const char *demarrage,
+                          const char *duree, const char *message, const char *pdf,
+                          ApiCallback callback, gpointer user_data) {
+    g_autofree char *path = g_strdup_printf("/offres/%" G_GINT64_FORMAT "/devis", offre_id);
+    Job *job = job_new(JOB_POST_DEVIS, path, callback, user_data);
+    job->montant_ttc = g_strdup(montant_ttc);
+    job->demarrage = g_strdup(demarrage);
+    job->duree = g_strdup(duree);
+    job->message = g_strdup(message);
+    job->pdf = g_strdup(pdf);
+    job_start(job);
+}
+
+void response_free(Response *response) {
+    if (!response) return;
+    if (response->root) json_node_unref(response->root);
+    g_free(response->error);
+    g_free(response);
+}

@@ -1,0 +1,59 @@
+// The request engine: each request runs on a GIO worker, its answer comes back on the
+// thread that started it.
+#pragma once
+
+#include <curl/curl.h>
+#include <glib.h>
+#include <json-glib/json-glib.h>
+
+enum { JOB_GET = 0, JOB_POST_JSON = 1, JOB_POST_DEVIS = 2 };
+
+struct Response {
+    long status;    // 0 when the transfer failed
+    JsonNode *root; // parsed body, or null
+    char *error;    // libcurl's text when the transfer failed
+};
+
+typedef void (*ApiCallback)(Response *response, gpointer user_data);
+
+struct Job {
+    int kind;
+    char *url;
+    char *body;
+    curl_slist *headers;
+    char *montant_ttc;
+    char *demarrage;
+    char *duree;
+    char *message;
+    char *pdf;
+    ApiCallback callback;
+    gpointer user_data;
+    // Read from the environment on the starting thread, never on the worker.
+    char *ca_bundle;
+};
+
+void api_init(const char *base);
+void api_cleanup();
+void api_set_token(const char *token);
+const char *api_get_token();
+void api_set_locale(const char *code);
+
+void api_get_async(const char *path, ApiCallback callback, gpointer user_data);
+void api_post_json_async(const char *path, const char *json, ApiCallback callback,
+                         gpointer user_data);
+// offre_id keeps the service's id at full width.
+void api_post_devis_async(gint64 offre_id, const char *montant_ttc, const char *demarrage,
+                          const char *duree, const char *message, const char *pdf,
+                          ApiCallback callback, gpointer user_data);
+
+void response_free(Response *response);
+
+// Transfers still running on workers (they keep libcurl's global state alive).
+int api_transferts_en_cours();
+// Whether libcurl's global state is set up (false once api_cleanup has released it).
+bool api_global_actif();
+
+G_DEFINE_AUTOPTR_CLEANUP_FUNC(Response, response_free)
+G_DEFINE_AUTOPTR_CLEANUP_FUNC(CURL, curl_easy_cleanup)
+G_DEFINE_AUTOPTR_CLEANUP_FUNC(curl_mime, curl_mime_free)
+G_DEFINE_AUTOPTR_CLEANUP_FUNC(curl_slist, curl_slist_free_all)

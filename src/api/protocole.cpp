@@ -1,0 +1,42 @@
+#include "api/protocole.h"
+
+JsonObject *api_object(const Response *response) {
+    if (!response || !response->root || !JSON_NODE_HOLDS_OBJECT(response->root)) return nullptr;
+    return json_node_get_object(response->root);
+}
+
+namespace {
+
+// The first string of the first member of "errors", or null.
+const char *premiere_erreur(JsonObject *o) {
+    JsonNode *errors = json_object_get_member(o, "errors");
+    if (!errors || !JSON_NODE_HOLDS_OBJECT(errors)) return nullptr;
+    JsonObject *champs = json_node_get_object(errors);
+    g_autoptr(GList) noms = json_object_get_members(champs);
+    if (!noms) return nullptr;
+    JsonNode *premier = json_object_get_member(champs, static_cast<const char *>(noms->data));
+    if (!premier || !JSON_NODE_HOLDS_ARRAY(premier)) return nullptr;
+    JsonArray *textes = json_node_get_array(premier);
+    if (json_array_get_length(textes) == 0) return nullptr;
+    JsonNode *texte = json_array_get_element(textes, 0);
+    if (!JSON_NODE_HOLDS_VALUE(texte) || json_node_get_value_type(texte) != G_TYPE_STRING)
+        return nullptr;
+    return json_node_get_string(texte);
+}
+
+} // namespace
+
+char *api_message(const Response *response) {
+    if (!response) return g_strdup("?");
+    if (response->error) return g_strdup(response->error);
+    if (JsonObject *o = api_object(response)) {
+        if (const char *texte = premiere_erreur(o)) return g_strdup(texte);
+        if (json_object_has_member(o, "message")) {
+            JsonNode *m = json_object_get_member(o, "message");
+            if (JSON_NODE_HOLDS_VALUE(m) && json_node_get_value_type(m) == G_TYPE_STRING)
+                return g_strdup(json_node_get_string(m));
+            return nullptr;
+        }
+    }
+    return g_strdup_printf("HTTP %ld", response->status);
+}

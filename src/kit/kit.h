@@ -1,0 +1,24 @@
+// Widget builders shared by every screen.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <json-glib/json-glib.h>
+
+GtkWidget *label(const char *texte, const char *classe, int wrap);
+GtkWidget *pill(const char *texte, const char *classe);
+GtkWidget *chips(JsonObject *objet);
+GtkWidget *meta(const char *icone, const char *texte);
+GtkWidget *bouton(const char *texte, const char *icone, const char *classe);
+GtkWidget *lien_side(const char *icone, const char *texte, GCallback handler);
+GtkWidget *bouton_nav(int i, const char *icone, const char *texte);
+void champ(GtkGrid *grille, int n, const char *legende, GtkWidget *widget);
+GtkWidget *ligne_contact(const char *icone, const char *legende, const char *valeur);
+void etat_vide(GtkWidget *liste, const char *icone, const char *titre, const char *texte);
+GtkWidget *liste_defilante(GtkWidget **slot);
+
+// An icon at GTK_ICON_SIZE_BUTTON forced to px pixels.
+GtkWidget *icone(const char *nom, int px);
+// Adds a CSS class to a widget's style context.
+void classe(GtkWidget *w, const char *nom);
+// Destroys every child of a container.
+void vider(GtkWidget *conteneur);

@@ -1,0 +1,8 @@
+// The settings file: group "compte" of a key file under the user's config folder.
+#pragma once
+
+// Sets key to value in the settings file, or removes key when value is null.
+void config_ecrire(const char *key, const char *value);
+
+// Reads key afresh from the settings file; a new string, or null when absent.
+char *config_lire(const char *key);

@@ -1,0 +1,65 @@
+#include "shell/demarrage.h"
+
+#include "api/api.h"
+#include "i18n/i18n.h"
+#include "kit/style.h"
+#include "shell/config.h"
+#include "shell/etat.h"
+#include "shell/fenetre.h"
+#include "shell/mise_a_jour.h"
+#include "shell/navigation.h"
+#include "shell/session.h"
+
+int corvane_main(int argc, char **argv) {
+    const char *api = g_getenv("CORVANE_API");
+    api_init(api && *api ? api : API_DEFAUT);
+
+    A.config_chemin = g_build_filename(g_get_user_config_dir(), "corvane-pro", "config.ini", nullptr);
+    A.offres_vues = g_hash_table_new(g_direct_hash, g_direct_equal);
+
+    g_autofree char *langue = config_lire("langue");
+    if (!langue) langue = g_strdup(i18n_detecter());
+    i18n_set(langue);
+    api_set_locale(i18n_code());
+
+    A.app = gtk_application_new("me.corvane.pro", G_APPLICATION_FLAGS_NONE);
+    g_signal_connect(A.app, "activate", G_CALLBACK(on_activate), nullptr);
+
+    int status = g_application_run(G_APPLICATION(A.app), argc, argv);
+
+    g_clear_object(&A.app);
+    g_clear_pointer(&A.offres_vues, g_hash_table_destroy);
+    g_clear_pointer(&A.profil, json_node_unref);
+    g_clear_pointer(&A.config_chemin, g_free);
+    g_clear_pointer(&A.page, g_free);
+    g_clear_pointer(&A.maj_url, g_free);
+    g_clear_pointer(&A.bandeau_message, g_free);
+    api_cleanup();
+    return status;
+}
+
+void on_activate(GtkApplication *app) {
+    if (A.fenetre) {
+        gtk_window_present(GTK_WINDOW(A.fenetre));
+        return;
+    }
+    style_installer();
+
+    A.fenetre = gtk_application_window_new(app);
+    gtk_window_set_title(GTK_WINDOW(A.fenetre), "Corvane.me Pro");
+    gtk_window_set_default_size(GTK_WINDOW(A.fenetre), 1120, 740);
+    gtk_window_set_icon_name(GTK_WINDOW(A.fenetre), "corvane-pro");
+    g_signal_connect(A.fenetre, "focus-in-event", G_CALLBACK(on_focus), nullptr);
+    // The window lives as long as the process; forget it once GTK destroys it at the end.
+    g_signal_connect(A.fenetre, "destroy", G_CALLBACK(gtk_widget_destroyed), &A.fenetre);
+
+    construire_ui();
+    api_get_async("/version", version_recue, nullptr);
+
+    g_autofree char *token = config_lire("token");
+    if (token) {
+        api_set_token(token);
+        if (A.spinner_connexion) gtk_spinner_start(GTK_SPINNER(A.spinner_connexion));
+        api_get_async("/me", reprise_finie, nullptr);
+    }
+}

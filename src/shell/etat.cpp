@@ -1,0 +1,3 @@
+#include "shell/etat.h"
+
+Etat A{};

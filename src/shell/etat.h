@@ -1,0 +1,54 @@
+// The one application-state record, shared by the shell and the pages.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <json-glib/json-glib.h>
+
+struct Etat {
+    GtkApplication *app;
+    GtkWidget *fenetre;
+    GtkWidget *racine;
+    GtkWidget *bandeau;
+    GtkWidget *bandeau_texte;
+    GtkWidget *pile;
+    GtkWidget *champ_email;
+    GtkWidget *champ_mdp;
+    GtkWidget *btn_connexion;
+    GtkWidget *erreur_connexion;
+    GtkWidget *spinner_connexion;
+    GtkWidget *pile_pages;
+    GtkWidget *titre_page;
+    GtkWidget *sous_titre;
+    GtkWidget *maj;
+    GtkWidget *spinner;
+    GtkWidget *nav[3];
+    GtkWidget *compteurs[3];
+    GtkWidget *listes[3];
+    GtkWidget *profil_nom;
+    GtkWidget *profil_statut;
+    GtkWidget *toast_revealer;
+    GtkWidget *toast_texte;
+    JsonNode *profil;
+    GHashTable *offres_vues;
+    gint32 premier_chargement;
+    gint32 connecte;
+    char *page;
+    char *maj_url;
+    gint32 occupations;
+    guint minuterie;
+    guint minuterie_toast;
+    gint32 generation;
+    char *config_chemin;
+    // The banner's composed text, kept so that a rebuilt window shows it again.
+    char *bandeau_message;
+};
+
+extern Etat A;
+
+// Page keys; their index is shared by A.nav, A.compteurs, A.listes and the list requests.
+inline constexpr const char *PAGES[3] = {"offres", "devis", "chantiers"};
+
+// The two addresses built into the program (one build setting).
+inline constexpr const char *SITE_WEB = CORVANE_SITE;
+inline constexpr const char *API_DEFAUT = CORVANE_API_DEFAUT;
+inline constexpr const char *VERSION_CLIENT = CORVANE_VERSION;

@@ -1,0 +1,11 @@
+// The update check and its banner.
+#pragma once
+
+#include "api/api.h"
+
+void version_recue(Response *response, gpointer user_data);
+void on_telecharger();
+void on_fermer_bandeau();
+
+// Reads "%d.%d.%d" leniently: missing or unreadable numbers are 0, huge ones are capped.
+void version_lire(const char *texte, long long v[3]);

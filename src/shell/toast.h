@@ -1,0 +1,10 @@
+// Short confirmations and the web site's pages.
+#pragma once
+
+#include <glib.h>
+
+void toast(const char *texte);
+gboolean toast_cacher(gpointer data);
+void on_web();
+// Opens uri in the desktop's browser, parented to the main window; failures are silent.
+void ouvrir_uri(const char *uri);

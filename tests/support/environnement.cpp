@@ -1,0 +1,69 @@
+#include "support/environnement.h"
+
+#include <gio/gio.h>
+#include <glib/gstdio.h>
+
+namespace {
+std::string g_dossier;
+GTestDBus *g_bus;
+
+void supprimer(const char *chemin) {
+    if (g_file_test(chemin, G_FILE_TEST_IS_DIR)) {
+        if (GDir *d = g_dir_open(chemin, 0, nullptr)) {
+            while (const char *nom = g_dir_read_name(d)) {
+                g_autofree char *sous = g_build_filename(chemin, nom, nullptr);
+                supprimer(sous);
+            }
+            g_dir_close(d);
+        }
+        g_rmdir(chemin);
+    } else {
+        g_unlink(chemin);
+    }
+}
+} // namespace
+
+void environnement_preparer() {
+    g_autofree char *d = g_dir_make_tmp("corvane-test-XXXXXX", nullptr);
+    g_dossier = d;
+    g_autofree char *config = g_build_filename(d, "config", nullptr);
+    g_autofree char *data = g_build_filename(d, "data", nullptr);
+    g_autofree char *cache = g_build_filename(d, "cache", nullptr);
+    g_setenv("XDG_CONFIG_HOME", config, TRUE);
+    g_setenv("XDG_DATA_HOME", data, TRUE);
+    g_setenv("XDG_CACHE_HOME", cache, TRUE);
+    g_unsetenv("CORVANE_API");
+    g_unsetenv("CORVANE_CA_BUNDLE");
+
+    g_bus = g_test_dbus_new(G_TEST_DBUS_NONE);
+    g_test_dbus_up(g_bus);
+}
+
+void environnement_liberer() {
+    if (g_bus) {
+        g_test_dbus_down(g_bus);
+        g_clear_object(&g_bus);
+    }
+    if (!g_dossier.empty()) supprimer(g_dossier.c_str());
+}
+
+const std::string &dossier_test() { return g_dossier; }
+
+bool attendre(const std::function<bool()> &cond, int secondes) {
+    bool expire = false;
+    guint id = g_timeout_add_seconds(
+        secondes,
+        [](gpointer p) -> gboolean {
+            *static_cast<bool *>(p) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &expire);
+    while (!cond() && !expire) g_main_context_iteration(nullptr, TRUE);
+    if (!expire) g_source_remove(id);
+    return cond();
+}
+
+void vider_boucle() {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+}
