@@ -40,3 +40,23 @@ char *api_message(const Response *response) {
     }
     return g_strdup_printf("HTTP %ld", response->status);
 }
+
+const char *api_string(JsonObject *o, const char *name) {
+    if (!o) return nullptr;
+    JsonNode *n = json_object_get_member(o, name);
+    if (!n || !JSON_NODE_HOLDS_VALUE(n) || json_node_get_value_type(n) != G_TYPE_STRING)
+        return nullptr;
+    return json_node_get_string(n);
+}
+
+JsonObject *api_member_object(JsonObject *o, const char *name) {
+    if (!o) return nullptr;
+    JsonNode *n = json_object_get_member(o, name);
+    return n && JSON_NODE_HOLDS_OBJECT(n) ? json_node_get_object(n) : nullptr;
+}
+
+JsonArray *api_member_array(JsonObject *o, const char *name) {
+    if (!o) return nullptr;
+    JsonNode *n = json_object_get_member(o, name);
+    return n && JSON_NODE_HOLDS_ARRAY(n) ? json_node_get_array(n) : nullptr;
+}

@@ -8,3 +8,8 @@ JsonObject *api_object(const Response *response);
 
 // The text to show for a failed answer; the caller frees it. May be null.
 char *api_message(const Response *response);
+
+// Defensive readers of an object's members: null unless present, not null and of the type.
+const char *api_string(JsonObject *o, const char *name);
+JsonObject *api_member_object(JsonObject *o, const char *name);
+JsonArray *api_member_array(JsonObject *o, const char *name);

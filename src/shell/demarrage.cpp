@@ -22,7 +22,7 @@ int corvane_main(int argc, char **argv) {
     i18n_set(langue);
     api_set_locale(i18n_code());
 
-    A.app = gtk_application_new("me.corvane.pro", G_APPLICATION_FLAGS_NONE);
+    A.app = gtk_application_new("me.corvane.pro", G_APPLICATION_DEFAULT_FLAGS);
     g_signal_connect(A.app, "activate", G_CALLBACK(on_activate), nullptr);
 
     int status = g_application_run(G_APPLICATION(A.app), argc, argv);
@@ -33,7 +33,8 @@ int corvane_main(int argc, char **argv) {
     g_clear_pointer(&A.config_chemin, g_free);
     g_clear_pointer(&A.page, g_free);
     g_clear_pointer(&A.maj_url, g_free);
-    g_clear_pointer(&A.bandeau_message, g_free);
+    g_clear_pointer(&A.maj_version, g_free);
+    g_clear_pointer(&A.maj_notes, g_free);
     api_cleanup();
     return status;
 }

@@ -39,8 +39,10 @@ struct Etat {
     guint minuterie_toast;
     gint32 generation;
     char *config_chemin;
-    // The banner's composed text, kept so that a rebuilt window shows it again.
-    char *bandeau_message;
+    // The announced version and notes, kept so that a rebuilt window shows the banner's
+    // text again, in the new language.
+    char *maj_version;
+    char *maj_notes;
 };
 
 extern Etat A;

@@ -7,5 +7,8 @@ void version_recue(Response *response, gpointer user_data);
 void on_telecharger();
 void on_fermer_bandeau();
 
+// Writes the banner's text from the announced version, in the current language.
+void bandeau_remplir();
+
 // Reads "%d.%d.%d" leniently: missing or unreadable numbers are 0, huge ones are capped.
 void version_lire(const char *texte, long long v[3]);

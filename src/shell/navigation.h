@@ -15,3 +15,8 @@ void occupe(gboolean on);
 gpointer generation_tag();
 // Whether an answer carrying tag belongs to an earlier session or window.
 bool reponse_perimee(gpointer tag);
+
+struct Response;
+// The first steps of every list answer: lowers the busy counter, drops a stale answer and
+// ends the session on 401. True when the page should handle the answer.
+bool liste_recue(Response *resp, gpointer tag);

@@ -1,0 +1,4 @@
+#include "pages/pages.h"
+
+void decliner(GtkButton *, gpointer) {}
+void decline(Response *, gpointer) {}

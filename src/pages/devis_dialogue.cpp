@@ -1,0 +1,3 @@
+#include "pages/pages.h"
+
+void ouvrir_devis(GtkButton *, gpointer) {}

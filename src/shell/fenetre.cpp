@@ -1,0 +1,290 @@
+#include "shell/fenetre.h"
+
+#include "i18n/choix_langue.h"
+#include "i18n/i18n.h"
+#include "kit/kit.h"
+#include "shell/config.h"
+#include "shell/etat.h"
+#include "shell/mise_a_jour.h"
+#include "shell/navigation.h"
+#include "shell/session.h"
+#include "shell/toast.h"
+
+#include <initializer_list>
+
+namespace {
+
+void pack(GtkWidget *box, GtkWidget *child, guint padding = 0) {
+    gtk_box_pack_start(GTK_BOX(box), child, FALSE, FALSE, padding);
+}
+
+void pack_expand(GtkWidget *box, GtkWidget *child, guint padding = 0) {
+    gtk_box_pack_start(GTK_BOX(box), child, TRUE, TRUE, padding);
+}
+
+void pack_end(GtkWidget *box, GtkWidget *child) {
+    gtk_box_pack_end(GTK_BOX(box), child, FALSE, FALSE, 0);
+}
+
+GtkWidget *vbox(int spacing) { return gtk_box_new(GTK_ORIENTATION_VERTICAL, spacing); }
+GtkWidget *hbox(int spacing) { return gtk_box_new(GTK_ORIENTATION_HORIZONTAL, spacing); }
+
+GtkWidget *label_markup(const char *markup) {
+    GtkWidget *l = gtk_label_new(nullptr);
+    gtk_label_set_markup(GTK_LABEL(l), markup);
+    return l;
+}
+
+// Every widget field points into the tree; none may outlive it.
+void oublier_widgets(GtkWidget *, gpointer) {
+    A.racine = A.bandeau = A.bandeau_texte = A.pile = nullptr;
+    A.champ_email = A.champ_mdp = A.btn_connexion = A.erreur_connexion = nullptr;
+    A.spinner_connexion = A.pile_pages = A.titre_page = A.sous_titre = nullptr;
+    A.maj = A.spinner = A.profil_nom = A.profil_statut = nullptr;
+    A.toast_revealer = A.toast_texte = nullptr;
+    for (int i = 0; i < 3; i++) A.nav[i] = A.compteurs[i] = A.listes[i] = nullptr;
+}
+
+GtkWidget *construire_bandeau() {
+    A.bandeau = gtk_revealer_new();
+    GtkWidget *ligne = hbox(12);
+    classe(ligne, "bandeau");
+    pack(ligne, icone("software-update-available-symbolic", 18));
+    A.bandeau_texte = label("", nullptr, TRUE);
+    pack_expand(ligne, A.bandeau_texte);
+    GtkWidget *plus_tard = bouton(T("Plus tard"), nullptr, "btn-fantome");
+    g_signal_connect(plus_tard, "clicked", G_CALLBACK(on_fermer_bandeau), nullptr);
+    pack_end(ligne, plus_tard);
+    GtkWidget *telecharger = bouton(T("Télécharger"), "folder-download-symbolic", "btn-primaire");
+    g_signal_connect(telecharger, "clicked", G_CALLBACK(on_telecharger), nullptr);
+    pack_end(ligne, telecharger);
+    gtk_container_add(GTK_CONTAINER(A.bandeau), ligne);
+    return A.bandeau;
+}
+
+GtkWidget *construire_marque() {
+    GtkWidget *panneau = vbox(18);
+    classe(panneau, "panneau-marque");
+    gtk_widget_set_size_request(panneau, 420, -1);
+    gtk_widget_set_hexpand(panneau, FALSE);
+    GtkWidget *logo = label_markup(
+        "<span size='x-large' weight='heavy'>Corvane.me</span>  <span size='small' "
+        "weight='heavy' background='#FFFFFF' foreground='#C2410C'> PRO </span>");
+    gtk_label_set_xalign(GTK_LABEL(logo), 0);
+    pack(panneau, logo);
+    pack_expand(panneau, vbox(0));
+    pack(panneau, label(T("Les clients sont là."), "grand-titre", TRUE));
+    pack(panneau, label(T("Il ne manque que vous."), "grand-titre", TRUE));
+    for (const char *texte : {"Des projets qualifiés par téléphone par un conseiller",
+                              "Uniquement vos métiers, uniquement votre zone",
+                              "Notification dès qu’un nouvel appel d’offres arrive"}) {
+        GtkWidget *ligne = hbox(10);
+        pack(ligne, icone("emblem-ok-symbolic", 18));
+        pack_expand(ligne, label(T(texte), "texte-clair", TRUE));
+        pack(panneau, ligne);
+    }
+    pack_expand(panneau, vbox(0));
+    return panneau;
+}
+
+GtkWidget *construire_carte_connexion() {
+    GtkWidget *carte = vbox(12);
+    classe(carte, "carte-connexion");
+    gtk_widget_set_halign(carte, GTK_ALIGN_CENTER);
+    gtk_widget_set_valign(carte, GTK_ALIGN_CENTER);
+    gtk_widget_set_size_request(carte, 400, -1);
+
+    pack(carte, label(T("Connexion artisan"), "titre-connexion", FALSE));
+    pack(carte, label(T("Retrouvez vos appels d’offres et vos devis envoyés."), "discret", TRUE),
+         4);
+    pack(carte, label(T("Email professionnel"), "champ", FALSE));
+    A.champ_email = gtk_entry_new();
+    gtk_entry_set_input_purpose(GTK_ENTRY(A.champ_email), GTK_INPUT_PURPOSE_EMAIL);
+    g_autofree char *email = config_lire("email");
+    if (email) gtk_entry_set_text(GTK_ENTRY(A.champ_email), email);
+    pack(carte, A.champ_email);
+
+    pack(carte, label(T("Mot de passe"), "champ", FALSE));
+    A.champ_mdp = gtk_entry_new();
+    gtk_entry_set_visibility(GTK_ENTRY(A.champ_mdp), FALSE);
+    gtk_entry_set_input_purpose(GTK_ENTRY(A.champ_mdp), GTK_INPUT_PURPOSE_PASSWORD);
+    g_signal_connect(A.champ_mdp, "activate", G_CALLBACK(on_connexion), nullptr);
+    pack(carte, A.champ_mdp);
+
+    A.btn_connexion = bouton(T("Se connecter"), nullptr, "btn-primaire");
+    g_signal_connect(A.btn_connexion, "clicked", G_CALLBACK(on_connexion), nullptr);
+    pack(carte, A.btn_connexion, 8);
+
+    GtkWidget *etat = hbox(8);
+    A.spinner_connexion = gtk_spinner_new();
+    pack(etat, A.spinner_connexion);
+    A.erreur_connexion = label("", "erreur", TRUE);
+    pack_expand(etat, A.erreur_connexion);
+    pack(carte, etat);
+
+    pack(carte, label(T("Pas encore de compte ?"), "discret", FALSE));
+    g_autofree char *inscription = g_strconcat(SITE_WEB, "/artisan/inscription", nullptr);
+    pack(carte, gtk_link_button_new_with_label(inscription, T("Inscrire mon entreprise")));
+    return carte;
+}
+
+GtkWidget *construire_connexion() {
+    GtkWidget *ecran = hbox(0);
+    pack(ecran, construire_marque());
+
+    GtkWidget *colonne = vbox(0);
+    gtk_widget_set_hexpand(colonne, TRUE);
+    GtkWidget *barre = hbox(8);
+    gtk_container_set_border_width(GTK_CONTAINER(barre), 18);
+    pack_end(barre, choix_langue());
+    pack_end(barre, icone("preferences-desktop-locale-symbolic", 16));
+    pack(colonne, barre);
+    pack_expand(colonne, construire_carte_connexion());
+    pack_expand(ecran, colonne);
+    return ecran;
+}
+
+GtkWidget *construire_sidebar() {
+    GtkWidget *side = vbox(6);
+    classe(side, "sidebar");
+    gtk_widget_set_size_request(side, 250, -1);
+    gtk_widget_set_hexpand(side, FALSE);
+
+    GtkWidget *marque = hbox(10);
+    GtkWidget *logo = hbox(0);
+    classe(logo, "logo");
+    pack_expand(logo, icone("go-home-symbolic", 20));
+    pack(marque, logo);
+    GtkWidget *mot = label_markup("Corvane<span foreground='#F97316'>.me</span>");
+    classe(mot, "marque");
+    pack(marque, mot);
+    GtkWidget *pro = gtk_label_new("PRO");
+    classe(pro, "pill");
+    classe(pro, "tag-pro");
+    gtk_widget_set_valign(pro, GTK_ALIGN_CENTER);
+    pack(marque, pro);
+    pack(side, marque);
+    pack(side, vbox(0), 12);
+
+    pack(side, bouton_nav(0, "mail-unread-symbolic", T("Appels d’offres")));
+    pack(side, bouton_nav(1, "document-send-symbolic", T("Mes devis")));
+    pack(side, bouton_nav(2, "emblem-ok-symbolic", T("Chantiers signés")));
+    pack_expand(side, vbox(0));
+
+    GtkWidget *langue = hbox(8);
+    pack(langue, icone("preferences-desktop-locale-symbolic", 16));
+    GtkWidget *combo = choix_langue();
+    gtk_widget_set_hexpand(combo, TRUE);
+    pack_expand(langue, combo);
+    pack(side, langue, 6);
+
+    pack(side, lien_side("web-browser-symbolic", T("Espace web"), G_CALLBACK(on_web)));
+    pack(side,
+         lien_side("system-log-out-symbolic", T("Déconnexion"), G_CALLBACK(on_deconnexion)));
+
+    GtkWidget *profil = vbox(4);
+    classe(profil, "profil");
+    A.profil_nom = label("", "profil-nom", TRUE);
+    pack(profil, A.profil_nom);
+    A.profil_statut = label("", "profil-statut", FALSE);
+    pack(profil, A.profil_statut);
+    pack(side, profil, 8);
+    pack(side, label("v" CORVANE_VERSION, "version", FALSE));
+    return side;
+}
+
+GtkWidget *construire_contenu() {
+    GtkWidget *overlay = gtk_overlay_new();
+    gtk_widget_set_hexpand(overlay, TRUE);
+
+    GtkWidget *contenu = vbox(0);
+    classe(contenu, "contenu");
+    GtkWidget *entete = hbox(10);
+    classe(entete, "entete");
+    GtkWidget *titres = vbox(4);
+    A.titre_page = label("", "titre-page", FALSE);
+    pack(titres, A.titre_page);
+    A.sous_titre = label("", "sous-titre", TRUE);
+    pack(titres, A.sous_titre);
+    pack_expand(entete, titres);
+    GtkWidget *actualiser = bouton(T("Actualiser"), "view-refresh-symbolic", "btn-secondaire");
+    gtk_widget_set_valign(actualiser, GTK_ALIGN_CENTER);
+    g_signal_connect(actualiser, "clicked", G_CALLBACK(on_actualiser), nullptr);
+    pack_end(entete, actualiser);
+    A.maj = label("", "maj", FALSE);
+    pack_end(entete, A.maj);
+    A.spinner = gtk_spinner_new();
+    pack_end(entete, A.spinner);
+    pack(contenu, entete);
+
+    A.pile_pages = gtk_stack_new();
+    gtk_stack_set_transition_type(GTK_STACK(A.pile_pages), GTK_STACK_TRANSITION_TYPE_CROSSFADE);
+    for (int i = 0; i < 3; i++)
+        gtk_stack_add_named(GTK_STACK(A.pile_pages), liste_defilante(&A.listes[i]), PAGES[i]);
+    pack_expand(contenu, A.pile_pages);
+    gtk_container_add(GTK_CONTAINER(overlay), contenu);
+
+    A.toast_revealer = gtk_revealer_new();
+    gtk_revealer_set_transition_type(GTK_REVEALER(A.toast_revealer),
+                                     GTK_REVEALER_TRANSITION_TYPE_SLIDE_UP);
+    gtk_widget_set_halign(A.toast_revealer, GTK_ALIGN_CENTER);
+    gtk_widget_set_valign(A.toast_revealer, GTK_ALIGN_END);
+    GtkWidget *boite = hbox(10);
+    classe(boite, "toast");
+    pack(boite, icone("emblem-ok-symbolic", 16));
+    A.toast_texte = label("", nullptr, TRUE);
+    pack(boite, A.toast_texte);
+    gtk_container_add(GTK_CONTAINER(A.toast_revealer), boite);
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), A.toast_revealer);
+    return overlay;
+}
+
+GtkWidget *construire_principal() {
+    GtkWidget *ecran = hbox(0);
+    pack(ecran, construire_sidebar());
+    pack_expand(ecran, construire_contenu());
+    return ecran;
+}
+
+} // namespace
+
+void construire_ui() {
+    gtk_widget_set_default_direction(i18n_rtl() ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_LTR);
+    if (A.racine) gtk_widget_destroy(A.racine);
+    if (A.minuterie_toast) {
+        g_source_remove(A.minuterie_toast);
+        A.minuterie_toast = 0;
+    }
+
+    A.racine = vbox(0);
+    g_signal_connect(A.racine, "destroy", G_CALLBACK(oublier_widgets), nullptr);
+    gtk_container_add(GTK_CONTAINER(A.fenetre), A.racine);
+    pack(A.racine, construire_bandeau());
+
+    A.pile = gtk_stack_new();
+    gtk_stack_set_transition_type(GTK_STACK(A.pile), GTK_STACK_TRANSITION_TYPE_CROSSFADE);
+    pack_expand(A.racine, A.pile);
+    gtk_stack_add_named(GTK_STACK(A.pile), construire_connexion(), "connexion");
+    gtk_stack_add_named(GTK_STACK(A.pile), construire_principal(), "principal");
+
+    gtk_widget_show_all(A.fenetre);
+    gtk_widget_set_visible(A.spinner, FALSE);
+    for (GtkWidget *c : A.compteurs) gtk_widget_set_visible(c, FALSE);
+    A.occupations = 0;
+
+    if (A.maj_url) {
+        bandeau_remplir();
+        gtk_revealer_set_reveal_child(GTK_REVEALER(A.bandeau), TRUE);
+    }
+    if (A.connecte == 1) {
+        A.generation++;
+        montrer_principal(nullptr);
+    } else {
+        gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "connexion");
+    }
+}
+
+gboolean reconstruire(gpointer) {
+    construire_ui();
+    return G_SOURCE_REMOVE;
+}

@@ -1,0 +1,84 @@
+#include "shell/mise_a_jour.h"
+
+#include "api/protocole.h"
+#include "i18n/i18n.h"
+#include "shell/etat.h"
+#include "shell/toast.h"
+
+#include <climits>
+
+namespace {
+
+// One "%d" as sscanf reads it (blanks, a sign, digits), saturated instead of overflowing.
+bool nombre_lire(const char *&p, long long &n) {
+    while (g_ascii_isspace(*p)) p++;
+    bool negatif = *p == '-';
+    if (*p == '+' || *p == '-') p++;
+    if (!g_ascii_isdigit(*p)) return false;
+    long long v = 0;
+    for (; g_ascii_isdigit(*p); p++) v = v > (INT_MAX - 9) / 10 ? INT_MAX : v * 10 + (*p - '0');
+    n = negatif ? -v : v;
+    return true;
+}
+
+// Only web addresses go to the desktop's URI handler.
+bool adresse_web(const char *uri) {
+    g_autofree char *schema = g_uri_parse_scheme(uri);
+    return schema && (g_ascii_strcasecmp(schema, "http") == 0 ||
+                      g_ascii_strcasecmp(schema, "https") == 0) &&
+           g_uri_is_valid(uri, G_URI_FLAGS_NONE, nullptr);
+}
+
+} // namespace
+
+void version_lire(const char *texte, long long v[3]) {
+    v[0] = v[1] = v[2] = 0;
+    const char *p = texte ? texte : "";
+    for (int i = 0; i < 3; i++) {
+        if (i > 0) {
+            if (*p != '.') return;
+            p++;
+        }
+        if (!nombre_lire(p, v[i])) return;
+    }
+}
+
+void version_recue(Response *response, gpointer) {
+    JsonObject *o = response->status == 200 ? api_object(response) : nullptr;
+    const char *version = api_string(o, "version");
+    if (!version) return;
+
+    long long recue[3], locale[3];
+    version_lire(version, recue);
+    version_lire(CORVANE_VERSION, locale);
+    int i = 0;
+    while (i < 3 && recue[i] == locale[i]) i++;
+    if (i == 3 || recue[i] < locale[i]) return;
+
+    const char *windows = api_string(o, "windows");
+    g_free(A.maj_url);
+    A.maj_url = windows && adresse_web(windows) ? g_strdup(windows)
+                                                : g_strconcat(SITE_WEB, "/logiciel", nullptr);
+    const char *notes = api_string(o, "notes");
+    g_free(A.maj_version);
+    A.maj_version = g_strdup(version);
+    g_free(A.maj_notes);
+    A.maj_notes = g_strdup(notes ? notes : "");
+    bandeau_remplir();
+    if (A.bandeau && A.maj_url) gtk_revealer_set_reveal_child(GTK_REVEALER(A.bandeau), TRUE);
+}
+
+void bandeau_remplir() {
+    if (!A.bandeau_texte || !A.maj_version) return;
+    g_autofree char *texte = g_strdup_printf("%s %s — %s", T("Nouvelle version disponible :"),
+                                             A.maj_version, A.maj_notes ? A.maj_notes : "");
+    gtk_label_set_text(GTK_LABEL(A.bandeau_texte), texte);
+}
+
+void on_telecharger() {
+    if (A.maj_url) ouvrir_uri(A.maj_url);
+}
+
+void on_fermer_bandeau() {
+    if (A.bandeau) gtk_revealer_set_reveal_child(GTK_REVEALER(A.bandeau), FALSE);
+}

@@ -1,0 +1,27 @@
+#include "shell/toast.h"
+
+#include "shell/etat.h"
+
+void toast(const char *texte) {
+    if (!A.toast_revealer) return;
+    gtk_label_set_text(GTK_LABEL(A.toast_texte), texte);
+    gtk_revealer_set_reveal_child(GTK_REVEALER(A.toast_revealer), TRUE);
+    if (A.minuterie_toast) g_source_remove(A.minuterie_toast);
+    A.minuterie_toast = g_timeout_add_seconds(4, toast_cacher, nullptr);
+}
+
+gboolean toast_cacher(gpointer) {
+    if (A.toast_revealer) gtk_revealer_set_reveal_child(GTK_REVEALER(A.toast_revealer), FALSE);
+    A.minuterie_toast = 0;
+    return G_SOURCE_REMOVE;
+}
+
+void ouvrir_uri(const char *uri) {
+    gtk_show_uri_on_window(A.fenetre ? GTK_WINDOW(A.fenetre) : nullptr, uri, GDK_CURRENT_TIME,
+                           nullptr);
+}
+
+void on_web() {
+    g_autofree char *uri = g_strconcat(SITE_WEB, "/espace", nullptr);
+    ouvrir_uri(uri);
+}
