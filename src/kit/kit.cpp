@@ -1,0 +1,171 @@
+#include "kit/kit.h"
+
+#include "shell/etat.h"
+#include "shell/navigation.h"
+
+namespace {
+
+void pack(GtkWidget *boite, GtkWidget *w) {
+    gtk_box_pack_start(GTK_BOX(boite), w, FALSE, FALSE, 0);
+}
+
+void pack_expand(GtkWidget *boite, GtkWidget *w) {
+    gtk_box_pack_start(GTK_BOX(boite), w, TRUE, TRUE, 0);
+}
+
+// json_array_get_string_element warns on objects and arrays; anything but a string reads as
+// null here.
+const char *chaine_ou_null(JsonArray *tableau, guint i) {
+    JsonNode *n = json_array_get_element(tableau, i);
+    if (!n || !JSON_NODE_HOLDS_VALUE(n) || json_node_get_value_type(n) != G_TYPE_STRING)
+        return nullptr;
+    return json_node_get_string(n);
+}
+
+} // namespace
+
+GtkWidget *icone(const char *nom, int px) {
+    GtkWidget *img = gtk_image_new_from_icon_name(nom, GTK_ICON_SIZE_BUTTON);
+    gtk_image_set_pixel_size(GTK_IMAGE(img), px);
+    return img;
+}
+
+void classe(GtkWidget *w, const char *nom) {
+    gtk_style_context_add_class(gtk_widget_get_style_context(w), nom);
+}
+
+void vider(GtkWidget *conteneur) {
+    g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(conteneur));
+    for (GList *l = enfants; l; l = l->next)
+        gtk_widget_destroy(GTK_WIDGET(l->data));
+}
+
+GtkWidget *label(const char *texte, const char *classe_css, int wrap) {
+    GtkWidget *l = gtk_label_new(texte ? texte : "");
+    gtk_label_set_xalign(GTK_LABEL(l), 0.0);
+    if (wrap) {
+        gtk_label_set_line_wrap(GTK_LABEL(l), TRUE);
+        gtk_label_set_line_wrap_mode(GTK_LABEL(l), PANGO_WRAP_WORD_CHAR);
+    }
+    if (classe_css) classe(l, classe_css);
+    return l;
+}
+
+GtkWidget *pill(const char *texte, const char *classe_css) {
+    GtkWidget *l = gtk_label_new(texte ? texte : "");
+    classe(l, "pill");
+    classe(l, classe_css);
+    gtk_widget_set_valign(l, GTK_ALIGN_CENTER);
+    return l;
+}
+
+GtkWidget *chips(JsonObject *objet) {
+    GtkWidget *boite = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    gtk_widget_set_halign(boite, GTK_ALIGN_START);
+    if (!objet) return boite;
+    JsonNode *travaux = json_object_get_member(objet, "travaux");
+    if (!travaux || !JSON_NODE_HOLDS_ARRAY(travaux)) return boite;
+    JsonArray *tableau = json_node_get_array(travaux);
+    guint n = json_array_get_length(tableau);
+    for (guint i = 0; i < n; i++)
+        pack(boite, pill(chaine_ou_null(tableau, i), "pill-chip"));
+    return boite;
+}
+
+GtkWidget *meta(const char *nom_icone, const char *texte) {
+    GtkWidget *boite = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    pack(boite, icone(nom_icone, 14));
+    pack(boite, label(texte, "meta", 0));
+    return boite;
+}
+
+GtkWidget *bouton(const char *texte, const char *nom_icone, const char *classe_css) {
+    GtkWidget *b = gtk_button_new();
+    GtkWidget *boite = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+    if (nom_icone) pack(boite, icone(nom_icone, 16));
+    pack(boite, gtk_label_new(texte));
+    gtk_widget_set_halign(boite, GTK_ALIGN_CENTER);
+    gtk_container_add(GTK_CONTAINER(b), boite);
+    classe(b, classe_css);
+    return b;
+}
+
+GtkWidget *lien_side(const char *nom_icone, const char *texte, GCallback handler) {
+    GtkWidget *b = gtk_button_new();
+    classe(b, "lien-side");
+    GtkWidget *boite = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 10);
+    pack(boite, icone(nom_icone, 16));
+    pack_expand(boite, label(texte, nullptr, 0));
+    gtk_container_add(GTK_CONTAINER(b), boite);
+    g_signal_connect_data(b, "clicked", handler, nullptr, nullptr, GConnectFlags(0));
+    return b;
+}
+
+GtkWidget *bouton_nav(int i, const char *nom_icone, const char *texte) {
+    GtkWidget *b = gtk_button_new();
+    classe(b, "nav");
+    GtkWidget *boite = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
+    pack(boite, icone(nom_icone, 18));
+    pack_expand(boite, label(texte, nullptr, 0));
+    GtkWidget *badge = gtk_label_new("0");
+    classe(badge, "compteur");
+    A.compteurs[i] = badge;
+    gtk_box_pack_end(GTK_BOX(boite), badge, FALSE, FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(b), boite);
+    // The page keys are static strings, so the handler may keep the pointer.
+    g_signal_connect(b, "clicked", G_CALLBACK(on_nav), const_cast<char *>(PAGES[i]));
+    A.nav[i] = b;
+    return b;
+}
+
+void champ(GtkGrid *grille, int n, const char *legende, GtkWidget *widget) {
+    gtk_grid_attach(grille, label(legende, "champ", 0), 0, 2 * n, 1, 1);
+    gtk_widget_set_hexpand(widget, TRUE);
+    gtk_grid_attach(grille, widget, 0, 2 * n + 1, 1, 1);
+}
+
+GtkWidget *ligne_contact(const char *nom_icone, const char *legende, const char *valeur) {
+    GtkWidget *boite = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 10);
+    pack(boite, icone(nom_icone, 16));
+    pack(boite, label(legende, "champ", 0));
+    GtkWidget *v = label(valeur, nullptr, 1);
+    gtk_label_set_selectable(GTK_LABEL(v), TRUE);
+    pack_expand(boite, v);
+    return boite;
+}
+
+void etat_vide(GtkWidget *liste, const char *nom_icone, const char *titre, const char *texte) {
+    GtkWidget *boite = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
+    classe(boite, "vide");
+    GtkWidget *img = icone(nom_icone, 48);
+    classe(img, "vide-icone");
+    pack(boite, img);
+
+    GtkWidget *t = label(titre, "vide-titre", 1);
+    gtk_label_set_xalign(GTK_LABEL(t), 0.5);
+    gtk_label_set_justify(GTK_LABEL(t), GTK_JUSTIFY_CENTER);
+    pack(boite, t);
+
+    GtkWidget *d = label(texte, "discret", 1);
+    gtk_label_set_xalign(GTK_LABEL(d), 0.5);
+    gtk_label_set_justify(GTK_LABEL(d), GTK_JUSTIFY_CENTER);
+    gtk_label_set_max_width_chars(GTK_LABEL(d), 60);
+    pack(boite, d);
+
+    GtkWidget *ligne = gtk_list_box_row_new();
+    gtk_list_box_row_set_activatable(GTK_LIST_BOX_ROW(ligne), FALSE);
+    gtk_list_box_row_set_selectable(GTK_LIST_BOX_ROW(ligne), FALSE);
+    gtk_container_add(GTK_CONTAINER(ligne), boite);
+    gtk_container_add(GTK_CONTAINER(liste), ligne);
+}
+
+GtkWidget *liste_defilante(GtkWidget **slot) {
+    GtkWidget *defil = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(defil), GTK_POLICY_NEVER,
+                                   GTK_POLICY_AUTOMATIC);
+    *slot = gtk_list_box_new();
+    classe(*slot, "liste");
+    gtk_list_box_set_selection_mode(GTK_LIST_BOX(*slot), GTK_SELECTION_NONE);
+    gtk_container_add(GTK_CONTAINER(defil), *slot);
+    return defil;
+}
