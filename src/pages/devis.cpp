@@ -1,7 +1,73 @@
 #include "pages/pages.h"
 
+#include "api/protocole.h"
+#include "i18n/i18n.h"
+#include "kit/kit.h"
+#include "pages/carte.h"
 #include "shell/navigation.h"
+
+#include <cstring>
+
+namespace {
+
+struct Statut {
+    const char *code;
+    const char *classe;
+};
+
+// Compared exactly: a code in another case is an unknown status, still waiting.
+constexpr Statut STATUTS[] = {
+    {"valide", "pill-ok"},     {"signe", "pill-ok"},          {"a_corriger", "pill-alerte"},
+    {"refuse", "pill-alerte"}, {"non_retenu", "pill-neutre"},
+};
+
+const char *classe_statut(const char *code) {
+    if (!code) return "pill-neutre";
+    for (const Statut &s : STATUTS)
+        if (strcmp(s.code, code) == 0) return s.classe;
+    return "pill-attente";
+}
+
+GtkWidget *fait(const char *icone, const char *intitule, const char *valeur) {
+    g_autofree char *texte =
+        g_strdup_printf("%s : %s", T(intitule), valeur && *valeur ? valeur : "—");
+    return meta(icone, texte);
+}
+
+GtkWidget *carte_devis(JsonObject *d) {
+    GtkWidget *gauche = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    empiler(gauche, chips(d));
+    empiler(gauche, meta("mark-location-symbolic", api_string(d, "lieu")));
+
+    GtkWidget *droite = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    empiler(droite, montant(d, 1.0));
+    GtkWidget *statut = pill(api_string(d, "statut_label"), classe_statut(api_string(d, "statut")));
+    gtk_widget_set_halign(statut, GTK_ALIGN_END);
+    empiler(droite, statut);
+
+    GtkWidget *c = carte(gauche, droite);
+    GtkWidget *faits = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 18);
+    empiler(faits, fait("alarm-symbolic", "Démarrage", api_string(d, "demarrage")));
+    empiler(faits,
+            fait("preferences-system-time-symbolic", "Durée des travaux", api_string(d, "duree")));
+    empiler(c, faits);
+
+    // An empty reason still shows its banner: only its absence hides it.
+    if (const char *motif = api_string(d, "motif")) {
+        GtkWidget *banniere = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+        classe(banniere, "banniere-alerte");
+        GtkWidget *texte = label(motif, nullptr, 1);
+        gtk_box_pack_start(GTK_BOX(banniere), texte, TRUE, TRUE, 0);
+        empiler(c, banniere);
+    }
+    return c;
+}
+
+} // namespace
 
 void devis_recus(Response *resp, gpointer tag) {
     if (!liste_recue(resp, tag)) return;
+    liste_remplir(1, resp, "devis", carte_devis,
+                  {"document-send-symbolic", "Aucun devis envoyé pour l’instant.",
+                   "Vos devis et leur statut apparaîtront ici."});
 }

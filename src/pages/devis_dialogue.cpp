@@ -1,3 +1,178 @@
 #include "pages/pages.h"
 
-void ouvrir_devis(GtkButton *, gpointer) {}
+#include "api/protocole.h"
+#include "i18n/i18n.h"
+#include "kit/kit.h"
+#include "shell/etat.h"
+#include "shell/navigation.h"
+#include "shell/session.h"
+#include "shell/toast.h"
+
+namespace {
+
+// One open quote dialog. The widget fields go null when the dialog is destroyed; the record
+// itself lives until the dialog is gone and no upload is in flight, so that an answer
+// arriving after the main window took the dialog away finds it still there.
+struct DialogueDevis {
+    GtkWidget *dialogue;
+    GtkWidget *champ_montant;
+    GtkWidget *champ_demarrage;
+    GtkWidget *champ_duree;
+    GtkWidget *zone_message;
+    GtkWidget *choix_pdf;
+    GtkWidget *label_erreur;
+    GtkWidget *spinner_envoi;
+    GtkWidget *btn_envoyer;
+    gint64 offre_id;
+    bool en_vol;
+};
+
+void pack(GtkWidget *box, GtkWidget *child) {
+    gtk_box_pack_start(GTK_BOX(box), child, FALSE, FALSE, 0);
+}
+
+GtkWidget *entree(const char *exemple) {
+    GtkWidget *e = gtk_entry_new();
+    gtk_entry_set_placeholder_text(GTK_ENTRY(e), exemple);
+    return e;
+}
+
+void devis_detruit(GtkWidget *, DialogueDevis *d) {
+    bool en_vol = d->en_vol;
+    *d = DialogueDevis{};
+    if (en_vol)
+        d->en_vol = true;
+    else
+        g_free(d);
+}
+
+// While sending, the frame's close button and Escape must not take the dialog away.
+gboolean devis_fermeture(GtkWidget *, GdkEvent *, DialogueDevis *d) {
+    return d->en_vol;
+}
+
+void devis_envoye(Response *resp, gpointer data) {
+    auto *d = static_cast<DialogueDevis *>(data);
+    occupe(FALSE);
+    d->en_vol = false;
+    if (!d->dialogue) {
+        // The application is closing: the dialog went away with the main window.
+        g_free(d);
+        return;
+    }
+    if (resp->status == 200) {
+        gtk_widget_destroy(d->dialogue);
+        toast(T("Devis envoyé. Votre conseiller le vérifie avant de le présenter au client."));
+        rafraichir();
+        return;
+    }
+    if (resp->status == 401) {
+        gtk_widget_destroy(d->dialogue);
+        session_expiree();
+        return;
+    }
+    // Refused: everything typed stays, ready to be corrected and sent again.
+    gtk_spinner_stop(GTK_SPINNER(d->spinner_envoi));
+    gtk_widget_set_sensitive(d->btn_envoyer, TRUE);
+    g_autofree char *message = api_message(resp);
+    gtk_label_set_text(GTK_LABEL(d->label_erreur), message ? message : "");
+}
+
+void devis_reponse(GtkDialog *, int reponse, DialogueDevis *d) {
+    if (reponse != GTK_RESPONSE_OK) {
+        if (!d->en_vol) gtk_widget_destroy(d->dialogue);
+        return;
+    }
+    if (d->en_vol) return;
+    const char *montant = gtk_entry_get_text(GTK_ENTRY(d->champ_montant));
+    const char *demarrage = gtk_entry_get_text(GTK_ENTRY(d->champ_demarrage));
+    const char *duree = gtk_entry_get_text(GTK_ENTRY(d->champ_duree));
+    if (!*montant || !*demarrage || !*duree) {
+        gtk_label_set_text(GTK_LABEL(d->label_erreur),
+                           T("Indiquez le montant, le démarrage et la durée."));
+        return;
+    }
+    GtkTextBuffer *tampon = gtk_text_view_get_buffer(GTK_TEXT_VIEW(d->zone_message));
+    GtkTextIter debut, fin;
+    gtk_text_buffer_get_bounds(tampon, &debut, &fin);
+    g_autofree char *message = gtk_text_buffer_get_text(tampon, &debut, &fin, FALSE);
+    g_autofree char *pdf = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d->choix_pdf));
+
+    gtk_label_set_text(GTK_LABEL(d->label_erreur), "");
+    gtk_widget_set_sensitive(d->btn_envoyer, FALSE);
+    gtk_spinner_start(GTK_SPINNER(d->spinner_envoi));
+    d->en_vol = true;
+    occupe(TRUE);
+    api_post_devis_async(d->offre_id, montant, demarrage, duree, message, pdf, devis_envoye, d);
+}
+
+GtkWidget *formulaire(DialogueDevis *d) {
+    GtkWidget *grille = gtk_grid_new();
+    gtk_grid_set_row_spacing(GTK_GRID(grille), 6);
+
+    d->champ_montant = entree("4850");
+    champ(GTK_GRID(grille), 0, T("Montant TTC (€)"), d->champ_montant);
+    d->champ_demarrage = entree(T("Ex. : sous 2 semaines"));
+    champ(GTK_GRID(grille), 1, T("Démarrage possible"), d->champ_demarrage);
+    d->champ_duree = entree(T("Ex. : 5 jours"));
+    champ(GTK_GRID(grille), 2, T("Durée des travaux"), d->champ_duree);
+
+    GtkWidget *defilement = gtk_scrolled_window_new(nullptr, nullptr);
+    classe(defilement, "zone-texte");
+    gtk_widget_set_size_request(defilement, -1, 110);
+    d->zone_message = gtk_text_view_new();
+    gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(d->zone_message), GTK_WRAP_WORD_CHAR);
+    gtk_text_view_set_left_margin(GTK_TEXT_VIEW(d->zone_message), 8);
+    gtk_text_view_set_top_margin(GTK_TEXT_VIEW(d->zone_message), 6);
+    gtk_container_add(GTK_CONTAINER(defilement), d->zone_message);
+    champ(GTK_GRID(grille), 3, T("Message au client (ce qui est inclus, matériaux, visite…)"),
+          defilement);
+
+    d->choix_pdf =
+        gtk_file_chooser_button_new(T("Choisir le devis PDF"), GTK_FILE_CHOOSER_ACTION_OPEN);
+    GtkFileFilter *filtre = gtk_file_filter_new();
+    gtk_file_filter_set_name(filtre, "PDF");
+    gtk_file_filter_add_pattern(filtre, "*.pdf");
+    gtk_file_filter_add_pattern(filtre, "*.PDF");
+    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(d->choix_pdf), filtre);
+    champ(GTK_GRID(grille), 4, T("Devis détaillé (PDF, 10 Mo max)"), d->choix_pdf);
+    return grille;
+}
+
+} // namespace
+
+void ouvrir_devis(GtkButton *, gpointer id) {
+    auto *d = g_new0(DialogueDevis, 1);
+    d->offre_id = static_cast<gint64>(reinterpret_cast<gintptr>(id));
+
+    d->dialogue = gtk_dialog_new_with_buttons(
+        T("Envoyer mon devis"), A.fenetre ? GTK_WINDOW(A.fenetre) : nullptr,
+        static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+        T("Annuler"), GTK_RESPONSE_CANCEL, nullptr);
+    d->btn_envoyer = gtk_dialog_add_button(GTK_DIALOG(d->dialogue), T("Envoyer pour validation"),
+                                           GTK_RESPONSE_OK);
+    classe(d->btn_envoyer, "btn-primaire");
+    gtk_window_set_default_size(GTK_WINDOW(d->dialogue), 540, -1);
+
+    GtkWidget *zone = gtk_dialog_get_content_area(GTK_DIALOG(d->dialogue));
+    gtk_container_set_border_width(GTK_CONTAINER(zone), 20);
+    gtk_box_set_spacing(GTK_BOX(zone), 12);
+
+    pack(zone, label(T("Envoyer mon devis"), "titre-dialogue", FALSE));
+    gtk_box_pack_start(GTK_BOX(zone), formulaire(d), TRUE, TRUE, 0);
+
+    GtkWidget *statut = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+    d->spinner_envoi = gtk_spinner_new();
+    pack(statut, d->spinner_envoi);
+    d->label_erreur = label("", "erreur", TRUE);
+    gtk_box_pack_start(GTK_BOX(statut), d->label_erreur, TRUE, TRUE, 0);
+    pack(zone, statut);
+    pack(zone, label(T("Votre devis est vérifié par un conseiller avant d’être présenté au "
+                       "client. Rédigez-le de préférence en français."),
+                     "discret", TRUE));
+
+    g_signal_connect(d->dialogue, "response", G_CALLBACK(devis_reponse), d);
+    g_signal_connect(d->dialogue, "delete-event", G_CALLBACK(devis_fermeture), d);
+    g_signal_connect(d->dialogue, "destroy", G_CALLBACK(devis_detruit), d);
+    gtk_widget_show_all(d->dialogue);
+}

@@ -1,7 +1,181 @@
 #include "pages/pages.h"
 
+#include "api/protocole.h"
+#include "i18n/i18n.h"
+#include "kit/kit.h"
+#include "shell/etat.h"
 #include "shell/navigation.h"
+
+// The id rides in the buttons' user data and in A.offres_vues' keys.
+static_assert(sizeof(gintptr) >= sizeof(gint64), "a job request's id must fit in a pointer");
+
+namespace {
+
+void pack(GtkWidget *box, GtkWidget *child, guint padding = 0) {
+    gtk_box_pack_start(GTK_BOX(box), child, FALSE, FALSE, padding);
+}
+
+// Kept at full width: an id beyond 32 bits must not turn into another job request's id.
+gint64 lire_id(JsonObject *o) {
+    JsonNode *n = o ? json_object_get_member(o, "id") : nullptr;
+    if (!n || !JSON_NODE_HOLDS_VALUE(n) || json_node_get_value_type(n) != G_TYPE_INT64) return 0;
+    return json_node_get_int(n);
+}
+
+bool lire_vrai(JsonObject *o, const char *nom) {
+    JsonNode *n = o ? json_object_get_member(o, nom) : nullptr;
+    return n && JSON_NODE_HOLDS_VALUE(n) && json_node_get_value_type(n) == G_TYPE_BOOLEAN &&
+           json_node_get_boolean(n);
+}
+
+// "Décliner" only while no quote was sent: the member is there and null.
+bool sans_devis(JsonObject *o) {
+    JsonNode *n = o ? json_object_get_member(o, "devis") : nullptr;
+    return n && JSON_NODE_HOLDS_NULL(n);
+}
+
+GtkWidget *banniere_correction(const char *correction) {
+    GtkWidget *banniere = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+    classe(banniere, "banniere-alerte");
+    pack(banniere, icone("dialog-warning-symbolic", 16));
+    g_autofree char *texte = g_strdup_printf("%s %s", T("Correction demandée :"), correction);
+    GtkWidget *l = gtk_label_new(texte);
+    gtk_label_set_xalign(GTK_LABEL(l), 0);
+    gtk_label_set_line_wrap(GTK_LABEL(l), TRUE);
+    gtk_label_set_line_wrap_mode(GTK_LABEL(l), PANGO_WRAP_WORD_CHAR);
+    gtk_box_pack_start(GTK_BOX(banniere), l, TRUE, TRUE, 0);
+    return banniere;
+}
+
+// o is null for an element that is not an object: it still gets a card, with the defaults.
+GtkWidget *carte(JsonObject *o, bool valide) {
+    gpointer id = reinterpret_cast<gpointer>(static_cast<gintptr>(lire_id(o)));
+    const char *lieu = api_string(o, "lieu");
+    const char *delai = api_string(o, "delai");
+    const char *recu = api_string(o, "recu_le");
+    const char *description = api_string(o, "description");
+    const char *correction = api_string(o, "correction");
+
+    GtkWidget *ligne = gtk_list_box_row_new();
+    gtk_list_box_row_set_activatable(GTK_LIST_BOX_ROW(ligne), FALSE);
+    gtk_list_box_row_set_selectable(GTK_LIST_BOX_ROW(ligne), FALSE);
+    GtkWidget *boite = gtk_box_new(GTK_ORIENTATION_VERTICAL, 10);
+    classe(boite, "carte");
+    gtk_container_add(GTK_CONTAINER(ligne), boite);
+
+    GtkWidget *entete = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+    gtk_box_pack_start(GTK_BOX(entete), chips(o), TRUE, TRUE, 0);
+    gtk_box_pack_end(GTK_BOX(entete), pill(T("Projet qualifié par un conseiller"), "pill-neutre"),
+                     FALSE, FALSE, 0);
+    pack(boite, entete);
+
+    GtkWidget *metas = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 18);
+    pack(metas, meta("mark-location-symbolic", lieu ? lieu : ""));
+    g_autofree char *demarrage =
+        g_strdup_printf("%s : %s", T("Démarrage"), delai && *delai ? delai : T("non précisé"));
+    pack(metas, meta("alarm-symbolic", demarrage));
+    g_autofree char *reception = g_strdup_printf("%s %s", T("Reçu le"), recu ? recu : "");
+    pack(metas, meta("x-office-calendar-symbolic", reception));
+    pack(boite, metas);
+
+    if (description) {
+        GtkWidget *l = label(description, "description", TRUE);
+        gtk_label_set_selectable(GTK_LABEL(l), TRUE);
+        pack(boite, l);
+    }
+    if (correction) pack(boite, banniere_correction(correction));
+
+    GtkWidget *actions = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+    GtkWidget *envoyer = bouton(correction ? T("Corriger mon devis") : T("Envoyer mon devis"),
+                                "document-send-symbolic", "btn-primaire");
+    g_signal_connect(envoyer, "clicked", G_CALLBACK(ouvrir_devis), id);
+    gtk_widget_set_sensitive(envoyer, valide);
+    pack(actions, envoyer);
+    if (sans_devis(o)) {
+        GtkWidget *refuser = bouton(T("Décliner"), nullptr, "btn-secondaire");
+        g_signal_connect(refuser, "clicked", G_CALLBACK(decliner), id);
+        pack(actions, refuser);
+    }
+    pack(boite, actions, 2);
+    return ligne;
+}
+
+void notifier(guint nouveaux) {
+    g_autoptr(GNotification) n = g_notification_new(T("Nouvel appel d’offres"));
+    g_autofree char *corps =
+        nouveaux == 1 ? g_strdup(T("Un nouveau projet correspond à votre activité."))
+                      : g_strdup_printf(T("%d nouveaux projets correspondent à votre activité."),
+                                        static_cast<int>(nouveaux));
+    g_notification_set_body(n, corps);
+    if (A.app && g_application_get_is_registered(G_APPLICATION(A.app)))
+        g_application_send_notification(G_APPLICATION(A.app), "offres", n);
+    if (A.fenetre) gtk_window_set_urgency_hint(GTK_WINDOW(A.fenetre), TRUE);
+}
+
+// Whether the id counts as new; either way it is now in the set.
+bool nouvelle(gint64 id) {
+    if (!A.offres_vues) return false;
+    gpointer cle = reinterpret_cast<gpointer>(static_cast<gintptr>(id));
+    if (g_hash_table_contains(A.offres_vues, cle)) return false;
+    g_hash_table_add(A.offres_vues, cle);
+    return A.premier_chargement == 0;
+}
+
+} // namespace
 
 void offres_recues(Response *resp, gpointer tag) {
     if (!liste_recue(resp, tag)) return;
+    GtkWidget *liste = A.listes[0];
+    if (!liste) return;
+    vider(liste);
+
+    JsonObject *o = resp->status == 200 ? api_object(resp) : nullptr;
+    if (!o) {
+        g_autofree char *message = api_message(resp);
+        etat_vide(liste, "network-error-symbolic", T("Connexion impossible"),
+                  message ? message : "");
+        gtk_widget_show_all(liste);
+        return;
+    }
+
+    bool valide = lire_vrai(o, "valide");
+    if (!valide) {
+        const char *statut = api_string(o, "statut");
+        g_autofree char *notice =
+            g_strdup_printf("%s : %s. %s", T("Statut du compte"), statut ? statut : "",
+                            T("Nous vérifions votre SIRET et votre assurance sous 24 h."));
+        etat_vide(liste, "emblem-synchronizing-symbolic", T("Compte en cours de vérification"),
+                  notice);
+    }
+
+    JsonArray *offres = api_member_array(o, "offres");
+    guint n = offres ? json_array_get_length(offres) : 0;
+    if (valide && n == 0)
+        etat_vide(liste, "mail-read-symbolic", T("Aucun appel d’offres en attente"),
+                  T("Dès qu’un projet de votre zone correspond à vos métiers, votre conseiller "
+                    "vous le transmet ici et par email."));
+
+    guint nouveaux = 0;
+    for (guint i = 0; i < n; i++) {
+        JsonNode *e = json_array_get_element(offres, i);
+        JsonObject *offre = e && JSON_NODE_HOLDS_OBJECT(e) ? json_node_get_object(e) : nullptr;
+        if (nouvelle(lire_id(offre))) nouveaux++;
+        gtk_container_add(GTK_CONTAINER(liste), carte(offre, valide));
+    }
+
+    if (GtkWidget *badge = A.compteurs[0]) {
+        g_autofree char *compte = g_strdup_printf("%u", n);
+        gtk_label_set_text(GTK_LABEL(badge), compte);
+        gtk_widget_set_visible(badge, n > 0);
+    }
+    if (nouveaux > 0) notifier(nouveaux);
+    A.premier_chargement = 0;
+
+    if (A.maj) {
+        g_autoptr(GDateTime) maintenant = g_date_time_new_now_local();
+        g_autofree char *heure = g_date_time_format(maintenant, "%H:%M");
+        g_autofree char *texte = g_strdup_printf("%s %s", T("Mis à jour à"), heure);
+        gtk_label_set_text(GTK_LABEL(A.maj), texte);
+    }
+    gtk_widget_show_all(liste);
 }

@@ -35,14 +35,20 @@ void environnement_preparer() {
     g_unsetenv("CORVANE_API");
     g_unsetenv("CORVANE_CA_BUNDLE");
 
+    // g_test_dbus_up unsets DISPLAY (against X11 autolaunch); GTK still needs the display.
+    g_autofree char *display = g_strdup(g_getenv("DISPLAY"));
     g_bus = g_test_dbus_new(G_TEST_DBUS_NONE);
     g_test_dbus_up(g_bus);
+    if (display) g_setenv("DISPLAY", display, TRUE);
 }
 
 void environnement_liberer() {
     if (g_bus) {
-        g_test_dbus_down(g_bus);
-        g_clear_object(&g_bus);
+        // Each test is its own process: the application may still hold its bus connection,
+        // which g_test_dbus_down (and so the last unref) would wait for and warn about.
+        // Only the daemon is stopped; the object goes with the process.
+        g_test_dbus_stop(g_bus);
+        g_bus = nullptr;
     }
     if (!g_dossier.empty()) supprimer(g_dossier.c_str());
 }

@@ -6,6 +6,10 @@
 #include "shell/etat.h"
 #include "shell/fenetre.h"
 #include "shell/session.h"
+#include "support/environnement.h"
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
 
 void app_preparer(const char *base) {
     A.config_chemin =
@@ -101,4 +105,58 @@ GtkWidget *dialogue_ouvert() {
             return w;
     }
     return nullptr;
+}
+
+GtkWidget *ecran(const char *nom) {
+    return A.pile ? gtk_stack_get_child_by_name(GTK_STACK(A.pile), nom) : nullptr;
+}
+
+GtkWidget *choix_langue_de(const char *nom_ecran) {
+    return premier(ecran(nom_ecran), [](GtkWidget *d) { return GTK_IS_COMBO_BOX_TEXT(d); });
+}
+
+bool langue_choisir(const char *nom_ecran, const char *code) {
+    GtkWidget *combo = choix_langue_de(nom_ecran);
+    if (!combo || !A.racine) return false;
+    static bool detruite;
+    detruite = false;
+    g_signal_connect(A.racine, "destroy",
+                     G_CALLBACK(+[](GtkWidget *, gpointer p) { *static_cast<bool *>(p) = true; }),
+                     &detruite);
+    gtk_combo_box_set_active_id(GTK_COMBO_BOX(combo), code);
+    return attendre([] { return detruite && A.racine; });
+}
+
+std::optional<std::string> reglage(const char *cle) {
+    g_autofree char *chemin =
+        g_build_filename(g_get_user_config_dir(), "corvane-pro", "config.ini", nullptr);
+    g_autoptr(GKeyFile) kf = g_key_file_new();
+    if (!g_key_file_load_from_file(kf, chemin, G_KEY_FILE_NONE, nullptr)) return std::nullopt;
+    g_autofree char *valeur = g_key_file_get_string(kf, "compte", cle, nullptr);
+    if (!valeur) return std::nullopt;
+    return std::string(valeur);
+}
+
+bool attendre_alloue(GtkWidget *w) {
+    return attendre(
+        [w] { return gtk_widget_get_mapped(w) && gtk_widget_get_allocated_width(w) > 1; });
+}
+
+int x_fenetre(GtkWidget *w) {
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(w, gtk_widget_get_toplevel(w), 0, 0, &x, &y);
+    return x;
+}
+
+std::string adresse_refusee() {
+    // Bound but not listening: connections get a reset at once.
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t l = sizeof a;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&a), l) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr *>(&a), &l) != 0)
+        return "http://127.0.0.1:1";
+    return "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
 }

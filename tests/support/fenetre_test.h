@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,3 +32,23 @@ std::vector<GtkWidget *> lignes(GtkWidget *liste);
 
 // A dialog shown over the main window, or null.
 GtkWidget *dialogue_ouvert();
+
+// The screen named nom ("connexion" or "principal") in the top-level stack.
+GtkWidget *ecran(const char *nom);
+// The language picker of that screen.
+GtkWidget *choix_langue_de(const char *nom_ecran);
+// Picks code in that screen's picker, as the user does, and runs the main loop until the
+// window has been rebuilt; false when no rebuild came.
+bool langue_choisir(const char *nom_ecran, const char *code);
+
+// A key of group "compte", read from the settings file itself; nullopt when absent.
+std::optional<std::string> reglage(const char *cle);
+
+// Runs the main loop until w is mapped and allocated a real width.
+bool attendre_alloue(GtkWidget *w);
+// The x of w's left edge in its window.
+int x_fenetre(GtkWidget *w);
+
+// An http base URL on 127.0.0.1 where every connection is refused; its port stays reserved
+// for the rest of the process.
+std::string adresse_refusee();

@@ -1,0 +1,46 @@
+// The demo service: a believable stand-in for the marketplace's API, kept in memory.
+#pragma once
+
+#include <glib.h>
+#include <httplib.h>
+
+#include <string>
+
+struct DemoOptions {
+    std::string dossier;            // state folder: certificate, received PDFs
+    gint64 delai_revue = 90;        // seconds from a quote to the advisor's review
+    gint64 intervalle_offres = 120; // seconds between two new job requests; 0: none
+    std::string version = "2.0.0";  // what GET /version announces
+    std::string notes;
+    std::string url;
+};
+
+// The sign-in of the demo accounts, also printed at start.
+struct AccesDemo {
+    const char *email;
+    const char *mot_de_passe;
+    const char *raison_sociale;
+    bool valide;
+};
+inline constexpr AccesDemo ACCES_DEMO[] = {
+    {"artisan@example.com", "demo1234", "Atelier Morel Rénovation", true},
+    {"verification@example.com", "demo1234", "Durand Électricité", false},
+};
+
+struct Demo;
+
+Demo *demo_nouveau(const DemoOptions &options);
+void demo_liberer(Demo *demo);
+G_DEFINE_AUTOPTR_CLEANUP_FUNC(Demo, demo_liberer)
+
+// Routes under /api/v1, the error envelope, and sockets that refuse a port already taken.
+void demo_installer(Demo *demo, httplib::Server &serveur);
+
+// Moves the service's clock forward: reviews and new job requests fall due as if the
+// time had passed (they are applied at the next request).
+void demo_avancer(Demo *demo, gint64 secondes);
+
+// The certificate for 127.0.0.1 and localhost in dossier, made on first use and kept
+// afterwards. It is self-signed, so it is also the CA file a client trusts.
+bool demo_certificat(const std::string &dossier, std::string &certificat, std::string &cle,
+                     std::string &erreur);

@@ -1,0 +1,437 @@
+// The request engine against a real service on 127.0.0.1.
+#include "api/api.h"
+#include "support/environnement.h"
+#include "support/service_test.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the callback of one request saw.
+struct Resultat {
+    int appels = 0;
+    long status = -1;
+    std::optional<std::string> erreur;
+    std::optional<std::string> racine; // the parsed body, written back as JSON
+    GThread *fil = nullptr;
+};
+
+void noter(Response *r, gpointer p) {
+    auto *res = static_cast<Resultat *>(p);
+    res->appels++;
+    res->status = r->status;
+    res->fil = g_thread_self();
+    if (r->error) res->erreur = r->error;
+    if (r->root) {
+        g_autofree char *texte = json_to_string(r->root, FALSE);
+        res->racine = texte;
+    }
+}
+
+bool recu(const Resultat &r) {
+    return attendre([&r] { return r.appels > 0; });
+}
+
+// Our headers in the order sent; libcurl's multipart type is cut before its boundary.
+std::vector<std::string> nos_entetes(const Requete &r) {
+    std::vector<std::string> v;
+    for (const auto &[nom, valeur] : r.entetes) {
+        for (const char *n : {"Accept", "Content-Type", "X-Locale", "Authorization"}) {
+            if (g_ascii_strcasecmp(nom.c_str(), n) != 0) continue;
+            bool type = g_ascii_strcasecmp(n, "Content-Type") == 0;
+            v.push_back(nom + ": " + (type ? valeur.substr(0, valeur.find(';')) : valeur));
+        }
+    }
+    return v;
+}
+
+std::string ecrire_fichier(const char *nom, const std::string &octets) {
+    std::string chemin = dossier_test() + "/" + nom;
+    EXPECT_TRUE(g_file_set_contents(chemin.c_str(), octets.data(),
+                                    static_cast<gssize>(octets.size()), nullptr));
+    return chemin;
+}
+
+class Api : public testing::Test {
+  protected:
+    void SetUp() override { api_init(service.base_url().c_str()); }
+    void TearDown() override { api_cleanup(); }
+    ServiceTest service;
+};
+
+TEST_F(Api, EntetesSelonLeGenreLeJetonEtLaLangue) {
+    struct Cas {
+        int genre;
+        const char *jeton;
+        const char *langue; // null: api_set_locale not called yet
+    };
+    std::vector<Cas> cas;
+    for (const char *langue : {static_cast<const char *>(nullptr), "ar"})
+        for (int genre : {JOB_GET, JOB_POST_JSON, JOB_POST_DEVIS})
+            for (const char *jeton : {static_cast<const char *>(nullptr), "", "jeton-42"})
+                cas.push_back({genre, jeton, langue});
+
+    std::vector<Resultat> resultats(cas.size());
+    std::vector<std::string> chemins;
+    for (size_t i = 0; i < cas.size(); i++) {
+        if (cas[i].langue) api_set_locale(cas[i].langue);
+        api_set_token(cas[i].jeton);
+        std::string chemin = "/cas/" + std::to_string(i);
+        if (cas[i].genre == JOB_GET) {
+            api_get_async(chemin.c_str(), noter, &resultats[i]);
+        } else if (cas[i].genre == JOB_POST_JSON) {
+            api_post_json_async(chemin.c_str(), "{}", noter, &resultats[i]);
+        } else {
+            chemin = "/offres/" + std::to_string(i) + "/devis";
+            api_post_devis_async(static_cast<gint64>(i), "1", "2", "3", "4", nullptr, noter,
+                                 &resultats[i]);
+        }
+        chemins.push_back(chemin);
+    }
+    ASSERT_TRUE(attendre([&] {
+        for (const Resultat &r : resultats)
+            if (r.appels == 0) return false;
+        return true;
+    }));
+
+    for (size_t i = 0; i < cas.size(); i++) {
+        const Cas &c = cas[i];
+        SCOPED_TRACE(testing::Message()
+                     << "genre " << c.genre << ", jeton " << (c.jeton ? c.jeton : "(null)")
+                     << ", langue " << (c.langue ? c.langue : "(null)"));
+        std::optional<Requete> r = service.requete(chemins[i]);
+        ASSERT_TRUE(r);
+        std::vector<std::string> attendu = {"Accept: application/json"};
+        if (c.genre == JOB_POST_JSON) attendu.push_back("Content-Type: application/json");
+        attendu.push_back(std::string("X-Locale: ") + (c.langue ? c.langue : "fr"));
+        if (c.jeton) attendu.push_back(std::string("Authorization: Bearer ") + c.jeton);
+        if (c.genre == JOB_POST_DEVIS) attendu.push_back("Content-Type: multipart/form-data");
+        EXPECT_EQ(nos_entetes(*r), attendu);
+        EXPECT_STREQ(header(*r, "User-Agent"), "CorvanePro/2.0.0");
+        EXPECT_EQ(r->methode, c.genre == JOB_GET ? "GET" : "POST");
+        EXPECT_EQ(resultats[i].status, 404); // the service's default answer
+    }
+}
+
+// Sign-out starts POST "/logout" without a callback and clears the token right after.
+TEST_F(Api, LeJetonEtLaLangueSontFigesAuDepart) {
+    api_set_token("ancien");
+    api_set_locale("en");
+    api_post_json_async("/logout", nullptr, nullptr, nullptr);
+    api_set_token(nullptr);
+    api_set_locale("tr");
+    Resultat apres;
+    api_get_async("/apres", noter, &apres);
+    ASSERT_TRUE(recu(apres));
+    ASSERT_TRUE(service.attendre_requetes(2));
+    ASSERT_TRUE(attendre([] { return api_transferts_en_cours() == 0; }));
+
+    std::optional<Requete> logout = service.requete("/logout");
+    ASSERT_TRUE(logout);
+    EXPECT_STREQ(header(*logout, "Authorization"), "Bearer ancien");
+    EXPECT_STREQ(header(*logout, "X-Locale"), "en");
+    std::optional<Requete> r = service.requete("/apres");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(header(*r, "Authorization"), nullptr);
+    EXPECT_STREQ(header(*r, "X-Locale"), "tr");
+}
+
+TEST_F(Api, CorpsJson) {
+    Resultat nul, texte;
+    api_post_json_async("/nul", nullptr, noter, &nul);
+    api_post_json_async("/texte", R"({"email":"é@x.fr","n":[1,2]})", noter, &texte);
+    ASSERT_TRUE(recu(nul));
+    ASSERT_TRUE(recu(texte));
+
+    std::optional<Requete> r = service.requete("/nul");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->corps, "{}");
+    EXPECT_STREQ(header(*r, "Content-Type"), "application/json");
+    r = service.requete("/texte");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->corps, R"({"email":"é@x.fr","n":[1,2]})");
+}
+
+TEST_F(Api, UrlEnConcatenationSimple) {
+    struct {
+        std::string base;
+        const char *chemin;
+        const char *vu;
+    } cas[] = {
+        {service.base_url() + "/", "/version", "//version"},
+        {service.base_url() + "/api/v1", "/offres?page=2", "/api/v1/offres?page=2"},
+    };
+    for (const auto &c : cas) {
+        api_init(c.base.c_str());
+        Resultat r;
+        api_get_async(c.chemin, noter, &r);
+        ASSERT_TRUE(recu(r));
+        EXPECT_TRUE(service.requete(c.vu)) << c.base << " + " << c.chemin;
+    }
+}
+
+TEST_F(Api, FormulaireDuDevis) {
+    // Bytes that a text-only or NUL-terminated copy would damage.
+    const std::string octets("%PDF-1.4\n\0\x01\xff\r\n--fin\r\n", 21);
+    const std::string pdf = ecrire_fichier("devis-42.pdf", octets);
+    const std::vector<Partie> vides = {{"montant_ttc", "", "", ""},
+                                       {"demarrage", "", "", ""},
+                                       {"duree", "", "", ""},
+                                       {"message", "", "", ""}};
+    struct Cas {
+        gint64 offre;
+        const char *montant, *demarrage, *duree, *message, *pdf;
+        std::vector<Partie> parties;
+    } cas[] = {
+        {1, nullptr, nullptr, nullptr, nullptr, nullptr, vides},
+        {2, "", "", "", "", "", vides},
+        {5000000001,
+         "1 250,00",
+         "sous 2 semaines",
+         "5 jours",
+         "Matériaux compris…\r\nMerci",
+         pdf.c_str(),
+         {{"montant_ttc", "", "", "1 250,00"},
+          {"demarrage", "", "", "sous 2 semaines"},
+          {"duree", "", "", "5 jours"},
+          {"message", "", "", "Matériaux compris…\r\nMerci"},
+          {"pdf", "devis-42.pdf", "application/pdf", octets}}},
+    };
+    std::vector<Resultat> resultats(std::size(cas));
+    for (size_t i = 0; i < std::size(cas); i++) {
+        const Cas &c = cas[i];
+        api_post_devis_async(c.offre, c.montant, c.demarrage, c.duree, c.message, c.pdf, noter,
+                             &resultats[i]);
+    }
+    for (size_t i = 0; i < std::size(cas); i++) {
+        SCOPED_TRACE(cas[i].offre);
+        ASSERT_TRUE(recu(resultats[i]));
+        EXPECT_EQ(resultats[i].erreur, std::nullopt);
+        std::optional<Requete> r =
+            service.requete("/offres/" + std::to_string(cas[i].offre) + "/devis");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->parties, cas[i].parties);
+    }
+}
+
+TEST_F(Api, UnPdfIlisibleFaitEchouerLEnvoi) {
+    const std::string pdf = dossier_test() + "/absent.pdf";
+    Resultat r;
+    api_post_devis_async(3, "1", "2", "3", "4", pdf.c_str(), noter, &r);
+    ASSERT_TRUE(recu(r));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.erreur);
+    EXPECT_EQ(r.racine, std::nullopt);
+}
+
+TEST_F(Api, ReponsesDuService) {
+    Reponse tronquee = json(200, R"({"offres":[1,2,3,4,5,6,7,8]})");
+    tronquee.couper_corps = true;
+    struct Cas {
+        const char *chemin;
+        Reponse reponse;
+        long status;
+        std::optional<std::string> racine;
+        bool erreur;
+    } cas[] = {
+        {"/redirection", {.status = 302, .entetes = {{"Location", "/ailleurs"}}}, 302, {}, false},
+        {"/vide", {.status = 200}, 200, {}, false},
+        {"/html",
+         {.status = 502,
+          .corps = "<html><body>Bad gateway</body></html>",
+          .entetes = {{"Content-Type", "text/html"}}},
+         502,
+         {},
+         false},
+        {"/pas-json", json(200, R"({"a":)"), 200, {}, false},
+        {"/refus", json(401, R"({"message":"Non"})"), 401, R"({"message":"Non"})", false},
+        {"/tableau", json(200, "[1,2]"), 200, "[1,2]", false},
+        {"/tronquee", tronquee, 0, {}, true},
+    };
+    std::vector<Resultat> resultats(std::size(cas));
+    for (size_t i = 0; i < std::size(cas); i++) {
+        service.repondre("GET", cas[i].chemin, cas[i].reponse);
+        api_get_async(cas[i].chemin, noter, &resultats[i]);
+    }
+    for (size_t i = 0; i < std::size(cas); i++) {
+        SCOPED_TRACE(cas[i].chemin);
+        ASSERT_TRUE(recu(resultats[i]));
+        EXPECT_EQ(resultats[i].status, cas[i].status);
+        EXPECT_EQ(resultats[i].racine, cas[i].racine);
+        EXPECT_EQ(resultats[i].erreur.has_value(), cas[i].erreur);
+    }
+    EXPECT_FALSE(service.requete("/ailleurs")); // the redirect was not followed
+}
+
+// A script of successive answers, as the pages' first and second loads use.
+TEST_F(Api, ReponsesSuccessivesSurLeMemeChemin) {
+    service.repondre("GET", "/offres", {json(200, "[1]"), json(500, R"({"message":"Panne"})")});
+    for (const char *attendu : {"[1]", R"({"message":"Panne"})", R"({"message":"Panne"})"}) {
+        Resultat r;
+        api_get_async("/offres?n=1", noter, &r);
+        ASSERT_TRUE(recu(r));
+        EXPECT_EQ(r.racine, attendu);
+    }
+    EXPECT_EQ(service.requetes().size(), 3u);
+}
+
+TEST(ApiSansService, ConnexionRefusee) {
+    std::string base;
+    {
+        ServiceTest ferme;
+        base = ferme.base_url();
+    }
+    api_init(base.c_str());
+    Resultat r;
+    api_get_async("/version", noter, &r);
+    ASSERT_TRUE(recu(r));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.erreur, curl_easy_strerror(CURLE_COULDNT_CONNECT));
+    EXPECT_EQ(r.racine, std::nullopt);
+    api_cleanup();
+}
+
+TEST_F(Api, TroisRequetesEnMemeTemps) {
+    struct Appel {
+        const char *chemin;
+        int delai_ms;
+        int appels = 0;
+        GThread *fil = nullptr;
+        std::string racine = {};
+    } appels[] = {{"/lent", 400}, {"/rapide", 0}, {"/moyen", 200}};
+    for (Appel &a : appels) {
+        Reponse r = json(200, std::string(R"({"chemin":")") + a.chemin + "\"}");
+        r.delai_ms = a.delai_ms;
+        service.repondre("GET", a.chemin, r);
+    }
+    auto fini = [](Response *r, gpointer p) {
+        auto *a = static_cast<Appel *>(p);
+        a->appels++;
+        a->fil = g_thread_self();
+        g_autofree char *texte = r->root ? json_to_string(r->root, FALSE) : nullptr;
+        a->racine = texte ? texte : "";
+    };
+    for (Appel &a : appels)
+        api_get_async(a.chemin, fini, &a);
+    ASSERT_TRUE(attendre([&] {
+        for (const Appel &a : appels)
+            if (a.appels == 0) return false;
+        return true;
+    }));
+    ASSERT_TRUE(attendre([] { return api_transferts_en_cours() == 0; }));
+    vider_boucle();
+
+    for (const Appel &a : appels) {
+        SCOPED_TRACE(a.chemin);
+        EXPECT_EQ(a.appels, 1);
+        EXPECT_EQ(a.fil, g_thread_self());
+        EXPECT_EQ(a.racine, std::string(R"({"chemin":")") + a.chemin + "\"}");
+    }
+}
+
+TEST(ApiFin, LeNettoyageAttendLaFinDesTransferts) {
+    ServiceTest service;
+    api_init(service.base_url().c_str());
+    api_cleanup();
+    EXPECT_FALSE(api_global_actif()); // nothing ran: released at once
+
+    service.repondre("GET", "/lent", {.status = 200, .delai_ms = 1000});
+    api_init(service.base_url().c_str());
+    EXPECT_TRUE(api_global_actif());
+    api_get_async("/lent", nullptr, nullptr);
+    ASSERT_TRUE(service.attendre_requetes(1));
+    api_cleanup();
+    EXPECT_EQ(api_transferts_en_cours(), 1);
+    EXPECT_TRUE(api_global_actif());
+
+    ASSERT_TRUE(attendre([] { return api_transferts_en_cours() == 0; }));
+    EXPECT_FALSE(api_global_actif());
+}
+
+class ApiHttps : public testing::Test {
+  protected:
+    void SetUp() override {
+        api_init(service.base_url().c_str());
+        service.repondre("GET", "/me", json(200, R"({"id":7})"));
+    }
+    void TearDown() override { api_cleanup(); }
+    Resultat me() {
+        Resultat r;
+        api_get_async("/me", noter, &r);
+        EXPECT_TRUE(recu(r));
+        return r;
+    }
+    ServiceTest service{true};
+};
+
+TEST_F(ApiHttps, ConfianceDonneeParLeBundle) {
+    g_setenv("CORVANE_CA_BUNDLE", service.ca().c_str(), TRUE);
+    Resultat r = me();
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.racine, R"({"id":7})");
+    EXPECT_EQ(r.erreur, std::nullopt);
+}
+
+TEST_F(ApiHttps, SansBundleLeCertificatEstRefuse) {
+    for (const char *valeur : {static_cast<const char *>(nullptr), ""}) {
+        SCOPED_TRACE(valeur ? "CORVANE_CA_BUNDLE vide" : "CORVANE_CA_BUNDLE absent");
+        if (valeur)
+            g_setenv("CORVANE_CA_BUNDLE", valeur, TRUE);
+        else
+            g_unsetenv("CORVANE_CA_BUNDLE");
+        Resultat r = me();
+        EXPECT_EQ(r.status, 0);
+        // An empty CAINFO would fail differently, on the bundle file itself.
+        EXPECT_EQ(r.erreur, curl_easy_strerror(CURLE_PEER_FAILED_VERIFICATION));
+        EXPECT_EQ(r.racine, std::nullopt);
+    }
+    EXPECT_TRUE(service.requetes().empty());
+}
+
+TEST_F(ApiHttps, LeBundleEstLuAuDepartDeChaqueRequete) {
+    g_setenv("CORVANE_CA_BUNDLE", service.ca().c_str(), TRUE);
+    Resultat avant;
+    api_get_async("/me", noter, &avant);
+    g_unsetenv("CORVANE_CA_BUNDLE");
+    Resultat apres;
+    api_get_async("/me", noter, &apres);
+    ASSERT_TRUE(recu(avant));
+    ASSERT_TRUE(recu(apres));
+    EXPECT_EQ(avant.status, 200);
+    EXPECT_EQ(apres.status, 0);
+}
+
+// The peer resets the connection while libcurl is still writing: a write to it must fail
+// instead of killing the process with SIGPIPE.
+TEST_F(ApiHttps, UnGrosEnvoiCoupeParLePairNeTuePasLeProgramme) {
+    // GIO ignores SIGPIPE as soon as it opens a socket (this process's D-Bus did): start
+    // from the default to see api_init ignore it on its own. Whether a write would raise it
+    // depends on libcurl's TLS layer, so the disposition is checked as well.
+    signal(SIGPIPE, SIG_DFL);
+    api_init(service.base_url().c_str());
+    struct sigaction action = {};
+    sigaction(SIGPIPE, nullptr, &action);
+    EXPECT_EQ(action.sa_handler, SIG_IGN);
+
+    g_setenv("CORVANE_CA_BUNDLE", service.ca().c_str(), TRUE);
+    service.repondre("POST", "/offres/9/devis", Reponse{.couper_envoi = true});
+    const size_t taille = 40u << 20;
+    const std::string pdf = ecrire_fichier("gros.pdf", std::string(taille, 'x'));
+    Resultat r;
+    api_post_devis_async(9, "1", "2", "3", "4", pdf.c_str(), noter, &r);
+    ASSERT_TRUE(recu(r));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.erreur);
+    EXPECT_EQ(r.racine, std::nullopt);
+    std::optional<Requete> vu = service.requete("/offres/9/devis");
+    ASSERT_TRUE(vu);
+    EXPECT_LT(vu->corps.size(), taille);
+}
+
+} // namespace

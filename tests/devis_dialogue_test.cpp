@@ -1,0 +1,442 @@
+// The quote dialog on real widgets, sending to the test service.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <glib/gstdio.h>
+
+#include <string>
+#include <vector>
+
+#include "api/api.h"
+#include "shell/config.h"
+#include "shell/etat.h"
+#include "support/ecran_test.h"
+#include "support/environnement.h"
+#include "support/fenetre_test.h"
+
+namespace {
+
+// Beyond 32 bits: its low half would read 7.
+constexpr const char *ID = "4294967303";
+const std::string CHEMIN = std::string("/offres/") + ID + "/devis";
+const std::string ENVOYE =
+    "Devis envoyé. Votre conseiller le vérifie avant de le présenter au client.";
+
+std::string une_offre(const char *extra = "") {
+    return std::string(R"({"valide":true,"offres":[{"id":)") + ID + R"(,"devis":null)" + extra +
+           "}]}";
+}
+
+// The dialog's widgets, found as a user sees them.
+struct Formulaire {
+    GtkWidget *dialogue = nullptr;
+    GtkWidget *montant = nullptr, *demarrage = nullptr, *duree = nullptr;
+    GtkWidget *message = nullptr, *pdf = nullptr, *erreur = nullptr, *spinner = nullptr;
+    GtkWidget *envoyer = nullptr, *annuler = nullptr;
+
+    explicit Formulaire(GtkWidget *d) : dialogue(d) {
+        if (!d) return;
+        g_object_add_weak_pointer(G_OBJECT(d), reinterpret_cast<gpointer *>(&dialogue));
+        for (GtkWidget *w : descendants(d)) {
+            if (GTK_IS_ENTRY(w)) {
+                std::string exemple = gtk_entry_get_placeholder_text(GTK_ENTRY(w))
+                                          ? gtk_entry_get_placeholder_text(GTK_ENTRY(w))
+                                          : "";
+                if (exemple == "4850") montant = w;
+                if (exemple == "Ex. : sous 2 semaines") demarrage = w;
+                if (exemple == "Ex. : 5 jours") duree = w;
+            }
+            if (GTK_IS_TEXT_VIEW(w)) message = w;
+            if (GTK_IS_FILE_CHOOSER_BUTTON(w)) pdf = w;
+            if (GTK_IS_LABEL(w) && a_classe(w, "erreur")) erreur = w;
+            if (GTK_IS_SPINNER(w)) spinner = w;
+        }
+        envoyer = gtk_dialog_get_widget_for_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
+        annuler = gtk_dialog_get_widget_for_response(GTK_DIALOG(d), GTK_RESPONSE_CANCEL);
+    }
+    ~Formulaire() {
+        if (dialogue)
+            g_object_remove_weak_pointer(G_OBJECT(dialogue),
+                                         reinterpret_cast<gpointer *>(&dialogue));
+    }
+    Formulaire(const Formulaire &) = delete;
+    Formulaire &operator=(const Formulaire &) = delete;
+
+    bool complet() const {
+        return dialogue && montant && demarrage && duree && message && pdf && erreur && spinner &&
+               envoyer && annuler;
+    }
+    void remplir(const char *m, const char *de, const char *du, const char *msg = "") {
+        gtk_entry_set_text(GTK_ENTRY(montant), m);
+        gtk_entry_set_text(GTK_ENTRY(demarrage), de);
+        gtk_entry_set_text(GTK_ENTRY(duree), du);
+        gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(message)), msg, -1);
+    }
+    std::string texte_message() const {
+        GtkTextBuffer *b = gtk_text_view_get_buffer(GTK_TEXT_VIEW(message));
+        GtkTextIter debut, fin;
+        gtk_text_buffer_get_bounds(b, &debut, &fin);
+        g_autofree char *t = gtk_text_buffer_get_text(b, &debut, &fin, FALSE);
+        return t;
+    }
+    std::string fichier() const {
+        g_autofree char *f = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(pdf));
+        return f ? f : "";
+    }
+    bool choisir(const std::string &chemin) {
+        gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(pdf), chemin.c_str());
+        return attendre([&] { return fichier() == chemin; });
+    }
+    std::string texte_erreur() const { return gtk_label_get_text(GTK_LABEL(erreur)); }
+    bool tourne() const {
+        gboolean actif = FALSE;
+        g_object_get(spinner, "active", &actif, nullptr);
+        return actif;
+    }
+    void envoyer_clic() const { gtk_button_clicked(GTK_BUTTON(envoyer)); }
+};
+
+GtkWidget *ouvrir(const char *bouton = "Envoyer mon devis") {
+    std::vector<GtkWidget *> l = lignes_offres();
+    if (l.empty()) return nullptr;
+    GtkWidget *b = bouton_texte(l[0], bouton);
+    if (!b) return nullptr;
+    gtk_button_clicked(GTK_BUTTON(b));
+    return dialogue_ouvert();
+}
+
+std::string ecrire_pdf(const char *nom, const std::string &contenu) {
+    g_autofree char *chemin = g_build_filename(dossier_test().c_str(), nom, nullptr);
+    g_file_set_contents(chemin, contenu.data(), gssize(contenu.size()), nullptr);
+    return chemin;
+}
+
+std::vector<std::string> noms_parties(const Requete &r) {
+    std::vector<std::string> noms;
+    for (const Partie &p : r.parties)
+        noms.push_back(p.nom);
+    return noms;
+}
+
+const Partie *partie(const Requete &r, const std::string &nom) {
+    for (const Partie &p : r.parties)
+        if (p.nom == nom) return &p;
+    return nullptr;
+}
+
+std::vector<Requete> envois(const EcranTest &e) {
+    std::vector<Requete> out;
+    for (const Requete &r : e.service.requetes())
+        if (r.methode == "POST" && r.chemin == CHEMIN) out.push_back(r);
+    return out;
+}
+
+bool toast_montre(const std::string &texte) {
+    return A.toast_revealer && gtk_revealer_get_reveal_child(GTK_REVEALER(A.toast_revealer)) &&
+           texte == gtk_label_get_text(GTK_LABEL(A.toast_texte));
+}
+
+} // namespace
+
+// "Corriger mon devis" opens the very same, empty dialog.
+TEST(DevisDialogue, UnDialogueVideCommeDecrit) {
+    EcranTest e;
+    e.ouvrir(une_offre(R"(,"correction":"Détaillez la main-d’œuvre")"));
+    Formulaire f(ouvrir("Corriger mon devis"));
+    ASSERT_TRUE(f.complet());
+    GtkWindow *w = GTK_WINDOW(f.dialogue);
+    EXPECT_STREQ(gtk_window_get_title(w), "Envoyer mon devis");
+    EXPECT_TRUE(gtk_window_get_modal(w));
+    EXPECT_TRUE(gtk_window_get_destroy_with_parent(w));
+    EXPECT_EQ(gtk_window_get_transient_for(w), GTK_WINDOW(A.fenetre));
+    int largeur = 0, hauteur = 0;
+    gtk_window_get_default_size(w, &largeur, &hauteur);
+    EXPECT_EQ(largeur, 540);
+    EXPECT_EQ(hauteur, -1);
+    EXPECT_EQ(texte(f.annuler), "Annuler");
+    EXPECT_EQ(texte(f.envoyer), "Envoyer pour validation");
+    EXPECT_TRUE(a_classe(f.envoyer, "btn-primaire"));
+
+    GtkWidget *zone = gtk_dialog_get_content_area(GTK_DIALOG(f.dialogue));
+    EXPECT_EQ(gtk_container_get_border_width(GTK_CONTAINER(zone)), 20u);
+    EXPECT_EQ(gtk_box_get_spacing(GTK_BOX(zone)), 12);
+    GtkWidget *titre = premier(zone, [](GtkWidget *x) { return a_classe(x, "titre-dialogue"); });
+    ASSERT_TRUE(titre);
+    EXPECT_EQ(texte(titre), "Envoyer mon devis");
+
+    GtkWidget *grille = premier(zone, [](GtkWidget *x) { return GTK_IS_GRID(x); });
+    ASSERT_TRUE(grille);
+    const std::vector<std::string> legendes = {
+        "Montant TTC (€)", "Démarrage possible", "Durée des travaux",
+        "Message au client (ce qui est inclus, matériaux, visite…)",
+        "Devis détaillé (PDF, 10 Mo max)"};
+    for (int n = 0; n < 5; n++) {
+        GtkWidget *l = gtk_grid_get_child_at(GTK_GRID(grille), 0, 2 * n);
+        ASSERT_TRUE(l && a_classe(l, "champ"));
+        EXPECT_EQ(texte(l), legendes[n]);
+    }
+    EXPECT_EQ(gtk_grid_get_child_at(GTK_GRID(grille), 0, 1), f.montant);
+    EXPECT_EQ(gtk_grid_get_child_at(GTK_GRID(grille), 0, 9), f.pdf);
+    EXPECT_EQ(gtk_text_view_get_wrap_mode(GTK_TEXT_VIEW(f.message)), GTK_WRAP_WORD_CHAR);
+    GtkWidget *defil = gtk_widget_get_parent(f.message);
+    EXPECT_TRUE(a_classe(defil, "zone-texte"));
+
+    GtkFileFilter *filtre = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(f.pdf));
+    ASSERT_TRUE(filtre);
+    EXPECT_STREQ(gtk_file_filter_get_name(filtre), "PDF");
+    EXPECT_STREQ(gtk_file_chooser_button_get_title(GTK_FILE_CHOOSER_BUTTON(f.pdf)),
+                 "Choisir le devis PDF");
+
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(f.montant)), "");
+    EXPECT_EQ(f.texte_message(), "");
+    EXPECT_EQ(f.fichier(), "");
+    EXPECT_EQ(f.texte_erreur(), "");
+    EXPECT_FALSE(f.tourne());
+    EXPECT_TRUE(gtk_widget_get_visible(f.spinner));
+    GtkWidget *note = premier(zone, [](GtkWidget *x) { return a_classe(x, "discret"); });
+    ASSERT_TRUE(note);
+    EXPECT_EQ(texte(note), "Votre devis est vérifié par un conseiller avant d’être présenté au "
+                           "client. Rédigez-le de préférence en français.");
+}
+
+TEST(DevisDialogue, ChampManquantRienNEstEnvoye) {
+    EcranTest e;
+    e.ouvrir(une_offre());
+    Formulaire f(ouvrir());
+    ASSERT_TRUE(f.complet());
+    const char *valeurs[3][3] = {{"", "sous 2 semaines", "5 jours"},
+                                 {"4850", "", "5 jours"},
+                                 {"4850", "sous 2 semaines", ""}};
+    for (auto &v : valeurs) {
+        f.remplir(v[0], v[1], v[2], "Un message");
+        gtk_label_set_text(GTK_LABEL(f.erreur), "");
+        f.envoyer_clic();
+        EXPECT_EQ(f.texte_erreur(), "Indiquez le montant, le démarrage et la durée.");
+        EXPECT_EQ(A.occupations, 0);
+        EXPECT_TRUE(gtk_widget_get_sensitive(f.envoyer));
+        EXPECT_FALSE(f.tourne());
+        EXPECT_TRUE(f.dialogue);
+    }
+    // Then a complete quote: the only upload the service ever sees.
+    e.service.repondre("POST", CHEMIN, json(200, "{}"));
+    f.remplir("4850", "sous 2 semaines", "5 jours");
+    f.envoyer_clic();
+    EXPECT_EQ(f.texte_erreur(), "");
+    ASSERT_TRUE(attendre([&] { return !f.dialogue; }));
+    ASSERT_TRUE(attendre_repos());
+    EXPECT_EQ(envois(e).size(), 1u);
+}
+
+TEST(DevisDialogue, EnvoiAvecPdfPuisSucces) {
+    EcranTest e;
+    e.ouvrir(une_offre());
+    const std::string contenu = "%PDF-1.4\n% un devis détaillé\n%%EOF\n";
+    std::string chemin = ecrire_pdf("devis-dupont.pdf", contenu);
+    e.service.repondre("POST", CHEMIN, json(200, R"({"ok":true})"));
+
+    Formulaire f(ouvrir());
+    ASSERT_TRUE(f.complet());
+    // Blanks count as filled; the amount goes out as typed.
+    f.remplir("4 850,00", "dès lundi", "   ", "Fourniture et pose.\nVisite incluse.");
+    ASSERT_TRUE(f.choisir(chemin));
+    size_t offres_avant = e.compter("GET", "/offres");
+    f.envoyer_clic();
+    EXPECT_FALSE(gtk_widget_get_sensitive(f.envoyer));
+    EXPECT_TRUE(f.tourne());
+    EXPECT_EQ(A.occupations, 1);
+
+    ASSERT_TRUE(attendre([&] { return !f.dialogue; }));
+    EXPECT_TRUE(toast_montre(ENVOYE));
+    ASSERT_TRUE(attendre_repos());
+    EXPECT_EQ(e.compter("GET", "/offres"), offres_avant + 1);
+    EXPECT_EQ(e.compter("GET", "/devis"), offres_avant + 1);
+    EXPECT_EQ(e.compter("GET", "/chantiers"), offres_avant + 1);
+
+    std::vector<Requete> r = envois(e);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(noms_parties(r[0]),
+              (std::vector<std::string>{"montant_ttc", "demarrage", "duree", "message", "pdf"}));
+    EXPECT_EQ(partie(r[0], "montant_ttc")->contenu, "4 850,00");
+    EXPECT_EQ(partie(r[0], "demarrage")->contenu, "dès lundi");
+    EXPECT_EQ(partie(r[0], "duree")->contenu, "   ");
+    EXPECT_EQ(partie(r[0], "message")->contenu, "Fourniture et pose.\nVisite incluse.");
+    for (const char *nom : {"montant_ttc", "demarrage", "duree", "message"}) {
+        EXPECT_EQ(partie(r[0], nom)->fichier, "") << nom;
+        EXPECT_EQ(partie(r[0], nom)->type, "") << nom;
+    }
+    const Partie *p = partie(r[0], "pdf");
+    EXPECT_EQ(p->fichier, "devis-dupont.pdf");
+    EXPECT_EQ(p->type, "application/pdf");
+    EXPECT_EQ(p->contenu, contenu);
+}
+
+// A refusal leaves everything as typed, and the same quote goes again.
+TEST(DevisDialogue, RefusMontreLErreurEtGardeLaSaisie) {
+    EcranTest e;
+    e.ouvrir(une_offre());
+    e.service.repondre("POST", CHEMIN,
+                       {json(422, R"({"message":"Données invalides",
+                        "errors":{"montant_ttc":["Le montant est invalide.","Autre"],
+                                  "duree":["Durée ?"]}})"),
+                        json(200, "{}")});
+    Formulaire f(ouvrir());
+    ASSERT_TRUE(f.complet());
+    f.remplir("4850", "sous 2 semaines", "5 jours", "");
+    f.envoyer_clic();
+    ASSERT_TRUE(attendre([&] { return !f.texte_erreur().empty(); }));
+    EXPECT_EQ(f.texte_erreur(), "Le montant est invalide.");
+    EXPECT_FALSE(f.tourne());
+    EXPECT_TRUE(gtk_widget_get_sensitive(f.envoyer));
+    EXPECT_EQ(A.occupations, 0);
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(f.montant)), "4850");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(f.demarrage)), "sous 2 semaines");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(f.duree)), "5 jours");
+
+    std::vector<Requete> r = envois(e);
+    ASSERT_EQ(r.size(), 1u);
+    // No file: no "pdf" part; the empty message still goes out.
+    EXPECT_EQ(noms_parties(r[0]),
+              (std::vector<std::string>{"montant_ttc", "demarrage", "duree", "message"}));
+    EXPECT_EQ(partie(r[0], "message")->contenu, "");
+
+    f.envoyer_clic();
+    EXPECT_EQ(f.texte_erreur(), "");
+    ASSERT_TRUE(attendre([&] { return !f.dialogue; }));
+    EXPECT_TRUE(toast_montre(ENVOYE));
+    ASSERT_TRUE(attendre_repos());
+    EXPECT_EQ(envois(e).size(), 2u);
+}
+
+TEST(DevisDialogue, TransfertEchoueGardeLaSaisie) {
+    EcranTest e;
+    e.ouvrir(une_offre());
+    std::string chemin = ecrire_pdf("gros.pdf", std::string(4 << 20, 'x'));
+    Reponse coupe = json(200, "{}");
+    coupe.couper_envoi = true;
+    e.service.repondre("POST", CHEMIN, coupe);
+    Formulaire f(ouvrir());
+    ASSERT_TRUE(f.complet());
+    f.remplir("4850", "sous 2 semaines", "5 jours", "Message gardé");
+    ASSERT_TRUE(f.choisir(chemin));
+    f.envoyer_clic();
+    ASSERT_TRUE(attendre([&] { return gtk_widget_get_sensitive(f.envoyer); }));
+    EXPECT_NE(f.texte_erreur(), "");
+    EXPECT_EQ(f.texte_erreur().rfind("HTTP", 0), std::string::npos) << f.texte_erreur();
+    EXPECT_FALSE(f.tourne());
+    EXPECT_TRUE(f.dialogue);
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(f.montant)), "4850");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(f.demarrage)), "sous 2 semaines");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(f.duree)), "5 jours");
+    EXPECT_EQ(f.texte_message(), "Message gardé");
+    EXPECT_EQ(f.fichier(), chemin);
+}
+
+TEST(DevisDialogue, FermerPendantLaSaisie) {
+    const std::vector<std::pair<const char *, void (*)(Formulaire &)>> gestes = {
+        {"Annuler", [](Formulaire &f) { gtk_button_clicked(GTK_BUTTON(f.annuler)); }},
+        {"Échap",
+         [](Formulaire &f) {
+             gtk_bindings_activate(G_OBJECT(f.dialogue), GDK_KEY_Escape, GdkModifierType(0));
+         }},
+        {"fermeture de la fenêtre",
+         [](Formulaire &f) { gtk_window_close(GTK_WINDOW(f.dialogue)); }},
+    };
+    EcranTest e;
+    e.ouvrir(une_offre());
+    for (auto &[nom, geste] : gestes) {
+        SCOPED_TRACE(nom);
+        Formulaire f(ouvrir());
+        ASSERT_TRUE(f.complet());
+        f.remplir("4850", "sous 2 semaines", "5 jours");
+        geste(f);
+        ASSERT_TRUE(attendre([&] { return !f.dialogue; }));
+        EXPECT_EQ(A.occupations, 0);
+    }
+    vider_boucle();
+    EXPECT_TRUE(envois(e).empty());
+}
+
+TEST(DevisDialogue, FermetureRefuseePendantLEnvoi) {
+    EcranTest e;
+    e.ouvrir(une_offre());
+    Reponse lente = json(200, "{}");
+    lente.delai_ms = 2500;
+    e.service.repondre("POST", CHEMIN, lente);
+    Formulaire f(ouvrir());
+    ASSERT_TRUE(f.complet());
+    std::vector<int> reponses;
+    g_signal_connect(f.dialogue, "response", G_CALLBACK(+[](GtkDialog *, int r, gpointer p) {
+                         static_cast<std::vector<int> *>(p)->push_back(r);
+                     }),
+                     &reponses);
+    f.remplir("4850", "sous 2 semaines", "5 jours");
+    size_t n = e.service.requetes().size();
+    f.envoyer_clic();
+    ASSERT_TRUE(e.service.attendre_requetes(n + 1));
+
+    gtk_window_close(GTK_WINDOW(f.dialogue));
+    ASSERT_TRUE(attendre([&] { return reponses.size() == 2; }));
+    EXPECT_TRUE(gtk_bindings_activate(G_OBJECT(f.dialogue), GDK_KEY_Escape, GdkModifierType(0)));
+    ASSERT_TRUE(attendre([&] { return reponses.size() == 3; }));
+    gtk_button_clicked(GTK_BUTTON(f.annuler));
+    gtk_dialog_response(GTK_DIALOG(f.dialogue), GTK_RESPONSE_DELETE_EVENT);
+    vider_boucle();
+    EXPECT_EQ(reponses, (std::vector<int>{GTK_RESPONSE_OK, GTK_RESPONSE_DELETE_EVENT,
+                                          GTK_RESPONSE_DELETE_EVENT, GTK_RESPONSE_CANCEL,
+                                          GTK_RESPONSE_DELETE_EVENT}));
+    ASSERT_EQ(A.occupations, 1) << "the answer came before the close requests";
+    EXPECT_TRUE(f.dialogue);
+    EXPECT_TRUE(gtk_widget_get_visible(f.dialogue));
+
+    // The answer is then handled as usual.
+    ASSERT_TRUE(attendre([&] { return !f.dialogue; }));
+    EXPECT_TRUE(toast_montre(ENVOYE));
+    ASSERT_TRUE(attendre_repos());
+}
+
+TEST(DevisDialogue, Session401FermeLeDialogue) {
+    EcranTest e;
+    e.ouvrir(une_offre());
+    e.service.repondre("POST", CHEMIN, json(401, R"({"message":"Unauthenticated."})"));
+    size_t offres_avant = e.compter("GET", "/offres");
+    Formulaire f(ouvrir());
+    ASSERT_TRUE(f.complet());
+    f.remplir("4850", "sous 2 semaines", "5 jours");
+    f.envoyer_clic();
+    ASSERT_TRUE(attendre([&] { return !f.dialogue; }));
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.erreur_connexion)),
+                 "Votre session a expiré, reconnectez-vous.");
+    EXPECT_EQ(api_get_token(), nullptr);
+    g_autofree char *jeton = config_lire("token");
+    EXPECT_EQ(jeton, nullptr);
+    EXPECT_EQ(A.occupations, 0);
+    vider_boucle();
+    EXPECT_EQ(e.compter("GET", "/offres"), offres_avant);
+}
+
+// The application closes during an upload: the dialog goes with the main window, and the
+// late answer must find nothing destroyed under it.
+TEST(DevisDialogue, FenetreFermeePendantLEnvoi) {
+    EcranTest e;
+    e.ouvrir(une_offre());
+    Reponse lente = json(200, "{}");
+    lente.delai_ms = 1500;
+    e.service.repondre("POST", CHEMIN, lente);
+    Formulaire f(ouvrir());
+    ASSERT_TRUE(f.complet());
+    f.remplir("4850", "sous 2 semaines", "5 jours");
+    size_t n = e.service.requetes().size();
+    f.envoyer_clic();
+    ASSERT_TRUE(e.service.attendre_requetes(n + 1));
+    size_t offres_avant = e.compter("GET", "/offres");
+
+    gtk_widget_destroy(A.fenetre);
+    A.fenetre = nullptr;
+    EXPECT_FALSE(f.dialogue);
+    ASSERT_EQ(A.occupations, 1) << "the answer came before the window closed";
+
+    ASSERT_TRUE(attendre_repos());
+    vider_boucle();
+    EXPECT_EQ(e.compter("GET", "/offres"), offres_avant);
+}

@@ -1,0 +1,138 @@
+// The language and translation tables and their lookup.
+#include "i18n/i18n.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The printf directives of a text, in order ("%d", "%s", "%%"...).
+std::vector<std::string> directives(const char *texte) {
+    std::vector<std::string> v;
+    for (const char *p = strchr(texte, '%'); p; p = strchr(p, '%')) {
+        const char *fin = p + 1;
+        while (*fin && !g_ascii_isalpha(*fin) && *fin != '%')
+            fin++;
+        if (*fin) fin++;
+        v.emplace_back(p, fin);
+        p = fin;
+    }
+    return v;
+}
+
+TEST(Textes, TableComplete) {
+    for (int i = 0; i < NB_TEXTES; i++) {
+        const char *cle = TEXTES[i].t[0];
+        SCOPED_TRACE(testing::Message() << "row " << i << ": " << (cle ? cle : "(null)"));
+        for (int l = 0; l < NB_LANGUES; l++) {
+            const char *texte = TEXTES[i].t[l];
+            ASSERT_NE(texte, nullptr) << LANGUES[l].code;
+            EXPECT_STRNE(texte, "") << LANGUES[l].code;
+            EXPECT_EQ(strstr(texte, "TODO"), nullptr) << LANGUES[l].code << ": " << texte;
+            EXPECT_TRUE(g_utf8_validate(texte, -1, nullptr)) << LANGUES[l].code;
+            EXPECT_EQ(directives(texte), directives(cle)) << LANGUES[l].code << ": " << texte;
+        }
+        EXPECT_EQ(directives(cle),
+                  i == 0 ? std::vector<std::string>{"%d"} : std::vector<std::string>{});
+        if (i > 0) {
+            EXPECT_LT(strcmp(TEXTES[i - 1].t[0], cle), 0) << "after " << TEXTES[i - 1].t[0];
+        }
+    }
+}
+
+TEST(Textes, LignesDonneesEnEntier) {
+    const Texte attendu[] = {
+        {{"%d nouveaux projets correspondent à votre activité.",
+          "%d new projects match your business.", "%d yeni proje faaliyetinize uyuyor.",
+          "%d nuevos proyectos coinciden con su actividad.", "%d مشاريع جديدة تطابق نشاطك."}},
+        {{"Nouvelle version disponible :", "New version available:", "Yeni sürüm mevcut:",
+          "Nueva versión disponible:", "إصدار جديد متاح:"}},
+        {{"Votre session a expiré, reconnectez-vous.",
+          "Your session has expired, please log in again.",
+          "Oturumunuzun süresi doldu, tekrar giriş yapın.",
+          "Su sesión ha caducado, vuelva a iniciar sesión.",
+          "انتهت جلستك، يرجى تسجيل الدخول مجددًا."}},
+    };
+    for (const Texte &ligne : attendu) {
+        for (int l = 1; l < NB_LANGUES; l++) {
+            i18n_set(LANGUES[l].code);
+            EXPECT_STREQ(T(ligne.t[0]), ligne.t[l]) << LANGUES[l].code;
+        }
+    }
+}
+
+TEST(Traduction, Recherche) {
+    static const char inconnu[] = "Texte absent de la table";
+    static const char actualiser[] = "Actualiser";
+    EXPECT_EQ(T(actualiser), actualiser); // French before any i18n_set
+    i18n_set("fr");
+    EXPECT_EQ(T(actualiser), actualiser);
+    EXPECT_EQ(T(inconnu), inconnu);
+    EXPECT_EQ(T(nullptr), nullptr);
+
+    i18n_set("en");
+    EXPECT_STREQ(T(actualiser), "Refresh");
+    EXPECT_EQ(T(inconnu), inconnu);
+    EXPECT_EQ(T(nullptr), nullptr);
+    EXPECT_STREQ(T("Appels d’offres"), "Job requests");
+    static const char droite[] = "Appels d'offres";
+    EXPECT_EQ(T(droite), droite);
+    EXPECT_STREQ(T("Correction demandée :"), "Correction requested:");
+    EXPECT_STREQ(T("Montant TTC (€)"), "Amount incl. VAT (€)");
+
+    g_autofree char *notification =
+        g_strdup_printf(T("%d nouveaux projets correspondent à votre activité."), 3);
+    EXPECT_STREQ(notification, "3 new projects match your business.");
+}
+
+TEST(Langues, Choix) {
+    const struct {
+        const char *code;
+        const char *choisi;
+        int rtl;
+    } cas[] = {
+        {"en", "en", 0},    {"tr", "tr", 0},    {"es", "es", 0},      {"ar", "ar", 1},
+        {"fr", "fr", 0},    {nullptr, "fr", 0}, {"de", "fr", 0},      {"FR", "fr", 0},
+        {"fr_FR", "fr", 0}, {"", "fr", 0},      {"english", "fr", 0},
+    };
+    for (const auto &c : cas) {
+        i18n_set("ar"); // every case starts from another language
+        i18n_set(c.code);
+        EXPECT_STREQ(i18n_code(), c.choisi) << (c.code ? c.code : "(null)");
+        EXPECT_EQ(i18n_rtl(), c.rtl) << (c.code ? c.code : "(null)");
+    }
+}
+
+// GLib recomputes its language list when the environment has changed since the last call.
+TEST(Langues, DetectionDepuisLEnvironnement) {
+    const struct {
+        const char *language, *lc_all, *lang;
+        const char *attendu;
+    } cas[] = {
+        {"de_DE:es_ES:C", "C.UTF-8", nullptr, "es"}, {nullptr, "C", nullptr, "fr"},
+        {nullptr, "en_GB.UTF-8", nullptr, "en"},     {"", "tr_TR.UTF-8", nullptr, "tr"},
+        {nullptr, nullptr, "ar_MA.UTF-8", "ar"},     {"pt_BR:de", nullptr, "es_ES", "fr"},
+        {"fr_BE", nullptr, "en_US", "fr"},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.language ? c.language : "-") << " / " << (c.lc_all ? c.lc_all : "-")
+                     << " / " << (c.lang ? c.lang : "-"));
+        const std::pair<const char *, const char *> variables[] = {
+            {"LANGUAGE", c.language}, {"LC_ALL", c.lc_all}, {"LANG", c.lang}};
+        for (const auto &[nom, valeur] : variables) {
+            if (valeur)
+                g_setenv(nom, valeur, TRUE);
+            else
+                g_unsetenv(nom);
+        }
+        g_unsetenv("LC_MESSAGES");
+        EXPECT_STREQ(i18n_detecter(), c.attendu);
+    }
+}
+
+} // namespace

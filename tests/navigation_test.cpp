@@ -1,0 +1,307 @@
+// Pages, the refresh cycle, the busy counter and the generation guard of the list answers.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include "api/api.h"
+#include "pages/pages.h"
+#include "shell/config.h"
+#include "shell/demarrage.h"
+#include "shell/etat.h"
+#include "shell/fenetre.h"
+#include "shell/navigation.h"
+#include "support/environnement.h"
+#include "support/fenetre_test.h"
+#include "support/service_test.h"
+
+namespace {
+
+constexpr const char *CHEMINS[3] = {"/offres", "/devis", "/chantiers"};
+
+Reponse liste_vide(int i, int delai_ms = 0) {
+    const char *corps[3] = {R"({"valide":true,"offres":[]})", R"({"devis":[]})",
+                            R"({"chantiers":[]})"};
+    Reponse r = json(200, corps[i]);
+    r.delai_ms = delai_ms;
+    return r;
+}
+
+size_t compter(const ServiceTest &s, const std::string &chemin) {
+    size_t n = 0;
+    for (const Requete &r : s.requetes())
+        if (r.chemin == chemin) n++;
+    return n;
+}
+
+std::string texte_label(GtkWidget *w) { return gtk_label_get_text(GTK_LABEL(w)); }
+
+bool spinner_tourne(GtkWidget *s) {
+    gboolean actif = FALSE;
+    g_object_get(s, "active", &actif, nullptr);
+    return actif && gtk_widget_get_visible(s);
+}
+
+bool attendre_fin_requetes() {
+    bool ok = attendre([] { return api_transferts_en_cours() == 0; });
+    vider_boucle();
+    return ok;
+}
+
+class Navigation : public testing::Test {
+  protected:
+    ServiceTest service;
+
+    void SetUp() override {
+        for (int i = 0; i < 3; i++) service.repondre("GET", CHEMINS[i], liste_vide(i));
+        app_preparer(service.base_url().c_str());
+        fenetre_construire();
+    }
+
+    void connecte() {
+        config_ecrire("token", "jeton");
+        session_ouvrir("jeton", R"({"raison_sociale":"Toitures Durand"})");
+        ASSERT_TRUE(attendre_fin_requetes());
+    }
+};
+
+struct Page {
+    int index;
+    const char *cle;
+    const char *titre;
+    const char *sous_titre;
+};
+void PrintTo(const Page &p, std::ostream *os) { *os << p.cle; }
+
+class Pages : public Navigation, public testing::WithParamInterface<Page> {};
+
+TEST_P(Pages, LeBoutonDeNavigationMontreLaPageSesTitresEtSeulLuiEstActif) {
+    const Page &p = GetParam();
+    connecte();
+    // Start from another page, so that the click has something to change.
+    gtk_button_clicked(GTK_BUTTON(A.nav[(p.index + 1) % 3]));
+    const size_t vues = service.requetes().size();
+
+    for (int fois = 0; fois < 2; fois++) {
+        gtk_button_clicked(GTK_BUTTON(A.nav[p.index]));
+        EXPECT_STREQ(A.page, p.cle);
+        EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile_pages)), p.cle);
+        EXPECT_EQ(texte_label(A.titre_page), p.titre);
+        EXPECT_EQ(texte_label(A.sous_titre), p.sous_titre);
+        for (int i = 0; i < 3; i++)
+            EXPECT_EQ(a_classe(A.nav[i], "actif"), i == p.index) << "button " << i;
+    }
+    // Switching pages asks the service nothing.
+    EXPECT_EQ(api_transferts_en_cours(), 0);
+    vider_boucle();
+    EXPECT_EQ(service.requetes().size(), vues);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titres, Pages,
+    testing::Values(
+        Page{0, "offres", "Appels d’offres",
+             "Projets qualifiés par votre conseiller, dans votre zone."},
+        Page{1, "devis", "Mes devis", "Suivez la validation de vos devis et le choix des clients."},
+        Page{2, "chantiers", "Chantiers signés",
+             "Les coordonnées du client apparaissent dès la signature."}),
+    [](const testing::TestParamInfo<Page> &i) { return std::string(i.param.cle); });
+
+TEST_F(Navigation, LaPremiereFoisLaPageEstOffres) {
+    EXPECT_EQ(A.page, nullptr);
+    // Before the first main screen, the header is empty and no button is marked.
+    EXPECT_EQ(texte_label(A.titre_page), "");
+    for (GtkWidget *b : A.nav) EXPECT_FALSE(a_classe(b, "actif"));
+    connecte();
+    EXPECT_STREQ(A.page, "offres");
+    EXPECT_EQ(texte_label(A.titre_page), "Appels d’offres");
+    EXPECT_TRUE(a_classe(A.nav[0], "actif"));
+}
+
+TEST_F(Navigation, UneClePassantParAllerPageEstCopiee) {
+    connecte();
+    char cle[] = "devis";
+    aller_page(cle);
+    cle[0] = 'x';
+    EXPECT_STREQ(A.page, "devis");
+    // Its own string: A.page itself may be passed back.
+    char *meme = A.page;
+    aller_page(A.page);
+    EXPECT_EQ(A.page, meme);
+    EXPECT_STREQ(A.page, "devis");
+}
+
+TEST_F(Navigation, UneCleInconnueMontreLesTitresDesChantiers) {
+    // The titles table's last row stands for any key but the first two.
+    A.pile_pages = nullptr;
+    aller_page("autre");
+    EXPECT_STREQ(A.page, "autre");
+    EXPECT_EQ(texte_label(A.titre_page), "");
+}
+
+TEST_F(Navigation, ActualiserDeuxFoisEnvoieSixRequetesEtLeSpinnerTourneJusquALaDerniere) {
+    connecte();
+    EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
+    for (int i = 0; i < 3; i++) service.repondre("GET", CHEMINS[i], liste_vide(i, 200 + 100 * i));
+    const size_t avant = service.requetes().size();
+    GtkWidget *actualiser = bouton_texte(A.fenetre, "Actualiser");
+    ASSERT_NE(actualiser, nullptr);
+    gtk_button_clicked(GTK_BUTTON(actualiser));
+    gtk_button_clicked(GTK_BUTTON(actualiser));
+    EXPECT_EQ(A.occupations, 6);
+    EXPECT_TRUE(spinner_tourne(A.spinner));
+
+    // Every answer but the last leaves it turning.
+    ASSERT_TRUE(attendre([] { return A.occupations < 6; }));
+    while (A.occupations > 0) {
+        EXPECT_TRUE(spinner_tourne(A.spinner)) << A.occupations << " in flight";
+        const int n = A.occupations;
+        ASSERT_TRUE(attendre([n] { return A.occupations < n; }));
+    }
+    EXPECT_FALSE(spinner_tourne(A.spinner));
+    EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
+    ASSERT_TRUE(attendre_fin_requetes());
+    EXPECT_EQ(service.requetes().size(), avant + 6);
+    for (const char *c : CHEMINS) EXPECT_EQ(compter(service, c), 3u) << c;
+    for (const Requete &r : service.requetes())
+        EXPECT_STREQ(header(r, "Authorization"), "Bearer jeton") << r.chemin;
+}
+
+TEST_F(Navigation, RienNEstDemandeSurLEcranDeConnexionMemeAvecUnToken) {
+    api_set_token("jeton");
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Actualiser")));
+    tic(nullptr);
+    rafraichir();
+    EXPECT_EQ(api_transferts_en_cours(), 0);
+    EXPECT_EQ(A.occupations, 0);
+}
+
+TEST_F(Navigation, SansTokenRafraichirNeDemandeRienNonPlus) {
+    connecte();
+    api_set_token(nullptr);
+    rafraichir();
+    EXPECT_EQ(api_transferts_en_cours(), 0);
+    EXPECT_EQ(A.occupations, 0);
+}
+
+TEST_F(Navigation, LeMinuteurDeRafraichissementEstUniqueEtToutesLesMinutes) {
+    connecte();
+    const guint minuterie = A.minuterie;
+    ASSERT_NE(minuterie, 0u);
+    GSource *s = g_main_context_find_source_by_id(nullptr, minuterie);
+    ASSERT_NE(s, nullptr);
+    const gint64 reste = g_source_get_ready_time(s) - g_source_get_time(s);
+    EXPECT_GT(reste, 59 * G_USEC_PER_SEC);
+    EXPECT_LT(reste, 61 * G_USEC_PER_SEC);
+    // Shown again, the main screen keeps the timer that runs.
+    session_ouvrir("jeton");
+    EXPECT_EQ(A.minuterie, minuterie);
+    ASSERT_TRUE(attendre_fin_requetes());
+    // A tick refreshes the three lists and keeps its timer.
+    const size_t avant = service.requetes().size();
+    EXPECT_EQ(tic(nullptr), G_SOURCE_CONTINUE);
+    ASSERT_TRUE(attendre_fin_requetes());
+    EXPECT_EQ(service.requetes().size(), avant + 3);
+}
+
+// The three list callbacks share their first steps: the counter first, then the guard.
+class PremieresEtapes : public Navigation, public testing::WithParamInterface<int> {};
+
+TEST_P(PremieresEtapes, Un401MetFinALaSession) {
+    const int i = GetParam();
+    service.repondre("GET", CHEMINS[i], json(401, R"({"message":"Unauthenticated."})"));
+    config_ecrire("email", "marie@toitures.fr");
+    config_ecrire("token", "jeton");
+    session_ouvrir("jeton");
+    const gint32 generation = A.generation;
+    ASSERT_TRUE(attendre([] { return A.connecte == 0; }));
+    ASSERT_TRUE(attendre_fin_requetes());
+    EXPECT_EQ(texte_label(A.erreur_connexion), "Votre session a expiré, reconnectez-vous.");
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
+    EXPECT_EQ(api_get_token(), nullptr);
+    EXPECT_EQ(reglage("token"), std::nullopt);
+    EXPECT_EQ(reglage("email"), "marie@toitures.fr");
+    EXPECT_EQ(A.minuterie, 0u);
+    // Once: the other two answers, now stale, do not end it again.
+    EXPECT_EQ(A.generation, generation + 1);
+    EXPECT_EQ(A.occupations, 0);
+}
+
+TEST_P(PremieresEtapes, UneReponsePerimeeAbaisseLeCompteurEtNeTouchePasALaPage) {
+    const int i = GetParam();
+    connecte();
+    const ApiCallback rappels[3] = {offres_recues, devis_recus, chantiers_recus};
+    // An answer of an earlier generation, even a 401, is dropped after lowering the counter.
+    Response r{401, nullptr, nullptr};
+    A.occupations = 2;
+    rappels[i](&r, GINT_TO_POINTER(A.generation - 1));
+    EXPECT_EQ(A.occupations, 1);
+    EXPECT_EQ(A.connecte, 1);
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
+    // The counter never goes below 0.
+    A.occupations = 0;
+    rappels[i](&r, GINT_TO_POINTER(A.generation + 1));
+    EXPECT_EQ(A.occupations, 0);
+    EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
+    EXPECT_EQ(A.connecte, 1);
+    EXPECT_NE(api_get_token(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Listes, PremieresEtapes, testing::Values(0, 1, 2),
+                         [](const testing::TestParamInfo<int> &i) {
+                             return std::string(CHEMINS[i.param] + 1);
+                         });
+
+TEST_F(Navigation, LeGardeCompareLesTrenteDeuxBitsBasDuTag) {
+    A.generation = -5;
+    EXPECT_FALSE(reponse_perimee(generation_tag()));
+    // A tag is a sign-extended 32-bit value in a pointer.
+    EXPECT_EQ(generation_tag(), GINT_TO_POINTER(-5));
+    EXPECT_TRUE(reponse_perimee(GINT_TO_POINTER(-4)));
+    EXPECT_FALSE(reponse_perimee(reinterpret_cast<gpointer>(static_cast<guintptr>(
+        (guint64{0x12345678} << 32) | static_cast<guint32>(-5)))));
+}
+
+TEST_F(Navigation, ApresUneReconstructionLesReponsesTardivesSontIgnoreesEtLeCompteurResteAZero) {
+    // Late 401s would end the session, were they not dropped.
+    for (const char *c : CHEMINS) {
+        Reponse tardive = json(401, R"({"message":"Unauthenticated."})");
+        tardive.delai_ms = 300;
+        service.repondre("GET", c, tardive);
+    }
+    config_ecrire("token", "jeton");
+    session_ouvrir("jeton");
+    EXPECT_EQ(A.occupations, 3);
+    ASSERT_TRUE(service.attendre_requetes(3));
+    // The new window asks again, and these answers come at once.
+    for (int i = 0; i < 3; i++) service.repondre("GET", CHEMINS[i], liste_vide(i));
+    const gint32 generation = A.generation;
+    EXPECT_EQ(reconstruire(nullptr), G_SOURCE_REMOVE);
+    EXPECT_EQ(A.generation, generation + 1);
+    ASSERT_TRUE(attendre_fin_requetes());
+    EXPECT_EQ(service.requetes().size(), 6u);
+    EXPECT_EQ(A.occupations, 0);
+    EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
+    EXPECT_EQ(A.connecte, 1);
+    EXPECT_STREQ(api_get_token(), "jeton");
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
+}
+
+TEST_F(Navigation, LeFocusEfface_LIndicateurDUrgenceSansRienDemander) {
+    // The handler is connected by the activation.
+    gtk_widget_destroy(A.fenetre);
+    A.fenetre = nullptr;
+    on_activate(A.app);
+    ASSERT_TRUE(attendre_fin_requetes());
+    const size_t vues = service.requetes().size();
+    gtk_window_set_urgency_hint(GTK_WINDOW(A.fenetre), TRUE);
+    GdkEvent *e = gdk_event_new(GDK_FOCUS_CHANGE);
+    e->focus_change.in = TRUE;
+    e->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(A.fenetre)));
+    gtk_widget_send_focus_change(A.fenetre, e);
+    gdk_event_free(e);
+    EXPECT_FALSE(gtk_window_get_urgency_hint(GTK_WINDOW(A.fenetre)));
+    EXPECT_EQ(api_transferts_en_cours(), 0);
+    vider_boucle();
+    EXPECT_EQ(service.requetes().size(), vues);
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+// Reading the service's answers: the root object and the error text to show.
+#include "api/protocole.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A Response as the engine builds it, from the body's text: root null when it is not JSON.
+Response *reponse(long status, const char *corps, const char *erreur = nullptr) {
+    Response *r = g_new0(Response, 1);
+    r->status = status;
+    if (corps) r->root = json_from_string(corps, nullptr);
+    r->error = g_strdup(erreur);
+    return r;
+}
+
+TEST(ApiMessage, RegleParReponse) {
+    const struct {
+        long status;
+        const char *corps;
+        const char *erreur;
+        const char *attendu; // null: no text at all
+    } cas[] = {
+        {0, nullptr, "Couldn't connect to server", "Couldn't connect to server"},
+        {422, R"({"errors":{"email":["Email invalide","Trop long"],"mdp":["Requis"]}})", nullptr,
+         "Email invalide"},
+        // Only the first member counts, in the order of the text.
+        {422, R"({"errors":{"zeta":["Z"],"alpha":["A"]}})", nullptr, "Z"},
+        {422, R"({"errors":{"email":["E"]},"message":"M"})", nullptr, "E"},
+        {422, R"({"errors":{},"message":"M"})", nullptr, "M"},
+        {422, R"({"errors":"E","message":"M"})", nullptr, "M"},
+        {422, R"({"errors":["E"],"message":"M"})", nullptr, "M"},
+        {422, R"({"errors":{"email":"E"},"message":"M"})", nullptr, "M"},
+        {422, R"({"errors":{"email":[]},"message":"M"})", nullptr, "M"},
+        {422, R"({"errors":{"email":[42,"E"]},"message":"M"})", nullptr, "M"},
+        {422, R"({"errors":{"email":[null]},"message":"M"})", nullptr, "M"},
+        {422, R"({"errors":{"a":[],"b":["B"]},"message":"M"})", nullptr, "M"},
+        {422, R"({"errors":{"email":[]}})", nullptr, "HTTP 422"},
+        {403, R"({"message":"Compte suspendu"})", nullptr, "Compte suspendu"},
+        {403, R"({"message":null})", nullptr, nullptr},
+        {403, R"({"message":42})", nullptr, nullptr},
+        {403, R"({"message":{"texte":"M"}})", nullptr, nullptr},
+        {404, "{}", nullptr, "HTTP 404"},
+        {500, "<html><body>Erreur</body></html>", nullptr, "HTTP 500"},
+        {200, R"([{"message":"M"}])", nullptr, "HTTP 200"},
+        {200, "\"message\"", nullptr, "HTTP 200"},
+        {200, "", nullptr, "HTTP 200"},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(testing::Message() << c.status << " " << c.corps);
+        g_autoptr(Response) r = reponse(c.status, c.corps, c.erreur);
+        g_autofree char *texte = api_message(r);
+        EXPECT_STREQ(texte, c.attendu);
+    }
+    g_autofree char *sans = api_message(nullptr);
+    EXPECT_STREQ(sans, "?");
+}
+
+TEST(ApiObject, SeulementUnObjetALaRacine) {
+    const struct {
+        const char *corps;
+        bool objet;
+    } cas[] = {
+        {"{}", true},     {R"({"a":1})", true}, {"[]", false}, {"[{}]", false}, {"3", false},
+        {"\"a\"", false}, {"null", false},      {"", false},   {"<p>", false},  {nullptr, false},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.corps ? c.corps : "(no body)");
+        g_autoptr(Response) r = reponse(200, c.corps);
+        JsonObject *o = api_object(r);
+        EXPECT_EQ(o != nullptr, c.objet);
+        if (o) {
+            EXPECT_EQ(o, json_node_get_object(r->root));
+        }
+    }
+    EXPECT_EQ(api_object(nullptr), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,465 @@
+// Sign-in, resume, sign-out and the first activation, against a real service.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <curl/curl.h>
+
+#include "api/api.h"
+#include "shell/config.h"
+#include "shell/demarrage.h"
+#include "shell/etat.h"
+#include "shell/navigation.h"
+#include "support/environnement.h"
+#include "support/fenetre_test.h"
+#include "support/service_test.h"
+
+namespace {
+
+constexpr const char *PROFIL =
+    R"({"raison_sociale":"Toitures Durand","statut_label":"Compte vérifié","siret":"1"})";
+
+std::vector<Requete> requetes_sur(const ServiceTest &s, const std::string &methode,
+                                  const std::string &chemin) {
+    std::vector<Requete> out;
+    for (const Requete &r : s.requetes())
+        if (r.methode == methode && r.chemin == chemin) out.push_back(r);
+    return out;
+}
+
+std::string entete(const Requete &r, const char *nom) {
+    const char *v = header(r, nom);
+    return v ? v : "(absent)";
+}
+
+std::string texte_label(GtkWidget *w) {
+    return gtk_label_get_text(GTK_LABEL(w));
+}
+
+bool spinner_actif(GtkWidget *s) {
+    gboolean actif = FALSE;
+    g_object_get(s, "active", &actif, nullptr);
+    return actif;
+}
+
+void saisir(const char *email, const char *mdp) {
+    gtk_entry_set_text(GTK_ENTRY(A.champ_email), email);
+    gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), mdp);
+}
+
+// Runs the main loop until no request is in flight and its answer has been handled.
+bool attendre_fin_requetes() {
+    bool ok = attendre([] { return api_transferts_en_cours() == 0; });
+    vider_boucle();
+    return ok;
+}
+
+class Session : public testing::Test {
+  protected:
+    ServiceTest service;
+
+    void SetUp() override {
+        service.repondre("GET", "/offres", json(200, R"({"valide":true,"offres":[]})"));
+        service.repondre("GET", "/devis", json(200, R"({"devis":[]})"));
+        service.repondre("GET", "/chantiers", json(200, R"({"chantiers":[]})"));
+        service.repondre("GET", "/version", json(200, R"({"version":"2.0.0"})"));
+    }
+
+    void fenetre(const std::string &base = {}) {
+        app_preparer(base.empty() ? service.base_url().c_str() : base.c_str());
+        fenetre_construire();
+    }
+
+    // Signed in with token, stored in the settings file as a sign-in leaves it.
+    void connecte(const char *token) {
+        config_ecrire("token", token);
+        config_ecrire("email", "marie@toitures.fr");
+        session_ouvrir(token, PROFIL);
+        ASSERT_TRUE(attendre([] { return A.occupations == 0; }));
+    }
+};
+
+// ---- Sign-in ----
+
+struct ChampsVides {
+    const char *nom;
+    const char *email;
+    const char *mdp;
+};
+void PrintTo(const ChampsVides &c, std::ostream *os) { *os << c.nom; }
+
+class ConnexionIncomplete : public Session, public testing::WithParamInterface<ChampsVides> {};
+
+TEST_P(ConnexionIncomplete, DemandeLesDeuxChampsSansRienEnvoyer) {
+    fenetre();
+    saisir(GetParam().email, GetParam().mdp);
+    // Both ways of submitting the card.
+    gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
+    EXPECT_EQ(api_transferts_en_cours(), 0);
+    EXPECT_EQ(texte_label(A.erreur_connexion), "Indiquez votre email et votre mot de passe.");
+    gtk_label_set_text(GTK_LABEL(A.erreur_connexion), "");
+    g_signal_emit_by_name(A.champ_mdp, "activate");
+    EXPECT_EQ(api_transferts_en_cours(), 0);
+    EXPECT_EQ(texte_label(A.erreur_connexion), "Indiquez votre email et votre mot de passe.");
+
+    EXPECT_TRUE(gtk_widget_get_sensitive(A.btn_connexion));
+    EXPECT_FALSE(spinner_actif(A.spinner_connexion));
+    vider_boucle();
+    EXPECT_TRUE(service.requetes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Champs, ConnexionIncomplete,
+                         testing::Values(ChampsVides{"SansMotDePasse", "marie@toitures.fr", ""},
+                                         ChampsVides{"SansEmail", "", "secret"},
+                                         ChampsVides{"Aucun", "", ""}),
+                         [](const testing::TestParamInfo<ChampsVides> &i) { return i.param.nom; });
+
+class ConnexionReussie : public Session, public testing::WithParamInterface<bool> {};
+
+TEST_P(ConnexionReussie, EnvoieLeFormulaireStockeLaSessionEtChargeLesListes) {
+    service.repondre("POST", "/login",
+                     json(200, std::string(R"({"token":"jeton-1","artisan":)") + PROFIL + "}"));
+    fenetre();
+    const gint32 generation = A.generation;
+    // The e-mail goes out as typed, blanks and case included.
+    saisir(" Marie@Toitures.fr ", "mot de passe é");
+    if (GetParam())
+        g_signal_emit_by_name(A.champ_mdp, "activate");
+    else
+        gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
+
+    // In flight: the card waits.
+    EXPECT_FALSE(gtk_widget_get_sensitive(A.btn_connexion));
+    EXPECT_TRUE(spinner_actif(A.spinner_connexion));
+    EXPECT_EQ(texte_label(A.erreur_connexion), "");
+
+    ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+    ASSERT_TRUE(service.attendre_requetes(4));
+    ASSERT_TRUE(attendre_fin_requetes());
+
+    auto login = requetes_sur(service, "POST", "/login");
+    ASSERT_EQ(login.size(), 1u);
+    EXPECT_EQ(entete(login[0], "Authorization"), "(absent)");
+    g_autoptr(JsonNode) corps = json_from_string(login[0].corps.c_str(), nullptr);
+    ASSERT_TRUE(corps && JSON_NODE_HOLDS_OBJECT(corps)) << login[0].corps;
+    JsonObject *o = json_node_get_object(corps);
+    g_autoptr(GList) membres = json_object_get_members(o);
+    std::vector<std::string> noms;
+    for (GList *l = membres; l; l = l->next)
+        noms.push_back(static_cast<const char *>(l->data));
+    EXPECT_EQ(noms, (std::vector<std::string>{"email", "password", "appareil"}));
+    EXPECT_STREQ(json_object_get_string_member(o, "email"), " Marie@Toitures.fr ");
+    EXPECT_STREQ(json_object_get_string_member(o, "password"), "mot de passe é");
+    EXPECT_EQ(std::string(json_object_get_string_member(o, "appareil")),
+              std::string("Corvane.me Pro 2.0.0 — ") + g_get_host_name());
+    // Compact, as the generator writes it without pretty printing.
+    EXPECT_EQ(login[0].corps.find('\n'), std::string::npos);
+
+    EXPECT_STREQ(api_get_token(), "jeton-1");
+    EXPECT_EQ(reglage("token"), "jeton-1");
+    EXPECT_EQ(reglage("email"), " Marie@Toitures.fr ");
+    EXPECT_EQ(A.generation, generation + 1);
+
+    for (const char *chemin : {"/offres", "/devis", "/chantiers"}) {
+        auto r = requetes_sur(service, "GET", chemin);
+        ASSERT_EQ(r.size(), 1u) << chemin;
+        EXPECT_EQ(entete(r[0], "Authorization"), "Bearer jeton-1") << chemin;
+    }
+
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
+    EXPECT_EQ(texte_label(A.profil_nom), "Toitures Durand");
+    EXPECT_EQ(texte_label(A.profil_statut), "Compte vérifié");
+    EXPECT_STREQ(A.page, "offres");
+    EXPECT_NE(A.minuterie, 0u);
+    EXPECT_TRUE(gtk_widget_get_sensitive(A.btn_connexion));
+    EXPECT_FALSE(spinner_actif(A.spinner_connexion));
+}
+
+INSTANTIATE_TEST_SUITE_P(BoutonOuEntree, ConnexionReussie, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &i) {
+                             return i.param ? "Entree" : "Bouton";
+                         });
+
+TEST_F(Session, EntreePendantUneConnexionEnCoursNeRenvoieRien) {
+    Reponse lente = json(200, R"({"token":"jeton-1"})");
+    lente.delai_ms = 300;
+    service.repondre("POST", "/login", lente);
+    fenetre();
+    saisir("marie@toitures.fr", "secret");
+    gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
+    g_signal_emit_by_name(A.champ_mdp, "activate");
+    g_signal_emit_by_name(A.champ_mdp, "activate");
+    gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
+    EXPECT_EQ(api_transferts_en_cours(), 1);
+
+    ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+    ASSERT_TRUE(attendre_fin_requetes());
+    EXPECT_EQ(requetes_sur(service, "POST", "/login").size(), 1u);
+}
+
+TEST_F(Session, SansObjetArtisanLeProfilDejaConnuReste) {
+    service.repondre("POST", "/login", json(200, R"({"token":"jeton-2","artisan":null})"));
+    fenetre();
+    connecte("jeton-1");
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
+    saisir("marie@toitures.fr", "secret");
+    gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
+    ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+    EXPECT_EQ(texte_label(A.profil_nom), "Toitures Durand");
+    EXPECT_EQ(texte_label(A.profil_statut), "Compte vérifié");
+    ASSERT_TRUE(attendre_fin_requetes());
+}
+
+struct Refus {
+    const char *nom;
+    Reponse reponse;
+    const char *message; // null: libcurl's text for a refused connection
+};
+void PrintTo(const Refus &r, std::ostream *os) { *os << r.nom; }
+
+class ConnexionRefusee : public Session, public testing::WithParamInterface<Refus> {};
+
+TEST_P(ConnexionRefusee, MontreLeMessageEtNeStockeRien) {
+    const Refus &cas = GetParam();
+    service.repondre("POST", "/login", cas.reponse);
+    fenetre(cas.message ? std::string() : adresse_refusee());
+    config_ecrire("email", "ancienne@toitures.fr");
+    saisir("marie@toitures.fr", "faux");
+    gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
+    ASSERT_TRUE(attendre([] { return gtk_widget_get_sensitive(A.btn_connexion); }));
+
+    const std::string attendu =
+        cas.message ? cas.message : curl_easy_strerror(CURLE_COULDNT_CONNECT);
+    EXPECT_EQ(texte_label(A.erreur_connexion), attendu);
+    EXPECT_FALSE(spinner_actif(A.spinner_connexion));
+    EXPECT_EQ(api_get_token(), nullptr);
+    EXPECT_EQ(reglage("token"), std::nullopt);
+    EXPECT_EQ(reglage("email"), "ancienne@toitures.fr");
+    EXPECT_EQ(A.connecte, 0);
+    EXPECT_EQ(A.minuterie, 0u);
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
+    // The typed password stays for another try.
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_mdp)), "faux");
+    vider_boucle();
+    EXPECT_EQ(api_transferts_en_cours(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reponses, ConnexionRefusee,
+    testing::Values(
+        Refus{"Refus401", json(401, R"({"message":"Identifiants incorrects."})"),
+              "Identifiants incorrects."},
+        Refus{"ErreurDeChamp",
+              json(422,
+                   R"({"message":"Données invalides.","errors":{"email":["Adresse inconnue."]}})"),
+              "Adresse inconnue."},
+        Refus{"SansToken", json(200, R"({"artisan":{"raison_sociale":"X"}})"), "HTTP 200"},
+        Refus{"TokenNonTexte", json(200, R"({"token":42})"), "HTTP 200"},
+        Refus{"TokenNull", json(200, R"({"token":null})"), "HTTP 200"},
+        Refus{"RacineTableau", json(200, R"(["token"])"), "HTTP 200"},
+        Refus{"PageHtml", Reponse{.status = 502, .corps = "<html>Bad gateway</html>"}, "HTTP 502"},
+        Refus{"MessageNull", json(403, R"({"message":null})"), ""},
+        Refus{"ConnexionRefusee", Reponse{}, nullptr}),
+    [](const testing::TestParamInfo<Refus> &i) { return i.param.nom; });
+
+// ---- The first activation and the resume ----
+
+TEST_F(Session, PremiereActivationSansTokenDemandeSeulementLaVersion) {
+    app_preparer(service.base_url().c_str());
+    config_ecrire("email", "marie@toitures.fr");
+    on_activate(A.app);
+    ASSERT_NE(A.fenetre, nullptr);
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(A.fenetre)), "Corvane.me Pro");
+    EXPECT_STREQ(gtk_window_get_icon_name(GTK_WINDOW(A.fenetre)), "corvane-pro");
+    int l = 0, h = 0;
+    gtk_window_get_default_size(GTK_WINDOW(A.fenetre), &l, &h);
+    EXPECT_EQ(l, 1120);
+    EXPECT_EQ(h, 740);
+    EXPECT_TRUE(gtk_widget_get_visible(A.fenetre));
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_email)), "marie@toitures.fr");
+    EXPECT_FALSE(spinner_actif(A.spinner_connexion));
+
+    ASSERT_TRUE(service.attendre_requetes(1));
+    ASSERT_TRUE(attendre_fin_requetes());
+    auto tout = service.requetes();
+    ASSERT_EQ(tout.size(), 1u);
+    EXPECT_EQ(tout[0].methode, "GET");
+    EXPECT_EQ(tout[0].chemin, "/version");
+    EXPECT_EQ(entete(tout[0], "Authorization"), "(absent)");
+}
+
+TEST_F(Session, SecondeActivationPresenteSeulementLaFenetre) {
+    service.repondre("GET", "/me", json(200, PROFIL));
+    app_preparer(service.base_url().c_str());
+    config_ecrire("token", "jeton-stocke");
+    on_activate(A.app);
+    ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+    ASSERT_TRUE(attendre_fin_requetes());
+    const size_t vues = service.requetes().size();
+
+    GtkWidget *fenetre = A.fenetre, *racine = A.racine;
+    static bool detruite;
+    detruite = false;
+    g_signal_connect(racine, "destroy",
+                     G_CALLBACK(+[](GtkWidget *, gpointer p) { *static_cast<bool *>(p) = true; }),
+                     &detruite);
+    on_activate(A.app);
+    EXPECT_EQ(api_transferts_en_cours(), 0);
+    vider_boucle();
+    EXPECT_EQ(A.fenetre, fenetre);
+    EXPECT_FALSE(detruite);
+    EXPECT_EQ(A.racine, racine);
+    EXPECT_EQ(service.requetes().size(), vues);
+    g_autoptr(GList) fenetres = gtk_application_get_windows(A.app);
+    EXPECT_EQ(g_list_length(fenetres), 1u);
+}
+
+struct Reprise {
+    const char *nom;
+    Reponse reponse;
+    bool refusee;        // no HTTP answer at all
+    bool principal;      // ends on the main screen
+    bool token_garde;    // in memory and in the settings file
+    const char *message; // the sign-in card's message line
+};
+
+class RepriseDeSession : public Session, public testing::WithParamInterface<Reprise> {};
+
+TEST_P(RepriseDeSession, SelonLaReponseDeMe) {
+    const Reprise &cas = GetParam();
+    service.repondre("GET", "/me", cas.reponse);
+    app_preparer(cas.refusee ? adresse_refusee().c_str() : service.base_url().c_str());
+    config_ecrire("token", "jeton-stocke");
+    config_ecrire("email", "marie@toitures.fr");
+    on_activate(A.app);
+    // The sign-in screen shows while GET /me is in flight.
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
+    EXPECT_TRUE(spinner_actif(A.spinner_connexion));
+    ASSERT_TRUE(attendre([] { return !spinner_actif(A.spinner_connexion); }));
+    ASSERT_TRUE(attendre_fin_requetes());
+
+    EXPECT_EQ(A.connecte, cas.principal ? 1 : 0);
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)),
+                 cas.principal ? "principal" : "connexion");
+    EXPECT_EQ(texte_label(A.erreur_connexion), cas.message);
+    EXPECT_STREQ(api_get_token(), cas.token_garde ? "jeton-stocke" : nullptr);
+    EXPECT_EQ(reglage("token"),
+              cas.token_garde ? std::optional<std::string>("jeton-stocke") : std::nullopt);
+    EXPECT_EQ(reglage("email"), "marie@toitures.fr");
+    EXPECT_EQ(A.minuterie != 0, cas.principal);
+
+    if (cas.refusee) return;
+    auto version = requetes_sur(service, "GET", "/version");
+    auto me = requetes_sur(service, "GET", "/me");
+    ASSERT_EQ(version.size(), 1u);
+    ASSERT_EQ(me.size(), 1u);
+    EXPECT_EQ(entete(version[0], "Authorization"), "(absent)");
+    EXPECT_EQ(entete(me[0], "Authorization"), "Bearer jeton-stocke");
+    size_t listes = 0;
+    for (const Requete &r : service.requetes())
+        if (r.chemin == "/offres" || r.chemin == "/devis" || r.chemin == "/chantiers") {
+            listes++;
+            EXPECT_EQ(entete(r, "Authorization"), "Bearer jeton-stocke");
+        }
+    EXPECT_EQ(listes, cas.principal ? 3u : 0u);
+    if (cas.principal) {
+        EXPECT_EQ(texte_label(A.profil_nom), "Toitures Durand");
+        EXPECT_EQ(texte_label(A.profil_statut), "Compte vérifié");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reponses, RepriseDeSession,
+    testing::Values(
+        Reprise{"Ok", json(200, PROFIL), false, true, true, ""},
+        Reprise{"Expiree", json(401, R"({"message":"Unauthenticated."})"), false, false, false, ""},
+        Reprise{"ErreurServeur", json(500, R"({"message":"Erreur"})"), false, false, true, ""},
+        Reprise{"SansReponse", Reponse{}, true, false, true, "Connexion impossible"}),
+    [](const testing::TestParamInfo<Reprise> &i) { return i.param.nom; });
+
+TEST_F(Session, RepriseAvecUnProfilIllisibleMontreDesLabelsVides) {
+    service.repondre("GET", "/me", json(200, R"({"raison_sociale":12,"statut_label":""})"));
+    app_preparer(service.base_url().c_str());
+    config_ecrire("token", "jeton-stocke");
+    on_activate(A.app);
+    gtk_label_set_text(GTK_LABEL(A.profil_nom), "x");
+    gtk_label_set_text(GTK_LABEL(A.profil_statut), "y");
+    ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+    EXPECT_EQ(texte_label(A.profil_nom), "");
+    EXPECT_EQ(texte_label(A.profil_statut), "");
+    ASSERT_TRUE(attendre_fin_requetes());
+}
+
+// ---- Sign-out ----
+
+TEST_F(Session, DeconnexionEnvoieLogoutAvecLAncienTokenEtGardeLEmail) {
+    fenetre();
+    connecte("jeton-9");
+    gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "reste-t-il ?");
+    const gint32 generation = A.generation;
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
+
+    EXPECT_EQ(api_get_token(), nullptr);
+    EXPECT_EQ(reglage("token"), std::nullopt);
+    EXPECT_EQ(reglage("email"), "marie@toitures.fr");
+    EXPECT_EQ(A.connecte, 0);
+    EXPECT_EQ(A.minuterie, 0u);
+    EXPECT_EQ(A.generation, generation + 1);
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_mdp)), "");
+    EXPECT_EQ(texte_label(A.erreur_connexion), "");
+
+    ASSERT_TRUE(attendre_fin_requetes());
+    auto logout = requetes_sur(service, "POST", "/logout");
+    ASSERT_EQ(logout.size(), 1u);
+    EXPECT_EQ(entete(logout[0], "Authorization"), "Bearer jeton-9");
+    EXPECT_EQ(logout[0].corps, "{}");
+
+    // Signed out, neither the refresh button nor the timer asks for anything.
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Actualiser")));
+    tic(nullptr);
+    EXPECT_EQ(api_transferts_en_cours(), 0);
+}
+
+TEST_F(Session, ReponsesDeListeArriveesApresLaDeconnexionSontIgnorees) {
+    // Late 401s would end the session again and say so, were they not dropped.
+    for (const char *chemin : {"/offres", "/devis", "/chantiers"}) {
+        Reponse tardive = json(401, R"({"message":"Unauthenticated."})");
+        tardive.delai_ms = 300;
+        service.repondre("GET", chemin, tardive);
+    }
+    fenetre();
+    config_ecrire("token", "jeton-9");
+    session_ouvrir("jeton-9", PROFIL);
+    EXPECT_EQ(A.occupations, 3);
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
+    const gint32 generation = A.generation;
+    EXPECT_EQ(A.occupations, 3);
+
+    ASSERT_TRUE(service.attendre_requetes(4));
+    ASSERT_TRUE(attendre_fin_requetes());
+    EXPECT_EQ(A.occupations, 0);
+    EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
+    EXPECT_EQ(A.generation, generation);
+    EXPECT_EQ(texte_label(A.erreur_connexion), "");
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
+    for (GtkWidget *liste : A.listes)
+        EXPECT_TRUE(lignes(liste).empty());
+}
+
+TEST_F(Session, ReconnexionRevientALaDernierePage) {
+    service.repondre("POST", "/login", json(200, R"({"token":"jeton-2"})"));
+    fenetre();
+    connecte("jeton-1");
+    gtk_button_clicked(GTK_BUTTON(A.nav[2]));
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
+    saisir("marie@toitures.fr", "secret");
+    gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
+    ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+    EXPECT_STREQ(A.page, "chantiers");
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile_pages)), "chantiers");
+    EXPECT_EQ(A.premier_chargement, 1);
+    ASSERT_TRUE(attendre_fin_requetes());
+}
+
+} // namespace

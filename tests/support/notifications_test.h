@@ -1,0 +1,21 @@
+// A desktop notification server on the test's private session bus, recording what it is sent.
+#pragma once
+
+#include <glib.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct NotificationRecue {
+    std::string application;
+    guint32 remplace;
+    std::string titre;
+    std::string corps;
+    // String-valued hints, e.g. "desktop-entry".
+    std::map<std::string, std::string> indices;
+};
+
+// Owns org.freedesktop.Notifications on the session bus; false when the name is not ours.
+bool notifications_demarrer();
+const std::vector<NotificationRecue> &notifications_recues();
