@@ -250,6 +250,8 @@ TEST(Offres, ComptesValidesEtEnVerification) {
          1,
          "0"},
     };
+    // Ids 1 and 2 arrive after the first load and are announced.
+    ASSERT_TRUE(notifications_demarrer());
     EcranTest e;
     e.ouvrir(cas[0].reponse);
     for (const Cas &c : cas) {
