@@ -45,7 +45,7 @@ std::string raison_port(int port) {
 
 int main(int argc, char **argv) {
     gboolean http = FALSE;
-    gint port = 0;
+    gint port = -1;
     g_autofree char *dossier = nullptr;
     gint64 delai_revue = 90;
     gint64 intervalle = 120;
@@ -54,7 +54,7 @@ int main(int argc, char **argv) {
     g_autofree char *url = nullptr;
     GOptionEntry entrees[] = {
         {"http", 0, 0, G_OPTION_ARG_NONE, &http, "Serve plain HTTP instead of HTTPS", nullptr},
-        {"port", 0, 0, G_OPTION_ARG_INT, &port, "Port on 127.0.0.1 (default 8443, 8080 with --http)",
+        {"port", 0, 0, G_OPTION_ARG_INT, &port, "Port on 127.0.0.1, 0 for any free one (default 8443, 8080 with --http)",
          "N"},
         {"state-dir", 0, 0, G_OPTION_ARG_FILENAME, &dossier,
          "Folder for the certificate and the received PDFs (default " CORVANE_DEMO_ETAT ")", "DIR"},
@@ -84,10 +84,10 @@ int main(int argc, char **argv) {
         g_printerr("corvane-demo-service: unexpected argument %s (see --help)\n", argv[1]);
         return 2;
     }
-    if (port == 0)
+    if (port == -1)
         port = http ? 8080 : 8443;
-    if (port < 1 || port > 65535 || delai_revue < 0 || intervalle < 0) {
-        g_printerr("corvane-demo-service: the port must be 1 to 65535 and the delays 0 or more\n");
+    if (port < 0 || port > 65535 || delai_revue < 0 || intervalle < 0) {
+        g_printerr("corvane-demo-service: the port must be 0 to 65535 and the delays 0 or more\n");
         return 2;
     }
 
@@ -131,9 +131,13 @@ int main(int argc, char **argv) {
         fflush(stdout);
     });
 
-    if (!serveur->bind_to_port("127.0.0.1", port)) {
-        g_printerr("corvane-demo-service: cannot listen on 127.0.0.1:%d: %s\n", port,
-                   raison_port(port).c_str());
+    // Port 0: the system picks one, and the banner tells which.
+    int voulu = port;
+    port = port == 0 ? serveur->bind_to_any_port("127.0.0.1")
+                     : serveur->bind_to_port("127.0.0.1", port) ? port : -1;
+    if (port <= 0) {
+        g_printerr("corvane-demo-service: cannot listen on 127.0.0.1:%d: %s\n", voulu,
+                   raison_port(voulu).c_str());
         return 1;
     }
 
