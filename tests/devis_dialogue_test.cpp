@@ -27,6 +27,15 @@ std::string une_offre(const char *extra = "") {
            "}]}";
 }
 
+// The file chooser window on screen, or null.
+GtkWidget *selecteur_ouvert() {
+    g_autoptr(GList) fenetres = gtk_window_list_toplevels();
+    for (GList *l = fenetres; l; l = l->next)
+        if (GTK_IS_FILE_CHOOSER_DIALOG(l->data) && gtk_widget_get_mapped(GTK_WIDGET(l->data)))
+            return GTK_WIDGET(l->data);
+    return nullptr;
+}
+
 // The dialog's widgets, found as a user sees them.
 struct Formulaire {
     GtkWidget *dialogue = nullptr;
@@ -83,9 +92,27 @@ struct Formulaire {
         g_autofree char *f = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(pdf));
         return f ? f : "";
     }
+    // As the user does: the button opens the chooser, the file is picked there and opened.
     bool choisir(const std::string &chemin) {
-        gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(pdf), chemin.c_str());
-        return attendre([&] { return fichier() == chemin; });
+        GtkWidget *ouvrir = premier(pdf, [](GtkWidget *w) { return GTK_IS_BUTTON(w); });
+        if (!ouvrir) return false;
+        gtk_button_clicked(GTK_BUTTON(ouvrir));
+        GtkWidget *choix = nullptr;
+        if (!attendre([&] { return (choix = selecteur_ouvert()) != nullptr; })) return false;
+        EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(choix)), "Choisir le devis PDF");
+        GtkFileFilter *filtre = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(choix));
+        EXPECT_TRUE(filtre && g_strcmp0(gtk_file_filter_get_name(filtre), "PDF") == 0);
+        gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(choix), chemin.c_str());
+        if (!attendre([&] {
+                g_autofree char *f = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(choix));
+                return f && chemin == f;
+            }))
+            return false;
+        GtkWidget *valider =
+            gtk_dialog_get_widget_for_response(GTK_DIALOG(choix), GTK_RESPONSE_ACCEPT);
+        if (!valider) return false;
+        gtk_button_clicked(GTK_BUTTON(valider));
+        return attendre([&] { return fichier() == chemin && !selecteur_ouvert(); });
     }
     std::string texte_erreur() const { return gtk_label_get_text(GTK_LABEL(erreur)); }
     bool tourne() const {

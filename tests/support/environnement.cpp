@@ -32,6 +32,8 @@ void environnement_preparer() {
     g_setenv("XDG_CONFIG_HOME", config, TRUE);
     g_setenv("XDG_DATA_HOME", data, TRUE);
     g_setenv("XDG_CACHE_HOME", cache, TRUE);
+    // The file chooser saves its own settings when it closes; the private bus has no dconf.
+    g_setenv("GSETTINGS_BACKEND", "memory", FALSE);
     g_unsetenv("CORVANE_API");
     g_unsetenv("CORVANE_CA_BUNDLE");
 
@@ -53,7 +55,9 @@ void environnement_liberer() {
     if (!g_dossier.empty()) supprimer(g_dossier.c_str());
 }
 
-const std::string &dossier_test() { return g_dossier; }
+const std::string &dossier_test() {
+    return g_dossier;
+}
 
 bool attendre(const std::function<bool()> &cond, int secondes) {
     bool expire = false;
@@ -64,7 +68,8 @@ bool attendre(const std::function<bool()> &cond, int secondes) {
             return G_SOURCE_REMOVE;
         },
         &expire);
-    while (!cond() && !expire) g_main_context_iteration(nullptr, TRUE);
+    while (!cond() && !expire)
+        g_main_context_iteration(nullptr, TRUE);
     if (!expire) g_source_remove(id);
     return cond();
 }
