@@ -28,6 +28,7 @@ GtkWidget *montant(JsonObject *o, float xalign) {
 void liste_remplir(int i, Response *resp, const char *membre, GtkWidget *(*fabrique)(JsonObject *),
                    const EtatVide &vide) {
     GtkWidget *liste = A.listes[i];
+    if (!liste) return;
     vider(liste);
     JsonArray *elements =
         resp->status == 200 ? api_member_array(api_object(resp), membre) : nullptr;
@@ -43,8 +44,10 @@ void liste_remplir(int i, Response *resp, const char *membre, GtkWidget *(*fabri
         gtk_container_add(GTK_CONTAINER(liste), ligne);
     }
     if (n == 0) etat_vide(liste, vide.icone, T(vide.titre), T(vide.texte));
-    g_autofree char *compte = g_strdup_printf("%u", n);
-    gtk_label_set_text(GTK_LABEL(A.compteurs[i]), compte);
-    gtk_widget_set_visible(A.compteurs[i], n != 0);
+    if (GtkWidget *badge = A.compteurs[i]) {
+        g_autofree char *compte = g_strdup_printf("%u", n);
+        gtk_label_set_text(GTK_LABEL(badge), compte);
+        gtk_widget_set_visible(badge, n != 0);
+    }
     gtk_widget_show_all(liste);
 }

@@ -12,7 +12,8 @@ namespace {
 
 // One open quote dialog. The widget fields go null when the dialog is destroyed; the record
 // itself lives until the dialog is gone and no upload is in flight, so that an answer
-// arriving after the main window took the dialog away finds it still there.
+// arriving after the main window took the dialog away finds it still there. While the
+// dialog lives, the send button's sensitivity says whether a quote is being sent.
 struct DialogueDevis {
     GtkWidget *dialogue;
     GtkWidget *champ_montant;
@@ -23,9 +24,15 @@ struct DialogueDevis {
     GtkWidget *label_erreur;
     GtkWidget *spinner_envoi;
     GtkWidget *btn_envoyer;
+    // Kept at full width: the service's ids are 64-bit.
     gint64 offre_id;
+    // The upload holds the record from the send to its answer.
     bool en_vol;
 };
+
+bool envoi_en_cours(const DialogueDevis *d) {
+    return !gtk_widget_get_sensitive(d->btn_envoyer);
+}
 
 void pack(GtkWidget *box, GtkWidget *child) {
     gtk_box_pack_start(GTK_BOX(box), child, FALSE, FALSE, 0);
@@ -48,7 +55,7 @@ void devis_detruit(GtkWidget *, DialogueDevis *d) {
 
 // While sending, the frame's close button and Escape must not take the dialog away.
 gboolean devis_fermeture(GtkWidget *, GdkEvent *, DialogueDevis *d) {
-    return d->en_vol;
+    return envoi_en_cours(d);
 }
 
 void devis_envoye(Response *resp, gpointer data) {
@@ -79,11 +86,11 @@ void devis_envoye(Response *resp, gpointer data) {
 }
 
 void devis_reponse(GtkDialog *, int reponse, DialogueDevis *d) {
+    if (envoi_en_cours(d)) return;
     if (reponse != GTK_RESPONSE_OK) {
-        if (!d->en_vol) gtk_widget_destroy(d->dialogue);
+        gtk_widget_destroy(d->dialogue);
         return;
     }
-    if (d->en_vol) return;
     const char *montant = gtk_entry_get_text(GTK_ENTRY(d->champ_montant));
     const char *demarrage = gtk_entry_get_text(GTK_ENTRY(d->champ_demarrage));
     const char *duree = gtk_entry_get_text(GTK_ENTRY(d->champ_duree));
