@@ -211,6 +211,13 @@ TEST(DevisDialogue, UnDialogueVideCommeDecrit) {
     GtkFileFilter *filtre = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(f.pdf));
     ASSERT_TRUE(filtre);
     EXPECT_STREQ(gtk_file_filter_get_name(filtre), "PDF");
+    for (auto [nom, garde] : {std::pair{"devis.pdf", true}, std::pair{"DEVIS.PDF", true},
+                              std::pair{"devis.odt", false}, std::pair{"pdf", false}}) {
+        GtkFileFilterInfo info{};
+        info.contains = GTK_FILE_FILTER_DISPLAY_NAME;
+        info.display_name = nom;
+        EXPECT_EQ(bool(gtk_file_filter_filter(filtre, &info)), garde) << nom;
+    }
     EXPECT_STREQ(gtk_file_chooser_button_get_title(GTK_FILE_CHOOSER_BUTTON(f.pdf)),
                  "Choisir le devis PDF");
 
