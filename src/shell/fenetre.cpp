@@ -26,8 +26,12 @@ void pack_end(GtkWidget *box, GtkWidget *child) {
     gtk_box_pack_end(GTK_BOX(box), child, FALSE, FALSE, 0);
 }
 
-GtkWidget *vbox(int spacing) { return gtk_box_new(GTK_ORIENTATION_VERTICAL, spacing); }
-GtkWidget *hbox(int spacing) { return gtk_box_new(GTK_ORIENTATION_HORIZONTAL, spacing); }
+GtkWidget *vbox(int spacing) {
+    return gtk_box_new(GTK_ORIENTATION_VERTICAL, spacing);
+}
+GtkWidget *hbox(int spacing) {
+    return gtk_box_new(GTK_ORIENTATION_HORIZONTAL, spacing);
+}
 
 GtkWidget *label_markup(const char *markup) {
     GtkWidget *l = gtk_label_new(nullptr);
@@ -42,7 +46,8 @@ void oublier_widgets(GtkWidget *, gpointer) {
     A.spinner_connexion = A.pile_pages = A.titre_page = A.sous_titre = nullptr;
     A.maj = A.spinner = A.profil_nom = A.profil_statut = nullptr;
     A.toast_revealer = A.toast_texte = nullptr;
-    for (int i = 0; i < 3; i++) A.nav[i] = A.compteurs[i] = A.listes[i] = nullptr;
+    for (int i = 0; i < 3; i++)
+        A.nav[i] = A.compteurs[i] = A.listes[i] = nullptr;
 }
 
 GtkWidget *construire_bandeau() {
@@ -67,9 +72,9 @@ GtkWidget *construire_marque() {
     classe(panneau, "panneau-marque");
     gtk_widget_set_size_request(panneau, 420, -1);
     gtk_widget_set_hexpand(panneau, FALSE);
-    GtkWidget *logo = label_markup(
-        "<span size='x-large' weight='heavy'>Corvane.me</span>  <span size='small' "
-        "weight='heavy' background='#FFFFFF' foreground='#C2410C'> PRO </span>");
+    GtkWidget *logo =
+        label_markup("<span size='x-large' weight='heavy'>Corvane.me</span>  <span size='small' "
+                     "weight='heavy' background='#FFFFFF' foreground='#C2410C'> PRO </span>");
     gtk_label_set_xalign(GTK_LABEL(logo), 0);
     pack(panneau, logo);
     pack_expand(panneau, vbox(0));
@@ -179,8 +184,7 @@ GtkWidget *construire_sidebar() {
     pack(side, langue, 6);
 
     pack(side, lien_side("web-browser-symbolic", T("Espace web"), G_CALLBACK(on_web)));
-    pack(side,
-         lien_side("system-log-out-symbolic", T("Déconnexion"), G_CALLBACK(on_deconnexion)));
+    pack(side, lien_side("system-log-out-symbolic", T("Déconnexion"), G_CALLBACK(on_deconnexion)));
 
     GtkWidget *profil = vbox(4);
     classe(profil, "profil");
@@ -249,6 +253,8 @@ GtkWidget *construire_principal() {
 } // namespace
 
 void construire_ui() {
+    // A switch may still be queued when the window has gone at the end of the run.
+    if (!A.fenetre) return;
     gtk_widget_set_default_direction(i18n_rtl() ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_LTR);
     if (A.racine) gtk_widget_destroy(A.racine);
     if (A.minuterie_toast) {
@@ -269,7 +275,8 @@ void construire_ui() {
 
     gtk_widget_show_all(A.fenetre);
     gtk_widget_set_visible(A.spinner, FALSE);
-    for (GtkWidget *c : A.compteurs) gtk_widget_set_visible(c, FALSE);
+    for (GtkWidget *c : A.compteurs)
+        gtk_widget_set_visible(c, FALSE);
     A.occupations = 0;
 
     if (A.maj_url) {
