@@ -38,6 +38,14 @@ bool recu(const Resultat &r) {
     return attendre([&r] { return r.appels > 0; });
 }
 
+// Once no transfer runs and the loop is idle: the callback ran exactly once, on this thread.
+void remis_une_fois(const Resultat &r) {
+    ASSERT_TRUE(attendre([] { return api_transferts_en_cours() == 0; }));
+    vider_boucle();
+    EXPECT_EQ(r.appels, 1);
+    EXPECT_EQ(r.fil, g_thread_self());
+}
+
 // Our headers in the order sent; libcurl's multipart type is cut before its boundary.
 std::vector<std::string> nos_entetes(const Requete &r) {
     std::vector<std::string> v;
@@ -212,6 +220,7 @@ TEST_F(Api, FormulaireDuDevis) {
     for (size_t i = 0; i < std::size(cas); i++) {
         SCOPED_TRACE(cas[i].offre);
         ASSERT_TRUE(recu(resultats[i]));
+        remis_une_fois(resultats[i]);
         EXPECT_EQ(resultats[i].erreur, std::nullopt);
         std::optional<Requete> r =
             service.requete("/offres/" + std::to_string(cas[i].offre) + "/devis");
@@ -225,6 +234,7 @@ TEST_F(Api, UnPdfIlisibleFaitEchouerLEnvoi) {
     Resultat r;
     api_post_devis_async(3, "1", "2", "3", "4", pdf.c_str(), noter, &r);
     ASSERT_TRUE(recu(r));
+    remis_une_fois(r);
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.erreur);
     EXPECT_EQ(r.racine, std::nullopt);
@@ -262,6 +272,7 @@ TEST_F(Api, ReponsesDuService) {
     for (size_t i = 0; i < std::size(cas); i++) {
         SCOPED_TRACE(cas[i].chemin);
         ASSERT_TRUE(recu(resultats[i]));
+        remis_une_fois(resultats[i]);
         EXPECT_EQ(resultats[i].status, cas[i].status);
         EXPECT_EQ(resultats[i].racine, cas[i].racine);
         EXPECT_EQ(resultats[i].erreur.has_value(), cas[i].erreur);
@@ -291,6 +302,7 @@ TEST(ApiSansService, ConnexionRefusee) {
     Resultat r;
     api_get_async("/version", noter, &r);
     ASSERT_TRUE(recu(r));
+    remis_une_fois(r);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.erreur, curl_easy_strerror(CURLE_COULDNT_CONNECT));
     EXPECT_EQ(r.racine, std::nullopt);
@@ -333,6 +345,43 @@ TEST_F(Api, TroisRequetesEnMemeTemps) {
         EXPECT_EQ(a.fil, g_thread_self());
         EXPECT_EQ(a.racine, std::string(R"({"chemin":")") + a.chemin + "\"}");
     }
+}
+
+// The answer comes back in the context that was the thread's default when the request
+// started, not in the process's global one.
+TEST_F(Api, LeRappelArriveDansLeContexteDuDemarrage) {
+    service.repondre("GET", "/me", json(200, R"({"id":1})"));
+    Resultat r;
+    GThread *demarreur = g_thread_new(
+        "demarreur",
+        [](gpointer p) -> gpointer {
+            auto *res = static_cast<Resultat *>(p);
+            g_autoptr(GMainContext) contexte = g_main_context_new();
+            g_main_context_push_thread_default(contexte);
+            bool limite = false;
+            g_autoptr(GSource) garde = g_timeout_source_new_seconds(20);
+            g_source_set_callback(
+                garde,
+                [](gpointer l) -> gboolean {
+                    *static_cast<bool *>(l) = true;
+                    return G_SOURCE_REMOVE;
+                },
+                &limite, nullptr);
+            g_source_attach(garde, contexte);
+            api_get_async("/me", noter, res);
+            while (res->appels == 0 && !limite)
+                g_main_context_iteration(contexte, TRUE);
+            g_source_destroy(garde);
+            g_main_context_pop_thread_default(contexte);
+            return nullptr;
+        },
+        &r);
+    g_thread_join(g_thread_ref(demarreur));
+    vider_boucle();
+    EXPECT_EQ(r.appels, 1);
+    EXPECT_EQ(r.fil, demarreur);
+    EXPECT_EQ(r.racine, R"({"id":1})");
+    g_thread_unref(demarreur);
 }
 
 TEST(ApiFin, LeNettoyageAttendLaFinDesTransferts) {

@@ -322,6 +322,9 @@ struct Reprise {
     bool token_garde;    // in memory and in the settings file
     const char *message; // the sign-in card's message line
 };
+void PrintTo(const Reprise &r, std::ostream *os) {
+    *os << r.nom;
+}
 
 class RepriseDeSession : public Session, public testing::WithParamInterface<Reprise> {};
 
