@@ -34,6 +34,11 @@ void environnement_preparer() {
     g_setenv("XDG_CACHE_HOME", cache, TRUE);
     // The file chooser saves its own settings when it closes; the private bus has no dconf.
     g_setenv("GSETTINGS_BACKEND", "memory", FALSE);
+    // Set here rather than by CTest, whose property lists would split these at ';'.
+    g_setenv("NO_AT_BRIDGE", "1", TRUE);
+    g_setenv("GNOTIFICATION_BACKEND", "freedesktop", TRUE);
+    g_setenv("GDK_BACKEND", "x11", TRUE);
+    g_setenv("LC_ALL", "C.UTF-8", TRUE);
     g_unsetenv("CORVANE_API");
     g_unsetenv("CORVANE_CA_BUNDLE");
 
