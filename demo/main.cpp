@@ -23,8 +23,7 @@ namespace {
 // Why 127.0.0.1:port cannot be had, asked again of the system since httplib doesn't say.
 std::string raison_port(int port) {
     int s = socket(AF_INET, SOCK_STREAM, 0);
-    if (s < 0)
-        return g_strerror(errno);
+    if (s < 0) return g_strerror(errno);
     int oui = 1;
     setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
     sockaddr_in a{};
@@ -34,10 +33,8 @@ std::string raison_port(int port) {
     int r = bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
     int e = errno;
     close(s);
-    if (r == 0)
-        return "it could not be opened";
-    if (e == EADDRINUSE)
-        return "it is already in use (is another demo service running?)";
+    if (r == 0) return "it could not be opened";
+    if (e == EADDRINUSE) return "it is already in use (is another demo service running?)";
     return g_strerror(e);
 }
 
@@ -54,8 +51,8 @@ int main(int argc, char **argv) {
     g_autofree char *url = nullptr;
     GOptionEntry entrees[] = {
         {"http", 0, 0, G_OPTION_ARG_NONE, &http, "Serve plain HTTP instead of HTTPS", nullptr},
-        {"port", 0, 0, G_OPTION_ARG_INT, &port, "Port on 127.0.0.1, 0 for any free one (default 8443, 8080 with --http)",
-         "N"},
+        {"port", 0, 0, G_OPTION_ARG_INT, &port,
+         "Port on 127.0.0.1, 0 for any free one (default 8443, 8080 with --http)", "N"},
         {"state-dir", 0, 0, G_OPTION_ARG_FILENAME, &dossier,
          "Folder for the certificate and the received PDFs (default " CORVANE_DEMO_ETAT ")", "DIR"},
         {"review-delay", 0, 0, G_OPTION_ARG_INT64, &delai_revue,
@@ -64,16 +61,16 @@ int main(int argc, char **argv) {
          "Seconds between two new job requests, 0 for none (default 120)", "SECONDS"},
         {"announce-version", 0, 0, G_OPTION_ARG_STRING, &version,
          "Announce this version on /version instead of 2.0.0", "VERSION"},
-        {"announce-notes", 0, 0, G_OPTION_ARG_STRING, &notes, "Release notes of the announced version",
-         "TEXT"},
-        {"announce-url", 0, 0, G_OPTION_ARG_STRING, &url, "Download address of the announced version",
-         "URL"},
+        {"announce-notes", 0, 0, G_OPTION_ARG_STRING, &notes,
+         "Release notes of the announced version", "TEXT"},
+        {"announce-url", 0, 0, G_OPTION_ARG_STRING, &url,
+         "Download address of the announced version", "URL"},
         {},
     };
     g_autoptr(GOptionContext) contexte = g_option_context_new("- the Corvane demo service");
-    g_option_context_set_summary(contexte,
-                                 "Serves the client's API under /api/v1 on 127.0.0.1 with fictional "
-                                 "data kept in memory.");
+    g_option_context_set_summary(
+        contexte, "Serves the client's API under /api/v1 on 127.0.0.1 with fictional "
+                  "data kept in memory.");
     g_option_context_add_main_entries(contexte, entrees, nullptr);
     g_autoptr(GError) err = nullptr;
     if (!g_option_context_parse(contexte, &argc, &argv, &err)) {
@@ -84,15 +81,15 @@ int main(int argc, char **argv) {
         g_printerr("corvane-demo-service: unexpected argument %s (see --help)\n", argv[1]);
         return 2;
     }
-    if (port == -1)
-        port = http ? 8080 : 8443;
+    if (port == -1) port = http ? 8080 : 8443;
     if (port < 0 || port > 65535 || delai_revue < 0 || intervalle < 0) {
         g_printerr("corvane-demo-service: the port must be 0 to 65535 and the delays 0 or more\n");
         return 2;
     }
 
     DemoOptions options;
-    g_autofree char *absolu = g_canonicalize_filename(dossier ? dossier : CORVANE_DEMO_ETAT, nullptr);
+    g_autofree char *absolu =
+        g_canonicalize_filename(dossier ? dossier : CORVANE_DEMO_ETAT, nullptr);
     options.dossier = absolu;
     options.delai_revue = delai_revue;
     options.intervalle_offres = intervalle;
@@ -133,8 +130,9 @@ int main(int argc, char **argv) {
 
     // Port 0: the system picks one, and the banner tells which.
     int voulu = port;
-    port = port == 0 ? serveur->bind_to_any_port("127.0.0.1")
-                     : serveur->bind_to_port("127.0.0.1", port) ? port : -1;
+    port = port == 0                                  ? serveur->bind_to_any_port("127.0.0.1")
+           : serveur->bind_to_port("127.0.0.1", port) ? port
+                                                      : -1;
     if (port <= 0) {
         g_printerr("corvane-demo-service: cannot listen on 127.0.0.1:%d: %s\n", voulu,
                    raison_port(voulu).c_str());
@@ -166,16 +164,14 @@ int main(int argc, char **argv) {
         printf("a new job request arrives every %" G_GINT64_FORMAT " s.\n", intervalle);
     else
         printf("no new job requests arrive.\n");
-    if (!http)
-        printf("CA file: %s\n", certificat.c_str());
+    if (!http) printf("CA file: %s\n", certificat.c_str());
     printf("Listening on %s://127.0.0.1:%d/api/v1\n", schema, port);
     fflush(stdout);
 
     serveur->listen_after_bind();
     bool demande = arrete;
     // The server stopped on its own: wake the waiting thread.
-    if (!demande)
-        kill(getpid(), SIGTERM);
+    if (!demande) kill(getpid(), SIGTERM);
     veilleur.join();
     return demande ? 0 : 1;
 }
