@@ -1,0 +1,117 @@
+// Start-up as the program runs it: the service address and the language are settled before
+// the window exists, and what A owns is released once the window has closed.
+#include "api/api.h"
+#include "i18n/i18n.h"
+#include "shell/demarrage.h"
+#include "shell/etat.h"
+#include "support/environnement.h"
+#include "support/service_test.h"
+
+#include <gtest/gtest.h>
+#include <glib/gstdio.h>
+#include <gtk/gtk.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+struct Depart {
+    const char *nom;
+    const char *langue_stockee; // null: no settings file at all
+    const char *language;       // the environment's preferred languages
+    const char *attendu;        // the interface's language, also sent as X-Locale
+};
+void PrintTo(const Depart &d, std::ostream *os) {
+    *os << d.nom;
+}
+
+// What the running program looked like once its first request had been answered.
+struct Vu {
+    const ServiceTest *service = nullptr;
+    bool active = false;
+    std::string code;
+    GtkTextDirection direction = GTK_TEXT_DIR_NONE;
+    std::optional<Requete> version;
+};
+
+gboolean observer_puis_fermer(gpointer p) {
+    auto *vu = static_cast<Vu *>(p);
+    if (!A.fenetre) return G_SOURCE_CONTINUE; // not activated yet
+    vu->active = true;
+    vu->code = i18n_code();
+    vu->direction = gtk_widget_get_default_direction();
+    if (vu->service->attendre_requetes(1) &&
+        attendre([] { return api_transferts_en_cours() == 0; }))
+        vu->version = vu->service->requete("/version");
+    vider_boucle();
+    gtk_widget_destroy(A.fenetre);
+    return G_SOURCE_REMOVE;
+}
+
+class Demarrage : public testing::TestWithParam<Depart> {};
+
+TEST_P(Demarrage, ReglesAvantLaFenetreEtLibereALaFin) {
+    const Depart &cas = GetParam();
+    ServiceTest service;
+    g_setenv("CORVANE_API", service.base_url().c_str(), TRUE);
+    g_setenv("LANGUAGE", cas.language, TRUE);
+    g_autofree char *dossier = g_build_filename(g_get_user_config_dir(), "corvane-pro", nullptr);
+    g_autofree char *fichier = g_build_filename(dossier, "config.ini", nullptr);
+    g_unlink(fichier);
+    if (cas.langue_stockee) {
+        g_mkdir_with_parents(dossier, 0700);
+        g_autofree char *texte = g_strdup_printf("[compte]\nlangue=%s\n", cas.langue_stockee);
+        ASSERT_TRUE(g_file_set_contents(fichier, texte, -1, nullptr));
+    }
+
+    Vu vu;
+    vu.service = &service;
+    g_idle_add(observer_puis_fermer, &vu);
+    // Should the window never come, the application is stopped rather than left running.
+    guint garde = g_timeout_add_seconds(
+        30,
+        [](gpointer) -> gboolean {
+            if (A.app) g_application_quit(G_APPLICATION(A.app));
+            return G_SOURCE_CONTINUE;
+        },
+        nullptr);
+    char nom[] = "corvane-pro";
+    char *argv[] = {nom, nullptr};
+    int status = corvane_main(1, argv);
+    g_source_remove(garde);
+    g_idle_remove_by_data(&vu);
+
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(vu.active);
+    EXPECT_EQ(vu.code, cas.attendu);
+    EXPECT_EQ(vu.direction, std::string(cas.attendu) == "ar" ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_LTR);
+    ASSERT_TRUE(vu.version);
+    EXPECT_STREQ(header(*vu.version, "X-Locale"), cas.attendu);
+    EXPECT_EQ(header(*vu.version, "Authorization"), nullptr);
+    EXPECT_EQ(service.requetes().size(), 1u);
+
+    EXPECT_EQ(A.app, nullptr);
+    EXPECT_EQ(A.offres_vues, nullptr);
+    EXPECT_EQ(A.profil, nullptr);
+    EXPECT_EQ(A.config_chemin, nullptr);
+    EXPECT_EQ(A.page, nullptr);
+    EXPECT_EQ(A.maj_url, nullptr);
+    EXPECT_EQ(A.maj_version, nullptr);
+    EXPECT_EQ(api_get_token(), nullptr);
+    EXPECT_FALSE(api_global_actif());
+    // Start-up only reads the settings: a detected language is not written back.
+    EXPECT_EQ(g_file_test(fichier, G_FILE_TEST_EXISTS), cas.langue_stockee != nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reglages, Demarrage,
+    testing::Values(Depart{"Stockee", "tr", "de_DE:es_ES:C", "tr"},
+                    Depart{"StockeeArabe", "ar", "en_GB", "ar"},
+                    // An unknown stored code means French, not the environment's language.
+                    Depart{"StockeeInconnue", "xx", "es_ES", "fr"},
+                    Depart{"Detectee", nullptr, "de_DE:es_ES:C", "es"},
+                    Depart{"Aucune", nullptr, "C", "fr"}),
+    [](const testing::TestParamInfo<Depart> &i) { return i.param.nom; });
+
+} // namespace
