@@ -238,9 +238,12 @@ TEST(BoutEnBout, ArtisanValideEnvoieUnDevisAvecSonPdfPuisDecline) {
         return f && chemin == f;
     }));
     gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
+    // The toast first: it hides again after a few seconds.
+    EXPECT_TRUE(attendre([] {
+        return toast() ==
+               "Devis envoyé. Votre conseiller le vérifie avant de le présenter au client.";
+    }));
     ASSERT_TRUE(attendre([] { return !dialogue_ouvert() && A.occupations == 0; }));
-    EXPECT_EQ(toast(),
-              "Devis envoyé. Votre conseiller le vérifie avant de le présenter au client.");
     EXPECT_EQ(fichier(service.etat + "/devis/compte-17-offre-1041.pdf"), pdf);
 
     // It waits for the advisor in "Mes devis", and the job request can no longer be declined.
@@ -263,8 +266,8 @@ TEST(BoutEnBout, ArtisanValideEnvoieUnDevisAvecSonPdfPuisDecline) {
         gtk_button_clicked(GTK_BUTTON(bouton_texte(toit, "Décliner")));
         EXPECT_EQ(oui.questions, std::vector<std::string>{"Décliner cet appel d’offres ?"});
     }
+    EXPECT_TRUE(attendre([] { return toast() == "Appel d’offres décliné."; }));
     ASSERT_TRUE(attendre([] { return A.occupations == 0 && lignes(A.listes[0]).size() == 7; }));
-    EXPECT_EQ(toast(), "Appel d’offres décliné.");
     EXPECT_FALSE(ligne_avec(0, "Sainte-Foy-lès-Lyon (69110)"));
     EXPECT_EQ(badge(0), "7");
     EXPECT_TRUE(service.a_journalise("POST /api/v1/offres/4294968345/decliner 200"));
