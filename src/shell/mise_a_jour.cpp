@@ -5,18 +5,21 @@
 #include "shell/etat.h"
 #include "shell/toast.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
 
 // One "%d" as sscanf reads it (blanks, a sign, digits), saturated instead of overflowing.
 bool nombre_lire(const char *&p, long long &n) {
-    while (g_ascii_isspace(*p)) p++;
+    while (g_ascii_isspace(*p))
+        p++;
     bool negatif = *p == '-';
     if (*p == '+' || *p == '-') p++;
     if (!g_ascii_isdigit(*p)) return false;
     long long v = 0;
-    for (; g_ascii_isdigit(*p); p++) v = v > (INT_MAX - 9) / 10 ? INT_MAX : v * 10 + (*p - '0');
+    for (; g_ascii_isdigit(*p); p++)
+        v = std::min<long long>(v * 10 + (*p - '0'), INT_MAX);
     n = negatif ? -v : v;
     return true;
 }
@@ -24,8 +27,8 @@ bool nombre_lire(const char *&p, long long &n) {
 // Only web addresses go to the desktop's URI handler.
 bool adresse_web(const char *uri) {
     g_autofree char *schema = g_uri_parse_scheme(uri);
-    return schema && (g_ascii_strcasecmp(schema, "http") == 0 ||
-                      g_ascii_strcasecmp(schema, "https") == 0) &&
+    return schema &&
+           (g_ascii_strcasecmp(schema, "http") == 0 || g_ascii_strcasecmp(schema, "https") == 0) &&
            g_uri_is_valid(uri, G_URI_FLAGS_NONE, nullptr);
 }
 
@@ -52,7 +55,8 @@ void version_recue(Response *response, gpointer) {
     version_lire(version, recue);
     version_lire(CORVANE_VERSION, locale);
     int i = 0;
-    while (i < 3 && recue[i] == locale[i]) i++;
+    while (i < 3 && recue[i] == locale[i])
+        i++;
     if (i == 3 || recue[i] < locale[i]) return;
 
     const char *windows = api_string(o, "windows");

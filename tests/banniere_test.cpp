@@ -1,0 +1,241 @@
+// The update check at start-up and its banner, against a real service and the desktop's URI
+// handler.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <string>
+
+#include "api/api.h"
+#include "i18n/i18n.h"
+#include "shell/demarrage.h"
+#include "shell/etat.h"
+#include "shell/fenetre.h"
+#include "shell/mise_a_jour.h"
+#include "support/environnement.h"
+#include "support/fenetre_test.h"
+#include "support/navigateur_test.h"
+#include "support/service_test.h"
+
+namespace {
+
+const std::string LOGICIEL = std::string(SITE_WEB) + "/logiciel";
+
+// The button whose "clicked" runs fonction.
+GtkWidget *bouton_de(GtkWidget *w, void (*fonction)()) {
+    return premier(w, [fonction](GtkWidget *d) {
+        return GTK_IS_BUTTON(d) &&
+               g_signal_handler_find(d, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                     reinterpret_cast<gpointer>(fonction), nullptr) != 0;
+    });
+}
+
+bool montre() {
+    return gtk_revealer_get_reveal_child(GTK_REVEALER(A.bandeau));
+}
+
+std::string texte_bandeau() {
+    return gtk_label_get_text(GTK_LABEL(A.bandeau_texte));
+}
+
+class Banniere : public testing::Test {
+  protected:
+    ServiceTest service;
+
+    void SetUp() override {
+        navigateur_installer();
+        app_preparer(service.base_url().c_str());
+    }
+
+    // The first activation, with this answer to GET /version, until it has been handled.
+    void demarrer(Reponse version) {
+        service.repondre("GET", "/version", version);
+        on_activate(A.app);
+        ASSERT_TRUE(service.attendre_requetes(1));
+        ASSERT_TRUE(attendre([] { return api_transferts_en_cours() == 0; }));
+        vider_boucle();
+        ASSERT_EQ(service.requetes()[0].chemin, "/version");
+        EXPECT_EQ(header(service.requetes()[0], "Authorization"), nullptr);
+    }
+
+    void demarrer(const std::string &corps) { demarrer(json(200, corps)); }
+};
+
+struct CasVersion {
+    const char *nom;
+    Reponse reponse;
+    // The banner's text, or null when no banner opens.
+    const char *texte;
+};
+void PrintTo(const CasVersion &c, std::ostream *os) {
+    *os << c.nom;
+}
+
+class Versions : public Banniere, public testing::WithParamInterface<CasVersion> {};
+
+TEST_P(Versions, LaBanniereSOuvreSeulementPourUneVersionPlusRecente) {
+    const CasVersion &c = GetParam();
+    demarrer(c.reponse);
+    if (!c.texte) {
+        EXPECT_FALSE(montre());
+        EXPECT_EQ(A.maj_url, nullptr);
+        EXPECT_EQ(texte_bandeau(), "");
+        return;
+    }
+    EXPECT_TRUE(montre());
+    EXPECT_EQ(texte_bandeau(), c.texte);
+    EXPECT_STREQ(A.maj_url, LOGICIEL.c_str());
+}
+
+std::string neufs(size_t n) {
+    return std::string(n, '9');
+}
+
+Reponse version(const std::string &v) {
+    return json(200, R"({"version":")" + v + R"("})");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reponses, Versions,
+    testing::Values(
+        CasVersion{"Identique", version("2.0.0"), nullptr},
+        CasVersion{"PlusAncienne", version("1.9.9"), nullptr},
+        CasVersion{"Correctif", version("2.0.1"), "Nouvelle version disponible : 2.0.1 — "},
+        CasVersion{"DeuxNombres", version("2.1"), "Nouvelle version disponible : 2.1 — "},
+        CasVersion{"UnNombre", version("3"), "Nouvelle version disponible : 3 — "},
+        CasVersion{"DixNEstPasAvantDeux", version("10.0.0"),
+                   "Nouvelle version disponible : 10.0.0 — "},
+        CasVersion{"MineureNumerique", version("1.10.0"), nullptr},
+        CasVersion{"LettreDevant", version("v3.0.0"), nullptr},
+        CasVersion{"Vide", version(""), nullptr},
+        CasVersion{"Suffixe", version("2.0.1-beta"), "Nouvelle version disponible : 2.0.1-beta — "},
+        CasVersion{"QuatreNombres", version("2.0.0.1"), nullptr},
+        CasVersion{"EspaceDevant", version(" 2.1.0"), "Nouvelle version disponible :  2.1.0 — "},
+        CasVersion{"EspaceAvantLePoint", version("2 .1"), nullptr},
+        CasVersion{"SignePlus", version("+3"), "Nouvelle version disponible : +3 — "},
+        CasVersion{"Negative", version("-3.0.0"), nullptr},
+        CasVersion{"MineureNegative", version("2.-1.5"), nullptr},
+        // Far beyond an int: read as very large, never overflowing.
+        CasVersion{"MajeureEnorme", version(neufs(20) + ".0.0"),
+                   "Nouvelle version disponible : 99999999999999999999.0.0 — "},
+        CasVersion{"CorrectifEnorme", version("2.0." + neufs(20)),
+                   "Nouvelle version disponible : 2.0.99999999999999999999 — "},
+        CasVersion{"NegativeEnorme", version("-" + neufs(20)), nullptr},
+        CasVersion{"Notes", json(200, R"({"version":"2.1.0","notes":"Correctifs d’envoi"})"),
+                   "Nouvelle version disponible : 2.1.0 — Correctifs d’envoi"},
+        CasVersion{"NotesNulles", json(200, R"({"version":"2.1.0","notes":null})"),
+                   "Nouvelle version disponible : 2.1.0 — "},
+        CasVersion{"NotesVides", json(200, R"({"version":"2.1.0","notes":""})"),
+                   "Nouvelle version disponible : 2.1.0 — "},
+        CasVersion{"NotesNonTexte", json(200, R"({"version":"2.1.0","notes":[1]})"),
+                   "Nouvelle version disponible : 2.1.0 — "},
+        CasVersion{"VersionNombre", json(200, R"({"version":3})"), nullptr},
+        CasVersion{"VersionNulle", json(200, R"({"version":null})"), nullptr},
+        CasVersion{"SansVersion", json(200, R"({"windows":"https://dl.corvane.me/x.exe"})"),
+                   nullptr},
+        CasVersion{"Statut500", json(500, R"({"version":"3.0.0"})"), nullptr},
+        CasVersion{"Tableau", json(200, R"([{"version":"3.0.0"}])"), nullptr},
+        CasVersion{"PasDuJson", Reponse{.corps = "3.0.0"}, nullptr}),
+    [](const testing::TestParamInfo<CasVersion> &i) { return std::string(i.param.nom); });
+
+TEST_F(Banniere, UneVersionEnormeOuvreLaBanniere) {
+    demarrer(version(neufs(5000)));
+    EXPECT_TRUE(montre());
+    EXPECT_EQ(texte_bandeau(), "Nouvelle version disponible : " + neufs(5000) + " — ");
+}
+
+struct CasAdresse {
+    const char *nom;
+    const char *windows; // the member as JSON text, or null when absent
+    std::string ouverte;
+};
+void PrintTo(const CasAdresse &c, std::ostream *os) {
+    *os << c.nom;
+}
+
+class Adresses : public Banniere, public testing::WithParamInterface<CasAdresse> {};
+
+TEST_P(Adresses, TelechargerOuvreLAdresseWebOuLaPageDuLogiciel) {
+    const CasAdresse &c = GetParam();
+    std::string corps = R"({"version":"2.1.0")";
+    if (c.windows) corps += std::string(R"(,"windows":)") + c.windows;
+    demarrer(corps + "}");
+    ASSERT_TRUE(montre());
+    GtkWidget *telecharger = bouton_de(A.bandeau, on_telecharger);
+    ASSERT_NE(telecharger, nullptr);
+    gtk_button_clicked(GTK_BUTTON(telecharger));
+    ASSERT_TRUE(attendre_uris(1));
+    EXPECT_EQ(uris_ouvertes(), std::vector<std::string>{c.ouverte});
+    // The banner stays, the client downloads nothing itself.
+    EXPECT_TRUE(montre());
+    EXPECT_EQ(service.requetes().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, Adresses,
+    testing::Values(CasAdresse{"Https", R"("https://dl.corvane.me/CorvanePro-2.1.0.exe")",
+                               "https://dl.corvane.me/CorvanePro-2.1.0.exe"},
+                    CasAdresse{"Http", R"("http://127.0.0.1:9/setup.exe?v=2.1.0")",
+                               "http://127.0.0.1:9/setup.exe?v=2.1.0"},
+                    CasAdresse{"Absente", nullptr, LOGICIEL}, CasAdresse{"Nulle", "null", LOGICIEL},
+                    CasAdresse{"Nombre", "42", LOGICIEL}, CasAdresse{"Vide", R"("")", LOGICIEL},
+                    CasAdresse{"Fichier", R"("file:///etc/passwd")", LOGICIEL},
+                    CasAdresse{"Ftp", R"("ftp://dl.corvane.me/x.exe")", LOGICIEL},
+                    CasAdresse{"Script", R"j("javascript:alert(1)")j", LOGICIEL},
+                    CasAdresse{"Relative", R"("/telechargement/x.exe")", LOGICIEL},
+                    CasAdresse{"Commande", R"("--help")", LOGICIEL}),
+    [](const testing::TestParamInfo<CasAdresse> &i) { return std::string(i.param.nom); });
+
+TEST_F(Banniere, PlusTardLaCacheEtLaGardeConnue) {
+    demarrer(R"({"version":"2.1.0","windows":"https://dl.corvane.me/x.exe"})");
+    ASSERT_TRUE(montre());
+    gtk_button_clicked(GTK_BUTTON(bouton_de(A.bandeau, on_fermer_bandeau)));
+    EXPECT_FALSE(montre());
+    EXPECT_STREQ(A.maj_url, "https://dl.corvane.me/x.exe");
+    vider_boucle();
+    EXPECT_TRUE(uris_ouvertes().empty());
+    EXPECT_EQ(service.requetes().size(), 1u);
+}
+
+TEST_F(Banniere, UnChangementDeLangueLaRemontreAvecSonTexteDansLaNouvelleLangue) {
+    demarrer(R"({"version":"2.1.0","notes":"Correctifs","windows":"https://dl.corvane.me/x.exe"})");
+    ASSERT_TRUE(montre());
+    // Shown while the language changes.
+    ASSERT_TRUE(langue_choisir("connexion", "es"));
+    EXPECT_TRUE(montre());
+    EXPECT_EQ(texte_bandeau(), "Nueva versión disponible: 2.1.0 — Correctifs");
+    EXPECT_EQ(texte(bouton_de(A.bandeau, on_fermer_bandeau)), T("Plus tard"));
+    EXPECT_STRNE(T("Plus tard"), "Plus tard");
+
+    // Hidden with "Plus tard": the next rebuild shows it again all the same.
+    gtk_button_clicked(GTK_BUTTON(bouton_de(A.bandeau, on_fermer_bandeau)));
+    ASSERT_FALSE(montre());
+    ASSERT_TRUE(langue_choisir("connexion", "en"));
+    EXPECT_TRUE(montre());
+    EXPECT_EQ(texte_bandeau(), "New version available: 2.1.0 — Correctifs");
+    gtk_button_clicked(GTK_BUTTON(bouton_de(A.bandeau, on_telecharger)));
+    ASSERT_TRUE(attendre_uris(1));
+    EXPECT_EQ(uris_ouvertes(), std::vector<std::string>{"https://dl.corvane.me/x.exe"});
+    // Asked once per start, never again at a rebuild.
+    EXPECT_EQ(service.requetes().size(), 1u);
+}
+
+TEST_F(Banniere, UneReponseArriveeAvantLaFenetreEstMontreeParLaConstruction) {
+    g_autoptr(JsonNode) corps = json_from_string(R"({"version":"2.0.1","notes":"n"})", nullptr);
+    Response r{200, corps, nullptr};
+    version_recue(&r, nullptr);
+    EXPECT_STREQ(A.maj_url, LOGICIEL.c_str());
+    fenetre_construire();
+    EXPECT_TRUE(montre());
+    EXPECT_EQ(texte_bandeau(), "Nouvelle version disponible : 2.0.1 — n");
+}
+
+TEST_F(Banniere, UneNouvelleReponseRemplaceLAdresse) {
+    demarrer(R"({"version":"2.1.0","windows":"https://dl.corvane.me/a.exe"})");
+    g_autoptr(JsonNode) corps = json_from_string(R"({"version":"2.2.0"})", nullptr);
+    Response r{200, corps, nullptr};
+    version_recue(&r, nullptr);
+    EXPECT_STREQ(A.maj_url, LOGICIEL.c_str());
+    EXPECT_EQ(texte_bandeau(), "Nouvelle version disponible : 2.2.0 — ");
+}
+
+} // namespace

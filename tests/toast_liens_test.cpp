@@ -1,0 +1,141 @@
+// Toasts and the web site's pages, opened through the desktop's URI handler.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+#include "api/api.h"
+#include "shell/config.h"
+#include "shell/etat.h"
+#include "shell/toast.h"
+#include "support/environnement.h"
+#include "support/fenetre_test.h"
+#include "support/navigateur_test.h"
+#include "support/service_test.h"
+
+namespace {
+
+const std::string SITE = SITE_WEB;
+
+bool revele() {
+    return gtk_revealer_get_reveal_child(GTK_REVEALER(A.toast_revealer));
+}
+
+// Microseconds until the timer id fires; -1 when there is no such timer.
+gint64 reste(guint id) {
+    GSource *s = id ? g_main_context_find_source_by_id(nullptr, id) : nullptr;
+    return s ? g_source_get_ready_time(s) - g_source_get_time(s) : -1;
+}
+
+GtkWidget *bouton_de(GtkWidget *w, void (*fonction)()) {
+    return premier(w, [fonction](GtkWidget *d) {
+        return GTK_IS_BUTTON(d) &&
+               g_signal_handler_find(d, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                     reinterpret_cast<gpointer>(fonction), nullptr) != 0;
+    });
+}
+
+GtkWidget *lien_inscription() {
+    return premier(ecran("connexion"), [](GtkWidget *d) { return GTK_IS_LINK_BUTTON(d); });
+}
+
+class Toast : public testing::Test {
+  protected:
+    ServiceTest service;
+
+    void SetUp() override {
+        service.repondre("GET", "/offres", json(200, R"({"valide":true,"offres":[]})"));
+        service.repondre("GET", "/devis", json(200, R"({"devis":[]})"));
+        service.repondre("GET", "/chantiers", json(200, R"({"chantiers":[]})"));
+        app_preparer(service.base_url().c_str());
+    }
+
+    void connecte() {
+        fenetre_construire();
+        config_ecrire("token", "jeton");
+        session_ouvrir("jeton");
+        ASSERT_TRUE(attendre([] { return A.occupations == 0; }));
+    }
+};
+
+TEST_F(Toast, UnSecondToastRemplaceLePremierEtRepartPourQuatreSecondes) {
+    connecte();
+    toast("Appel d’offres décliné.");
+    EXPECT_TRUE(revele());
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.toast_texte)), "Appel d’offres décliné.");
+    const guint premier_minuteur = A.minuterie_toast;
+    EXPECT_GT(reste(premier_minuteur), 3 * G_USEC_PER_SEC);
+    EXPECT_LE(reste(premier_minuteur), 5 * G_USEC_PER_SEC);
+
+    toast("Devis envoyé. Votre conseiller le vérifie avant de le présenter au client.");
+    EXPECT_TRUE(revele());
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.toast_texte)),
+                 "Devis envoyé. Votre conseiller le vérifie avant de le présenter au client.");
+    // One timer, started again by the second toast.
+    EXPECT_EQ(reste(premier_minuteur), -1);
+    const guint second_minuteur = A.minuterie_toast;
+    EXPECT_NE(second_minuteur, premier_minuteur);
+    EXPECT_GT(reste(second_minuteur), 3 * G_USEC_PER_SEC);
+    EXPECT_LE(reste(second_minuteur), 5 * G_USEC_PER_SEC);
+
+    // It hides by itself, with nothing left behind.
+    ASSERT_TRUE(attendre([] { return !revele(); }, 10));
+    EXPECT_EQ(A.minuterie_toast, 0u);
+    EXPECT_EQ(reste(second_minuteur), -1);
+    EXPECT_EQ(A.connecte, 1);
+}
+
+TEST_F(Toast, SansFenetreRienNeSAfficheNiNeDemarre) {
+    toast("Appel d’offres décliné.");
+    EXPECT_EQ(A.minuterie_toast, 0u);
+    EXPECT_EQ(toast_cacher(nullptr), G_SOURCE_REMOVE);
+    EXPECT_EQ(A.minuterie_toast, 0u);
+}
+
+class Liens : public Toast {
+  protected:
+    void SetUp() override {
+        navigateur_installer();
+        Toast::SetUp();
+    }
+};
+
+TEST_F(Liens, EspaceWebOuvreLEspaceSansRienChangerDansLeClient) {
+    connecte();
+    gtk_button_clicked(GTK_BUTTON(A.nav[2]));
+    const size_t vues = service.requetes().size();
+    GtkWidget *web = bouton_de(ecran("principal"), on_web);
+    ASSERT_NE(web, nullptr);
+    gtk_button_clicked(GTK_BUTTON(web));
+    ASSERT_TRUE(attendre_uris(1));
+    EXPECT_EQ(uris_ouvertes(), std::vector<std::string>{SITE + "/espace"});
+    EXPECT_EQ(A.connecte, 1);
+    EXPECT_STREQ(A.page, "chantiers");
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
+    vider_boucle();
+    EXPECT_EQ(service.requetes().size(), vues);
+}
+
+TEST_F(Liens, InscrireMonEntrepriseOuvreLaPageDInscription) {
+    fenetre_construire();
+    ASSERT_NE(lien_inscription(), nullptr);
+    gtk_button_clicked(GTK_BUTTON(lien_inscription()));
+    ASSERT_TRUE(attendre_uris(1));
+    EXPECT_EQ(uris_ouvertes(), std::vector<std::string>{SITE + "/artisan/inscription"});
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
+    EXPECT_TRUE(service.requetes().empty());
+}
+
+// No browser at all: nothing opens and nothing is reported (GLib warnings fail the test).
+TEST_F(Toast, SansNavigateurLesLiensEchouentSansRienDire) {
+    g_autoptr(GAppInfo) navigateur = g_app_info_get_default_for_uri_scheme("https");
+    if (navigateur) GTEST_SKIP() << "this machine has a browser: " << g_app_info_get_id(navigateur);
+    connecte();
+    gtk_button_clicked(GTK_BUTTON(bouton_de(ecran("principal"), on_web)));
+    gtk_button_clicked(GTK_BUTTON(lien_inscription()));
+    vider_boucle();
+    EXPECT_EQ(A.connecte, 1);
+}
+
+} // namespace
