@@ -472,12 +472,14 @@ void devis_envoi(Demo &d, Compte &c, const Request &req, Response &res, Langue l
     if (!pdf.empty()) {
         g_autofree char *dossier = g_path_get_dirname(chemin.c_str());
         g_autoptr(GError) err = nullptr;
-        if (g_mkdir_with_parents(dossier, 0700) == 0 &&
-            g_file_set_contents(chemin.c_str(), pdf.data(), static_cast<gssize>(pdf.size()), &err))
-            v.pdf = chemin;
-        else
+        if (g_mkdir_with_parents(dossier, 0700) != 0 ||
+            !g_file_set_contents(chemin.c_str(), pdf.data(), static_cast<gssize>(pdf.size()), &err)) {
             g_printerr("corvane-demo-service: cannot save %s: %s\n", chemin.c_str(),
                        err ? err->message : g_strerror(errno));
+            // Taking the quote without the PDF it came with would lose it without a word.
+            return refuser(res, 500, texte(l, "Erreur du service, réessayez plus tard."));
+        }
+        v.pdf = chemin;
     } else {
         g_remove(chemin.c_str()); // what an earlier quote for this job request attached
     }

@@ -132,6 +132,22 @@ TEST_F(ServiceTest, PdfGardeJusquADixMo) {
     EXPECT_TRUE(pdfs_gardes(dossier).empty());
 }
 
+TEST_F(ServiceTest, PdfQuiNePeutEtreGardeFaitRefuserLeDevis) {
+    std::string jeton = connecter();
+    // Where the PDFs go is taken by a file.
+    ASSERT_TRUE(g_file_set_contents((dossier + "/devis").c_str(), "", 0, nullptr));
+    Formulaire f;
+    f.pdf = pdf_factice(4096);
+    Reponse r = envoyer_devis(1042, f, jeton);
+    EXPECT_EQ(r.status, 500);
+    EXPECT_FALSE(r.chaine("message").empty());
+    EXPECT_TRUE(devis_de(get("/devis", jeton), 1042).empty());
+    Reponse offres = get("/offres", jeton);
+    JsonObject *o = offre_de(offres, 1042);
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(json_object_get_null_member(o, "devis"));
+}
+
 TEST_F(ServiceTest, DevisAccepteAttendLaRevueQuiPeutDemanderUneCorrection) {
     options.delai_revue = 90;
     std::string jeton = connecter();
