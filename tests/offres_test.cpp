@@ -52,7 +52,9 @@ std::string icone_ligne(GtkWidget *ligne) {
 }
 
 bool attendre_notifications(size_t n) {
-    return attendre([n] { return notifications_recues().size() >= n; });
+    bool ok = attendre([n] { return notifications_recues().size() >= n; });
+    notifications_reponses_lues();
+    return ok;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gio/gio.h>
 
+#include "support/environnement.h"
 #include "support/notifications_test.h"
 
 namespace {
@@ -81,4 +82,14 @@ bool notifications_demarrer() {
 
 const std::vector<NotificationRecue> &notifications_recues() {
     return g_recues;
+}
+
+void notifications_reponses_lues() {
+    g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus) return;
+    // Messages on one connection keep their order: this reply comes after the earlier ones.
+    g_autoptr(GVariant) r = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId",
+        nullptr, G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    vider_boucle();
 }

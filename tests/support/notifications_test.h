@@ -19,3 +19,7 @@ struct NotificationRecue {
 // Owns org.freedesktop.Notifications on the session bus; false when the name is not ours.
 bool notifications_demarrer();
 const std::vector<NotificationRecue> &notifications_recues();
+// Returns once the application has read the server's replies so far (a round trip on the
+// same bus connection, then the main loop's pending work): GLib learns the id that a later
+// notification replaces only from that reply.
+void notifications_reponses_lues();
