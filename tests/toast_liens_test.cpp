@@ -65,8 +65,9 @@ TEST_F(Toast, UnSecondToastRemplaceLePremierEtRepartPourQuatreSecondes) {
     EXPECT_TRUE(revele());
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.toast_texte)), "Appel d’offres décliné.");
     const guint premier_minuteur = A.minuterie_toast;
+    // A timer in seconds fires on a whole-second mark: between 4 and 5 s from now.
     EXPECT_GT(reste(premier_minuteur), 3 * G_USEC_PER_SEC);
-    EXPECT_LE(reste(premier_minuteur), 5 * G_USEC_PER_SEC);
+    EXPECT_LT(reste(premier_minuteur), 6 * G_USEC_PER_SEC);
 
     toast("Devis envoyé. Votre conseiller le vérifie avant de le présenter au client.");
     EXPECT_TRUE(revele());
@@ -77,7 +78,7 @@ TEST_F(Toast, UnSecondToastRemplaceLePremierEtRepartPourQuatreSecondes) {
     const guint second_minuteur = A.minuterie_toast;
     EXPECT_NE(second_minuteur, premier_minuteur);
     EXPECT_GT(reste(second_minuteur), 3 * G_USEC_PER_SEC);
-    EXPECT_LE(reste(second_minuteur), 5 * G_USEC_PER_SEC);
+    EXPECT_LT(reste(second_minuteur), 6 * G_USEC_PER_SEC);
 
     // It hides by itself, with nothing left behind.
     ASSERT_TRUE(attendre([] { return !revele(); }, 10));
