@@ -130,9 +130,10 @@ int main(int argc, char **argv) {
 
     // Port 0: the system picks one, and the banner tells which.
     int voulu = port;
-    port = port == 0                                  ? serveur->bind_to_any_port("127.0.0.1")
-           : serveur->bind_to_port("127.0.0.1", port) ? port
-                                                      : -1;
+    if (voulu == 0)
+        port = serveur->bind_to_any_port("127.0.0.1");
+    else if (!serveur->bind_to_port("127.0.0.1", voulu))
+        port = -1;
     if (port <= 0) {
         g_printerr("corvane-demo-service: cannot listen on 127.0.0.1:%d: %s\n", voulu,
                    raison_port(voulu).c_str());
