@@ -1,3 +1,5 @@
 #include "shell/demarrage.h"
 
-int main(int argc, char **argv) { return corvane_main(argc, argv); }
+int main(int argc, char **argv) {
+    return corvane_main(argc, argv);
+}

@@ -32,7 +32,9 @@ size_t compter(const ServiceTest &s, const std::string &chemin) {
     return n;
 }
 
-std::string texte_label(GtkWidget *w) { return gtk_label_get_text(GTK_LABEL(w)); }
+std::string texte_label(GtkWidget *w) {
+    return gtk_label_get_text(GTK_LABEL(w));
+}
 
 bool spinner_tourne(GtkWidget *s) {
     gboolean actif = FALSE;
@@ -51,7 +53,8 @@ class Navigation : public testing::Test {
     ServiceTest service;
 
     void SetUp() override {
-        for (int i = 0; i < 3; i++) service.repondre("GET", CHEMINS[i], liste_vide(i));
+        for (int i = 0; i < 3; i++)
+            service.repondre("GET", CHEMINS[i], liste_vide(i));
         app_preparer(service.base_url().c_str());
         fenetre_construire();
     }
@@ -69,7 +72,9 @@ struct Page {
     const char *titre;
     const char *sous_titre;
 };
-void PrintTo(const Page &p, std::ostream *os) { *os << p.cle; }
+void PrintTo(const Page &p, std::ostream *os) {
+    *os << p.cle;
+}
 
 class Pages : public Navigation, public testing::WithParamInterface<Page> {};
 
@@ -97,19 +102,20 @@ TEST_P(Pages, LeBoutonDeNavigationMontreLaPageSesTitresEtSeulLuiEstActif) {
 
 INSTANTIATE_TEST_SUITE_P(
     Titres, Pages,
-    testing::Values(
-        Page{0, "offres", "Appels d’offres",
-             "Projets qualifiés par votre conseiller, dans votre zone."},
-        Page{1, "devis", "Mes devis", "Suivez la validation de vos devis et le choix des clients."},
-        Page{2, "chantiers", "Chantiers signés",
-             "Les coordonnées du client apparaissent dès la signature."}),
+    testing::Values(Page{0, "offres", "Appels d’offres",
+                         "Projets qualifiés par votre conseiller, dans votre zone."},
+                    Page{1, "devis", "Mes devis",
+                         "Suivez la validation de vos devis et le choix des clients."},
+                    Page{2, "chantiers", "Chantiers signés",
+                         "Les coordonnées du client apparaissent dès la signature."}),
     [](const testing::TestParamInfo<Page> &i) { return std::string(i.param.cle); });
 
 TEST_F(Navigation, LaPremiereFoisLaPageEstOffres) {
     EXPECT_EQ(A.page, nullptr);
     // Before the first main screen, the header is empty and no button is marked.
     EXPECT_EQ(texte_label(A.titre_page), "");
-    for (GtkWidget *b : A.nav) EXPECT_FALSE(a_classe(b, "actif"));
+    for (GtkWidget *b : A.nav)
+        EXPECT_FALSE(a_classe(b, "actif"));
     connecte();
     EXPECT_STREQ(A.page, "offres");
     EXPECT_EQ(texte_label(A.titre_page), "Appels d’offres");
@@ -140,7 +146,8 @@ TEST_F(Navigation, UneCleInconnueMontreLesTitresDesChantiers) {
 TEST_F(Navigation, ActualiserDeuxFoisEnvoieSixRequetesEtLeSpinnerTourneJusquALaDerniere) {
     connecte();
     EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
-    for (int i = 0; i < 3; i++) service.repondre("GET", CHEMINS[i], liste_vide(i, 200 + 100 * i));
+    for (int i = 0; i < 3; i++)
+        service.repondre("GET", CHEMINS[i], liste_vide(i, 200 + 100 * i));
     const size_t avant = service.requetes().size();
     GtkWidget *actualiser = bouton_texte(A.fenetre, "Actualiser");
     ASSERT_NE(actualiser, nullptr);
@@ -160,7 +167,8 @@ TEST_F(Navigation, ActualiserDeuxFoisEnvoieSixRequetesEtLeSpinnerTourneJusquALaD
     EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
     ASSERT_TRUE(attendre_fin_requetes());
     EXPECT_EQ(service.requetes().size(), avant + 6);
-    for (const char *c : CHEMINS) EXPECT_EQ(compter(service, c), 3u) << c;
+    for (const char *c : CHEMINS)
+        EXPECT_EQ(compter(service, c), 3u) << c;
     for (const Requete &r : service.requetes())
         EXPECT_STREQ(header(r, "Authorization"), "Bearer jeton") << r.chemin;
 }
@@ -256,8 +264,8 @@ TEST_F(Navigation, LeGardeCompareLesTrenteDeuxBitsBasDuTag) {
     // A tag is a sign-extended 32-bit value in a pointer.
     EXPECT_EQ(generation_tag(), GINT_TO_POINTER(-5));
     EXPECT_TRUE(reponse_perimee(GINT_TO_POINTER(-4)));
-    EXPECT_FALSE(reponse_perimee(reinterpret_cast<gpointer>(static_cast<guintptr>(
-        (guint64{0x12345678} << 32) | static_cast<guint32>(-5)))));
+    EXPECT_FALSE(reponse_perimee(reinterpret_cast<gpointer>(
+        static_cast<guintptr>((guint64{0x12345678} << 32) | static_cast<guint32>(-5)))));
 }
 
 TEST_F(Navigation, ApresUneReconstructionLesReponsesTardivesSontIgnoreesEtLeCompteurResteAZero) {
@@ -272,7 +280,8 @@ TEST_F(Navigation, ApresUneReconstructionLesReponsesTardivesSontIgnoreesEtLeComp
     EXPECT_EQ(A.occupations, 3);
     ASSERT_TRUE(service.attendre_requetes(3));
     // The new window asks again, and these answers come at once.
-    for (int i = 0; i < 3; i++) service.repondre("GET", CHEMINS[i], liste_vide(i));
+    for (int i = 0; i < 3; i++)
+        service.repondre("GET", CHEMINS[i], liste_vide(i));
     const gint32 generation = A.generation;
     EXPECT_EQ(reconstruire(nullptr), G_SOURCE_REMOVE);
     EXPECT_EQ(A.generation, generation + 1);

@@ -85,7 +85,9 @@ struct ChampsVides {
     const char *email;
     const char *mdp;
 };
-void PrintTo(const ChampsVides &c, std::ostream *os) { *os << c.nom; }
+void PrintTo(const ChampsVides &c, std::ostream *os) {
+    *os << c.nom;
+}
 
 class ConnexionIncomplete : public Session, public testing::WithParamInterface<ChampsVides> {};
 
@@ -214,7 +216,9 @@ struct Refus {
     Reponse reponse;
     const char *message; // null: libcurl's text for a refused connection
 };
-void PrintTo(const Refus &r, std::ostream *os) { *os << r.nom; }
+void PrintTo(const Refus &r, std::ostream *os) {
+    *os << r.nom;
+}
 
 class ConnexionRefusee : public Session, public testing::WithParamInterface<Refus> {};
 

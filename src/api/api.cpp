@@ -211,7 +211,9 @@ void api_set_token(const char *token) {
     g_token = g_strdup(token);
 }
 
-const char *api_get_token() { return g_token; }
+const char *api_get_token() {
+    return g_token;
+}
 
 void api_set_locale(const char *code) {
     g_free(g_locale);

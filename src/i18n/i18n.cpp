@@ -26,9 +26,13 @@ void i18n_set(const char *code) {
         if (strcmp(code, LANGUES[i].code) == 0) g_langue = i;
 }
 
-const char *i18n_code() { return LANGUES[g_langue].code; }
+const char *i18n_code() {
+    return LANGUES[g_langue].code;
+}
 
-int i18n_rtl() { return LANGUES[g_langue].rtl; }
+int i18n_rtl() {
+    return LANGUES[g_langue].rtl;
+}
 
 const char *i18n_detecter() {
     const char *const *noms = g_get_language_names();

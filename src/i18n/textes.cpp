@@ -1,6 +1,8 @@
 #include "i18n/i18n.h"
 
 // Rows in ascending byte order of the French key; columns fr, en, tr, es, ar.
+// One cell a line keeps the five languages of a row side by side.
+// clang-format off
 const Texte TEXTES[NB_TEXTES] = {
     {{"%d nouveaux projets correspondent à votre activité.",
       "%d new projects match your business.",
@@ -348,3 +350,4 @@ const Texte TEXTES[NB_TEXTES] = {
       "no especificado",
       "غير محدد"}},
 };
+// clang-format on

@@ -14,7 +14,8 @@ int corvane_main(int argc, char **argv) {
     const char *api = g_getenv("CORVANE_API");
     api_init(api && *api ? api : API_DEFAUT);
 
-    A.config_chemin = g_build_filename(g_get_user_config_dir(), "corvane-pro", "config.ini", nullptr);
+    A.config_chemin =
+        g_build_filename(g_get_user_config_dir(), "corvane-pro", "config.ini", nullptr);
     A.offres_vues = g_hash_table_new(g_direct_hash, g_direct_equal);
 
     g_autofree char *langue = config_lire("langue");

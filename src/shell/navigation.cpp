@@ -53,7 +53,9 @@ void aller_page(const char *page) {
     if (A.sous_titre) gtk_label_set_text(GTK_LABEL(A.sous_titre), T(t->sous_titre));
 }
 
-void on_nav(GtkButton *, gpointer data) { aller_page(static_cast<const char *>(data)); }
+void on_nav(GtkButton *, gpointer data) {
+    aller_page(static_cast<const char *>(data));
+}
 
 void rafraichir() {
     if (!api_get_token() || !A.connecte) return;
@@ -69,7 +71,9 @@ gboolean tic(gpointer) {
     return G_SOURCE_CONTINUE;
 }
 
-void on_actualiser() { rafraichir(); }
+void on_actualiser() {
+    rafraichir();
+}
 
 gboolean on_focus(GtkWidget *window, GdkEvent *, gpointer) {
     gtk_window_set_urgency_hint(GTK_WINDOW(window), FALSE);
@@ -87,7 +91,9 @@ void occupe(gboolean on) {
     gtk_widget_set_visible(A.spinner, A.occupations > 0);
 }
 
-gpointer generation_tag() { return GINT_TO_POINTER(A.generation); }
+gpointer generation_tag() {
+    return GINT_TO_POINTER(A.generation);
+}
 
 bool reponse_perimee(gpointer tag) {
     return static_cast<gint32>(GPOINTER_TO_INT(tag)) != A.generation;

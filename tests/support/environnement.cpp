@@ -60,7 +60,9 @@ void environnement_liberer() {
     if (!g_dossier.empty()) supprimer(g_dossier.c_str());
 }
 
-const std::string &dossier_test() { return g_dossier; }
+const std::string &dossier_test() {
+    return g_dossier;
+}
 
 bool attendre(const std::function<bool()> &cond, int secondes) {
     bool expire = false;
@@ -71,7 +73,8 @@ bool attendre(const std::function<bool()> &cond, int secondes) {
             return G_SOURCE_REMOVE;
         },
         &expire);
-    while (!cond() && !expire) g_main_context_iteration(nullptr, TRUE);
+    while (!cond() && !expire)
+        g_main_context_iteration(nullptr, TRUE);
     if (!expire) g_source_remove(id);
     return cond();
 }

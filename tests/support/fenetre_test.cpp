@@ -92,7 +92,8 @@ GtkWidget *bouton_texte(GtkWidget *w, const std::string &t) {
 std::vector<GtkWidget *> lignes(GtkWidget *liste) {
     std::vector<GtkWidget *> out;
     g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(liste));
-    for (GList *l = enfants; l; l = l->next) out.push_back(GTK_WIDGET(l->data));
+    for (GList *l = enfants; l; l = l->next)
+        out.push_back(GTK_WIDGET(l->data));
     return out;
 }
 

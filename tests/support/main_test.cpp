@@ -15,8 +15,8 @@ int main(int argc, char **argv) {
     if (liste) return RUN_ALL_TESTS();
 
     environnement_preparer();
-    g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL |
-                                                       G_LOG_FATAL_MASK));
+    g_log_set_always_fatal(
+        static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL | G_LOG_FATAL_MASK));
     if (!gtk_init_check(&argc, &argv)) {
         fprintf(stderr, "no display: run the tests under Xvfb\n");
         return 1;

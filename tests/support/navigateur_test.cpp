@@ -26,8 +26,10 @@ void navigateur_installer() {
     ecrire(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + g_journal + "'\n", 0755);
     ecrire(std::string(g_get_user_data_dir()) + "/applications/navigateur-test.desktop",
            "[Desktop Entry]\nType=Application\nName=Navigateur de test\nNoDisplay=true\n"
-           "Exec=" + script + " %u\n"
-           "MimeType=x-scheme-handler/https;x-scheme-handler/http;\n",
+           "Exec=" +
+               script +
+               " %u\n"
+               "MimeType=x-scheme-handler/https;x-scheme-handler/http;\n",
            0644);
     ecrire(std::string(g_get_user_config_dir()) + "/mimeapps.list",
            "[Default Applications]\nx-scheme-handler/https=navigateur-test.desktop\n"
@@ -46,7 +48,8 @@ std::vector<std::string> uris_ouvertes() {
         return out;
     g_auto(GStrv) lignes = g_strsplit(contenu, "\n", -1);
     // Only complete lines: the last element follows the final newline.
-    for (int i = 0; lignes[i] && lignes[i + 1]; i++) out.push_back(lignes[i]);
+    for (int i = 0; lignes[i] && lignes[i + 1]; i++)
+        out.push_back(lignes[i]);
     return out;
 }
 
