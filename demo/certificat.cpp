@@ -28,8 +28,7 @@ constexpr long DUREE = 10L * 365 * 24 * 3600; // ten years
 
 std::string erreur_openssl(const char *quoi) {
     char detail[256] = "";
-    if (unsigned long e = ERR_get_error())
-        ERR_error_string_n(e, detail, sizeof detail);
+    if (unsigned long e = ERR_get_error()) ERR_error_string_n(e, detail, sizeof detail);
     return std::string(quoi) + (detail[0] ? std::string(": ") + detail : "");
 }
 
@@ -37,13 +36,13 @@ std::string erreur_openssl(const char *quoi) {
 bool utilisable(const std::string &certificat, const std::string &cle) {
     g_autoptr(FILE) fc = g_fopen(certificat.c_str(), "r");
     g_autoptr(FILE) fk = g_fopen(cle.c_str(), "r");
-    if (!fc || !fk)
-        return false;
+    if (!fc || !fk) return false;
     g_autoptr(X509) x = PEM_read_X509(fc, nullptr, nullptr, nullptr);
     g_autoptr(EVP_PKEY) k = PEM_read_PrivateKey(fk, nullptr, nullptr, nullptr);
     bool ok = x && k && X509_check_private_key(x, k) == 1 &&
               X509_cmp_current_time(X509_get0_notAfter(x)) > 0 &&
-              X509_check_ip_asc(x, "127.0.0.1", 0) == 1 && X509_check_host(x, "localhost", 0, 0, nullptr) == 1;
+              X509_check_ip_asc(x, "127.0.0.1", 0) == 1 &&
+              X509_check_host(x, "localhost", 0, 0, nullptr) == 1;
     ERR_clear_error();
     return ok;
 }
@@ -87,8 +86,7 @@ bool demo_certificat(const std::string &dossier, std::string &certificat, std::s
     g_autofree char *k = g_build_filename(dossier.c_str(), "demo-key.pem", nullptr);
     certificat = c;
     cle = k;
-    if (utilisable(certificat, cle))
-        return true;
+    if (utilisable(certificat, cle)) return true;
     if (g_mkdir_with_parents(dossier.c_str(), 0700) != 0) {
         erreur = "cannot create " + dossier + ": " + g_strerror(errno);
         return false;
@@ -131,5 +129,6 @@ bool demo_certificat(const std::string &dossier, std::string &certificat, std::s
                                     nullptr) == 1;
     };
     auto cert_pem = [](FILE *f, void *p) { return PEM_write_X509(f, static_cast<X509 *>(p)) == 1; };
-    return ecrire(cle, 0600, cle_pem, pkey, erreur) && ecrire(certificat, 0644, cert_pem, x, erreur);
+    return ecrire(cle, 0600, cle_pem, pkey, erreur) &&
+           ecrire(certificat, 0644, cert_pem, x, erreur);
 }

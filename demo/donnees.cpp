@@ -50,6 +50,8 @@ const std::vector<Modele> &modeles() {
     return m;
 }
 
+// The seeded rows are laid out by hand, one record a line or two.
+// clang-format off
 Compte compte_valide(gint64 t) {
     Compte c;
     c.acces = &ACCES_DEMO[0];
@@ -192,6 +194,7 @@ Compte compte_en_verification(gint64 t) {
     };
     return c;
 }
+// clang-format on
 
 } // namespace
 
@@ -204,7 +207,6 @@ void donnees_initiales(Demo &d, gint64 maintenant) {
 void offre_arrivee(Demo &d, Compte &c, gint64 maintenant) {
     const Modele &m = modeles()[c.prochain_modele++ % modeles().size()];
     Offre o{d.prochain_id++, m.travaux, m.lieu, m.delai, maintenant, std::nullopt, std::nullopt};
-    if (m.description)
-        o.description = m.description;
+    if (m.description) o.description = m.description;
     c.offres.insert(c.offres.begin(), std::move(o));
 }

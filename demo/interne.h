@@ -52,8 +52,8 @@ struct Compte {
     std::string telephone;
     std::string ville;
     std::vector<std::string> metiers;
-    std::vector<Offre> offres;  // newest first
-    std::vector<Devis> devis;   // newest first
+    std::vector<Offre> offres; // newest first
+    std::vector<Devis> devis;  // newest first
     std::vector<Chantier> chantiers;
     size_t prochain_modele = 0; // next new job request to arrive
 };

@@ -21,7 +21,9 @@ constexpr size_t CORPS_MAX = 64 * 1024 * 1024;
 // New job requests stop arriving at an account that lets this many pile up.
 constexpr size_t OFFRES_MAX = 15;
 
-gint64 maintenant(const Demo &d) { return g_get_real_time() / G_USEC_PER_SEC + d.decalage; }
+gint64 maintenant(const Demo &d) {
+    return g_get_real_time() / G_USEC_PER_SEC + d.decalage;
+}
 
 // ---- Answers
 
@@ -98,8 +100,7 @@ std::string montant_texte(gint64 centimes) {
     std::string chiffres = std::to_string(centimes / 100);
     std::string r;
     for (size_t i = 0; i < chiffres.size(); i++) {
-        if (i > 0 && (chiffres.size() - i) % 3 == 0)
-            r += "\u202f";
+        if (i > 0 && (chiffres.size() - i) % 3 == 0) r += "\u202f";
         r += chiffres[i];
     }
     char decimales[8];
@@ -109,8 +110,7 @@ std::string montant_texte(gint64 centimes) {
 
 std::string date_texte(gint64 t, const char *format) {
     g_autoptr(GDateTime) dt = g_date_time_new_from_unix_local(t);
-    if (!dt)
-        return "";
+    if (!dt) return "";
     g_autofree char *s = g_date_time_format(dt, format);
     return s ? s : "";
 }
@@ -130,8 +130,7 @@ bool lire_montant(std::string_view saisie, gint64 &centimes) {
         else
             t += saisie[i++];
     }
-    if (t.ends_with("€"))
-        t.resize(t.size() - std::string_view("€").size());
+    if (t.ends_with("€")) t.resize(t.size() - std::string_view("€").size());
     size_t sep = t.find_first_of(",.");
     std::string entiers = t.substr(0, sep);
     std::string decimales = sep == std::string::npos ? "" : t.substr(sep + 1);
@@ -139,12 +138,11 @@ bool lire_montant(std::string_view saisie, gint64 &centimes) {
         return std::all_of(s.begin(), s.end(), [](char c) { return g_ascii_isdigit(c); });
     };
     // Nine digits keep the cents well inside 64 bits.
-    if (entiers.empty() || entiers.size() > 9 || !chiffres(entiers))
+    if (entiers.empty() || entiers.size() > 9 || !chiffres(entiers)) return false;
+    if (sep != std::string::npos &&
+        (decimales.empty() || decimales.size() > 2 || !chiffres(decimales)))
         return false;
-    if (sep != std::string::npos && (decimales.empty() || decimales.size() > 2 || !chiffres(decimales)))
-        return false;
-    if (decimales.size() == 1)
-        decimales += '0';
+    if (decimales.size() == 1) decimales += '0';
     centimes = std::stoll(entiers) * 100 + (decimales.empty() ? 0 : std::stoll(decimales));
     return centimes > 0;
 }
@@ -157,13 +155,15 @@ std::string nettoyer(const std::string &s) {
 
 std::string statut_label(Langue l, const std::string &statut) {
     static constexpr std::pair<std::string_view, std::string_view> LABELS[] = {
-        {"en_attente", "En attente de validation"}, {"valide", "Validé, présenté au client"},
-        {"signe", "Signé par le client"},           {"a_corriger", "À corriger"},
-        {"refuse", "Refusé"},                       {"non_retenu", "Non retenu"},
+        {"en_attente", "En attente de validation"},
+        {"valide", "Validé, présenté au client"},
+        {"signe", "Signé par le client"},
+        {"a_corriger", "À corriger"},
+        {"refuse", "Refusé"},
+        {"non_retenu", "Non retenu"},
     };
     for (const auto &[code, label] : LABELS)
-        if (code == statut)
-            return texte(l, label);
+        if (code == statut) return texte(l, label);
     return statut;
 }
 
@@ -184,7 +184,8 @@ std::string jeton_nouveau() {
 // ---- State
 
 Offre *offre(Compte &c, gint64 id) {
-    auto it = std::find_if(c.offres.begin(), c.offres.end(), [id](const Offre &o) { return o.id == id; });
+    auto it =
+        std::find_if(c.offres.begin(), c.offres.end(), [id](const Offre &o) { return o.id == id; });
     return it == c.offres.end() ? nullptr : &*it;
 }
 
@@ -203,8 +204,7 @@ void reviser(Compte &c, Devis &v) {
     }
     v.statut = "a_corriger";
     v.motif = MOTIF_SANS_PDF;
-    if (Offre *o = offre(c, v.offre_id))
-        o->correction = MOTIF_SANS_PDF;
+    if (Offre *o = offre(c, v.offre_id)) o->correction = MOTIF_SANS_PDF;
 }
 
 // Timed events are applied lazily, when a request comes in.
@@ -212,12 +212,10 @@ void echeances(Demo &d) {
     gint64 t = maintenant(d);
     for (Compte &c : d.comptes)
         for (Devis &v : c.devis)
-            if (v.statut == "en_attente" && v.revue_le <= t)
-                reviser(c, v);
+            if (v.statut == "en_attente" && v.revue_le <= t) reviser(c, v);
     if (d.options.intervalle_offres > 0 && t >= d.prochaine_offre) {
         for (Compte &c : d.comptes)
-            if (c.offres.size() < OFFRES_MAX)
-                offre_arrivee(d, c, t);
+            if (c.offres.size() < OFFRES_MAX) offre_arrivee(d, c, t);
         // From now on, not from when it was due: a long idle time brings one, not a flood.
         d.prochaine_offre = t + d.options.intervalle_offres;
     }
@@ -226,16 +224,14 @@ void echeances(Demo &d) {
 Compte *authentifie(Demo &d, const Request &req) {
     constexpr std::string_view PREFIXE = "Bearer ";
     std::string entete = req.get_header_value("Authorization");
-    if (!std::string_view(entete).starts_with(PREFIXE))
-        return nullptr;
+    if (!std::string_view(entete).starts_with(PREFIXE)) return nullptr;
     auto it = d.jetons.find(entete.substr(PREFIXE.size()));
     return it == d.jetons.end() ? nullptr : &d.comptes[it->second];
 }
 
 bool lire_id(const std::string &texte, gint64 &id) {
     guint64 n = 0;
-    if (!g_ascii_string_to_unsigned(texte.c_str(), 10, 1, G_MAXINT64, &n, nullptr))
-        return false;
+    if (!g_ascii_string_to_unsigned(texte.c_str(), 10, 1, G_MAXINT64, &n, nullptr)) return false;
     id = static_cast<gint64>(n);
     return true;
 }
@@ -252,14 +248,14 @@ void profil_json(JsonBuilder *b, const Compte &c, Langue l) {
     chaine(b, "ville", c.ville);
     liste(b, "metiers", c.metiers);
     booleen(b, "valide", c.acces->valide);
-    chaine(b, "statut_label", texte(l, c.acces->valide ? "Compte vérifié" : "Vérification en cours"));
+    chaine(b, "statut_label",
+           texte(l, c.acces->valide ? "Compte vérifié" : "Vérification en cours"));
     json_builder_end_object(b);
 }
 
 void devis_json(JsonBuilder *b, const Devis &v, Langue l) {
     json_builder_begin_object(b);
-    if (v.offre_id)
-        entier(b, "offre_id", v.offre_id);
+    if (v.offre_id) entier(b, "offre_id", v.offre_id);
     liste(b, "travaux", v.travaux);
     chaine(b, "lieu", v.lieu);
     chaine(b, "montant", montant_texte(v.centimes));
@@ -267,8 +263,7 @@ void devis_json(JsonBuilder *b, const Devis &v, Langue l) {
     chaine(b, "statut_label", statut_label(l, v.statut));
     chaine(b, "demarrage", v.demarrage);
     chaine(b, "duree", v.duree);
-    if (v.motif)
-        chaine(b, "motif", texte(l, *v.motif));
+    if (v.motif) chaine(b, "motif", texte(l, *v.motif));
     chaine(b, "envoye_le", date_texte(v.envoye_le, "%d/%m/%Y"));
     booleen(b, "pdf", !v.pdf.empty());
     json_builder_end_object(b);
@@ -281,10 +276,8 @@ void offre_json(JsonBuilder *b, const Compte &c, const Offre &o, Langue l) {
     chaine(b, "lieu", o.lieu);
     chaine(b, "delai", o.delai);
     chaine(b, "recu_le", date_texte(o.recu_le, "%d/%m/%Y %H:%M"));
-    if (o.description)
-        chaine(b, "description", *o.description);
-    if (o.correction)
-        chaine(b, "correction", texte(l, *o.correction));
+    if (o.description) chaine(b, "description", *o.description);
+    if (o.correction) chaine(b, "correction", texte(l, *o.correction));
     json_builder_set_member_name(b, "devis");
     if (const Devis *v = devis_de(c, o.id))
         devis_json(b, *v, l);
@@ -311,18 +304,15 @@ void version(Demo &d, const Request &, Response &res, Langue) {
     g_autoptr(JsonBuilder) b = json_builder_new();
     json_builder_begin_object(b);
     chaine(b, "version", d.options.version);
-    if (!d.options.url.empty())
-        chaine(b, "windows", d.options.url);
-    if (!d.options.notes.empty())
-        chaine(b, "notes", d.options.notes);
+    if (!d.options.url.empty()) chaine(b, "windows", d.options.url);
+    if (!d.options.notes.empty()) chaine(b, "notes", d.options.notes);
     json_builder_end_object(b);
     repondre(res, 200, b);
 }
 
 std::string membre_chaine(JsonObject *o, const char *nom) {
     JsonNode *n = o ? json_object_get_member(o, nom) : nullptr;
-    if (!n || !JSON_NODE_HOLDS_VALUE(n) || json_node_get_value_type(n) != G_TYPE_STRING)
-        return "";
+    if (!n || !JSON_NODE_HOLDS_VALUE(n) || json_node_get_value_type(n) != G_TYPE_STRING) return "";
     return json_node_get_string(n);
 }
 
@@ -332,19 +322,15 @@ void connexion(Demo &d, const Request &req, Response &res, Langue l) {
     if (json_parser_load_from_data(p, req.body.data(), static_cast<gssize>(req.body.size()),
                                    nullptr)) {
         JsonNode *racine = json_parser_get_root(p);
-        if (racine && JSON_NODE_HOLDS_OBJECT(racine))
-            corps = json_node_get_object(racine);
+        if (racine && JSON_NODE_HOLDS_OBJECT(racine)) corps = json_node_get_object(racine);
     }
     std::string email = nettoyer(membre_chaine(corps, "email"));
     std::string mdp = membre_chaine(corps, "password");
 
     Erreurs erreurs;
-    if (email.empty())
-        erreurs.emplace_back("email", texte(l, "Indiquez votre email."));
-    if (mdp.empty())
-        erreurs.emplace_back("password", texte(l, "Indiquez votre mot de passe."));
-    if (!erreurs.empty())
-        return refuser_champs(res, erreurs);
+    if (email.empty()) erreurs.emplace_back("email", texte(l, "Indiquez votre email."));
+    if (mdp.empty()) erreurs.emplace_back("password", texte(l, "Indiquez votre mot de passe."));
+    if (!erreurs.empty()) return refuser_champs(res, erreurs);
 
     for (size_t i = 0; i < d.comptes.size(); i++) {
         const Compte &c = d.comptes[i];
@@ -370,7 +356,8 @@ void moi(Demo &, Compte &c, const Request &, Response &res, Langue l) {
 }
 
 void deconnexion(Demo &d, Compte &, const Request &req, Response &res, Langue l) {
-    d.jetons.erase(req.get_header_value("Authorization").substr(std::string_view("Bearer ").size()));
+    d.jetons.erase(
+        req.get_header_value("Authorization").substr(std::string_view("Bearer ").size()));
     confirmer(res, texte(l, "Vous êtes déconnecté."));
 }
 
@@ -378,9 +365,10 @@ void offres(Demo &, Compte &c, const Request &, Response &res, Langue l) {
     g_autoptr(JsonBuilder) b = json_builder_new();
     json_builder_begin_object(b);
     booleen(b, "valide", c.acces->valide);
-    chaine(b, "statut", texte(l, c.acces->valide ? "Compte vérifié"
-                                                  : "Vérification du SIRET et de l’attestation "
-                                                    "d’assurance en cours"));
+    chaine(b, "statut",
+           texte(l, c.acces->valide ? "Compte vérifié"
+                                    : "Vérification du SIRET et de l’attestation "
+                                      "d’assurance en cours"));
     json_builder_set_member_name(b, "offres");
     json_builder_begin_array(b);
     for (const Offre &o : c.offres)
@@ -419,8 +407,8 @@ std::string partie(const Request &req, const char *nom) {
 }
 
 std::string pdf_chemin(const Demo &d, const Compte &c, gint64 offre_id) {
-    g_autofree char *nom = g_strdup_printf("compte-%" G_GINT64_FORMAT "-offre-%" G_GINT64_FORMAT ".pdf",
-                                           c.id, offre_id);
+    g_autofree char *nom = g_strdup_printf(
+        "compte-%" G_GINT64_FORMAT "-offre-%" G_GINT64_FORMAT ".pdf", c.id, offre_id);
     g_autofree char *chemin = g_build_filename(d.options.dossier.c_str(), "devis", nom, nullptr);
     return chemin;
 }
@@ -429,10 +417,12 @@ void devis_envoi(Demo &d, Compte &c, const Request &req, Response &res, Langue l
     gint64 id = 0;
     Offre *o = lire_id(req.matches[1], id) ? offre(c, id) : nullptr;
     if (!o)
-        return refuser(res, 404, texte(l, "Cet appel d’offres n’existe pas ou n’est plus disponible."));
+        return refuser(res, 404,
+                       texte(l, "Cet appel d’offres n’existe pas ou n’est plus disponible."));
     if (!c.acces->valide)
-        return refuser(res, 403, texte(l, "Votre compte est en cours de vérification : vous pourrez "
-                                          "envoyer des devis dès sa validation."));
+        return refuser(res, 403,
+                       texte(l, "Votre compte est en cours de vérification : vous pourrez "
+                                "envoyer des devis dès sa validation."));
 
     Erreurs erreurs;
     std::string saisie = nettoyer(partie(req, "montant_ttc"));
@@ -440,15 +430,14 @@ void devis_envoi(Demo &d, Compte &c, const Request &req, Response &res, Langue l
     if (saisie.empty())
         erreurs.emplace_back("montant_ttc", texte(l, "Indiquez le montant TTC."));
     else if (!lire_montant(saisie, centimes))
-        erreurs.emplace_back("montant_ttc",
-                             texte(l, "Le montant TTC doit être un nombre positif, par exemple 4850 "
-                                      "ou 4 850,50."));
+        erreurs.emplace_back(
+            "montant_ttc", texte(l, "Le montant TTC doit être un nombre positif, par exemple 4850 "
+                                    "ou 4 850,50."));
     std::string demarrage = nettoyer(partie(req, "demarrage"));
     if (demarrage.empty())
         erreurs.emplace_back("demarrage", texte(l, "Indiquez quand les travaux peuvent démarrer."));
     std::string duree = nettoyer(partie(req, "duree"));
-    if (duree.empty())
-        erreurs.emplace_back("duree", texte(l, "Indiquez la durée des travaux."));
+    if (duree.empty()) erreurs.emplace_back("duree", texte(l, "Indiquez la durée des travaux."));
     std::string pdf;
     if (req.has_file("pdf")) {
         httplib::MultipartFormData f = req.get_file_value("pdf");
@@ -462,18 +451,19 @@ void devis_envoi(Demo &d, Compte &c, const Request &req, Response &res, Langue l
                 pdf = std::move(f.content);
         }
     }
-    if (!erreurs.empty())
-        return refuser_champs(res, erreurs);
+    if (!erreurs.empty()) return refuser_champs(res, erreurs);
 
     gint64 t = maintenant(d);
-    Devis v{id, o->travaux, o->lieu, centimes, "en_attente", demarrage, duree,
-            nettoyer(partie(req, "message")), std::nullopt, "", t, t + d.options.delai_revue};
+    Devis v{id,           o->travaux, o->lieu, centimes,
+            "en_attente", demarrage,  duree,   nettoyer(partie(req, "message")),
+            std::nullopt, "",         t,       t + d.options.delai_revue};
     std::string chemin = pdf_chemin(d, c, id);
     if (!pdf.empty()) {
         g_autofree char *dossier = g_path_get_dirname(chemin.c_str());
         g_autoptr(GError) err = nullptr;
         if (g_mkdir_with_parents(dossier, 0700) != 0 ||
-            !g_file_set_contents(chemin.c_str(), pdf.data(), static_cast<gssize>(pdf.size()), &err)) {
+            !g_file_set_contents(chemin.c_str(), pdf.data(), static_cast<gssize>(pdf.size()),
+                                 &err)) {
             g_printerr("corvane-demo-service: cannot save %s: %s\n", chemin.c_str(),
                        err ? err->message : g_strerror(errno));
             // Taking the quote without the PDF it came with would lose it without a word.
@@ -491,7 +481,8 @@ void devis_envoi(Demo &d, Compte &c, const Request &req, Response &res, Langue l
 
     g_autoptr(JsonBuilder) b = json_builder_new();
     json_builder_begin_object(b);
-    chaine(b, "message", texte(l, "Devis reçu. Votre conseiller le vérifie avant de le présenter au client."));
+    chaine(b, "message",
+           texte(l, "Devis reçu. Votre conseiller le vérifie avant de le présenter au client."));
     json_builder_set_member_name(b, "devis");
     devis_json(b, v, l);
     json_builder_end_object(b);
@@ -501,10 +492,12 @@ void devis_envoi(Demo &d, Compte &c, const Request &req, Response &res, Langue l
 void decliner(Demo &, Compte &c, const Request &req, Response &res, Langue l) {
     gint64 id = 0;
     if (!lire_id(req.matches[1], id) || !offre(c, id))
-        return refuser(res, 404, texte(l, "Cet appel d’offres n’existe pas ou n’est plus disponible."));
+        return refuser(res, 404,
+                       texte(l, "Cet appel d’offres n’existe pas ou n’est plus disponible."));
     if (devis_de(c, id))
-        return refuser(res, 422, texte(l, "Un devis a déjà été envoyé pour cet appel d’offres : il ne "
-                                          "peut plus être décliné."));
+        return refuser(res, 422,
+                       texte(l, "Un devis a déjà été envoyé pour cet appel d’offres : il ne "
+                                "peut plus être décliné."));
     std::erase_if(c.offres, [id](const Offre &o) { return o.id == id; });
     confirmer(res, texte(l, "Appel d’offres décliné."));
 }
@@ -543,7 +536,9 @@ Demo *demo_nouveau(const DemoOptions &options) {
     return d;
 }
 
-void demo_liberer(Demo *d) { delete d; }
+void demo_liberer(Demo *d) {
+    delete d;
+}
 
 void demo_avancer(Demo *d, gint64 secondes) {
     std::lock_guard<std::mutex> garde(d->verrou);
@@ -570,23 +565,24 @@ void demo_installer(Demo *d, httplib::Server &serveur) {
 
     // Whatever httplib refuses by itself still gets the envelope.
     using Suite = httplib::Server::HandlerResponse;
-    serveur.set_error_handler(httplib::Server::HandlerWithResponse([](const Request &req,
-                                                                     Response &res) {
-        if (!res.body.empty())
-            return Suite::Unhandled;
-        Langue l = langue_de(req.get_header_value("X-Locale"));
-        if (res.status == 404)
-            refuser(res, 404, texte(l, "Adresse inconnue."));
-        else if (res.status == 413 && std::string_view(req.path).ends_with("/devis"))
-            refuser(res, 413, texte(l, "Le PDF dépasse 10 Mo."), {{"pdf", texte(l, "Le PDF dépasse 10 Mo.")}});
-        else if (res.status == 413)
-            refuser(res, 413, texte(l, "Requête trop volumineuse."));
-        else
-            refuser(res, res.status, texte(l, "Erreur du service, réessayez plus tard."));
-        return Suite::Handled;
-    }));
+    serveur.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const Request &req, Response &res) {
+            if (!res.body.empty()) return Suite::Unhandled;
+            Langue l = langue_de(req.get_header_value("X-Locale"));
+            if (res.status == 404)
+                refuser(res, 404, texte(l, "Adresse inconnue."));
+            else if (res.status == 413 && std::string_view(req.path).ends_with("/devis"))
+                refuser(res, 413, texte(l, "Le PDF dépasse 10 Mo."),
+                        {{"pdf", texte(l, "Le PDF dépasse 10 Mo.")}});
+            else if (res.status == 413)
+                refuser(res, 413, texte(l, "Requête trop volumineuse."));
+            else
+                refuser(res, res.status, texte(l, "Erreur du service, réessayez plus tard."));
+            return Suite::Handled;
+        }));
     serveur.set_exception_handler([](const Request &req, Response &res, std::exception_ptr) {
-        refuser(res, 500, texte(langue_de(req.get_header_value("X-Locale")),
-                                "Erreur du service, réessayez plus tard."));
+        refuser(res, 500,
+                texte(langue_de(req.get_header_value("X-Locale")),
+                      "Erreur du service, réessayez plus tard."));
     });
 }

@@ -10,16 +10,14 @@ using Ligne = std::array<std::string_view, 5>; // fr, en, tr, es, ar
 constexpr Ligne TEXTES[] = {
     {"En attente de validation", "Awaiting review", "İnceleme bekleniyor",
      "Pendiente de validación", "في انتظار المراجعة"},
-    {"Validé, présenté au client", "Approved, shown to the client",
-     "Onaylandı, müşteriye sunuldu", "Validado, presentado al cliente",
-     "تمت الموافقة عليه وعُرض على العميل"},
+    {"Validé, présenté au client", "Approved, shown to the client", "Onaylandı, müşteriye sunuldu",
+     "Validado, presentado al cliente", "تمت الموافقة عليه وعُرض على العميل"},
     {"Signé par le client", "Signed by the client", "Müşteri tarafından imzalandı",
      "Firmado por el cliente", "وقّعه العميل"},
     {"À corriger", "Needs correcting", "Düzeltilmeli", "Por corregir", "يحتاج إلى تصحيح"},
     {"Refusé", "Rejected", "Reddedildi", "Rechazado", "مرفوض"},
     {"Non retenu", "Not selected", "Seçilmedi", "No seleccionado", "لم يقع عليه الاختيار"},
-    {"Compte vérifié", "Verified account", "Doğrulanmış hesap", "Cuenta verificada",
-     "حساب موثّق"},
+    {"Compte vérifié", "Verified account", "Doğrulanmış hesap", "Cuenta verificada", "حساب موثّق"},
     {"Vérification en cours", "Verification in progress", "Doğrulama sürüyor",
      "Verificación en curso", "التحقق جارٍ"},
     {"Vérification du SIRET et de l’attestation d’assurance en cours",
@@ -50,8 +48,7 @@ constexpr Ligne TEXTES[] = {
      "İşin ne zaman başlayabileceğini belirtin.", "Indique cuándo pueden empezar las obras.",
      "حدّد متى يمكن أن تبدأ الأعمال."},
     {"Indiquez la durée des travaux.", "Say how long the work will take.",
-     "İşin ne kadar süreceğini belirtin.", "Indique la duración de las obras.",
-     "حدّد مدة الأعمال."},
+     "İşin ne kadar süreceğini belirtin.", "Indique la duración de las obras.", "حدّد مدة الأعمال."},
     {"Le fichier joint n’est pas un PDF.", "The attached file is not a PDF.",
      "Ekli dosya bir PDF değil.", "El archivo adjunto no es un PDF.",
      "الملف المرفق ليس بصيغة PDF."},
@@ -89,8 +86,7 @@ constexpr Ligne TEXTES[] = {
      "Solicitud demasiado grande.", "الطلب كبير جداً."},
     {"Erreur du service, réessayez plus tard.", "Service error, please try again later.",
      "Hizmet hatası, lütfen daha sonra tekrar deneyin.",
-     "Error del servicio, inténtelo de nuevo más tarde.",
-     "خطأ في الخدمة، يُرجى المحاولة لاحقاً."},
+     "Error del servicio, inténtelo de nuevo más tarde.", "خطأ في الخدمة، يُرجى المحاولة لاحقاً."},
     {MOTIF_SANS_PDF,
      "Attach the detailed quote as a PDF: the client wants to see the breakdown of supplies "
      "and labour.",
@@ -115,7 +111,6 @@ Langue langue_de(std::string_view code) {
 
 std::string texte(Langue langue, std::string_view francais) {
     for (const Ligne &l : TEXTES)
-        if (l[FR] == francais)
-            return std::string(l[langue]);
+        if (l[FR] == francais) return std::string(l[langue]);
     return std::string(francais);
 }

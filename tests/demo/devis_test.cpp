@@ -13,7 +13,9 @@ std::string statut_de(const Reponse &devis, gint64 offre_id) {
     return v.size() == 1 ? membre(v[0], "statut") : "(" + std::to_string(v.size()) + " devis)";
 }
 
-bool a_membre(JsonObject *o, const char *nom) { return o && json_object_has_member(o, nom); }
+bool a_membre(JsonObject *o, const char *nom) {
+    return o && json_object_has_member(o, nom);
+}
 
 // The files the service kept of the PDFs it received.
 std::vector<std::string> pdfs_gardes(const std::string &dossier) {
@@ -24,8 +26,7 @@ std::vector<std::string> pdfs_gardes(const std::string &dossier) {
             g_autofree char *chemin = g_build_filename(d, nom, nullptr);
             g_autofree char *contenu = nullptr;
             gsize n = 0;
-            if (g_file_get_contents(chemin, &contenu, &n, nullptr))
-                r.emplace_back(contenu, n);
+            if (g_file_get_contents(chemin, &contenu, &n, nullptr)) r.emplace_back(contenu, n);
         }
         g_dir_close(dir);
     }
@@ -52,23 +53,34 @@ TEST_F(ServiceTest, EnvoiRefuseNommeLeChampFautif) {
         {"montant absent", avec([](Formulaire &f) { f.montant_ttc = ""; }), {"montant_ttc"}},
         {"montant blanc", avec([](Formulaire &f) { f.montant_ttc = "  "; }), {"montant_ttc"}},
         {"montant nul", avec([](Formulaire &f) { f.montant_ttc = "0"; }), {"montant_ttc"}},
-        {"montant nul à virgule", avec([](Formulaire &f) { f.montant_ttc = "0,00"; }), {"montant_ttc"}},
+        {"montant nul à virgule",
+         avec([](Formulaire &f) { f.montant_ttc = "0,00"; }),
+         {"montant_ttc"}},
         {"montant négatif", avec([](Formulaire &f) { f.montant_ttc = "-4850"; }), {"montant_ttc"}},
-        {"montant en lettres", avec([](Formulaire &f) { f.montant_ttc = "quatre mille"; }),
+        {"montant en lettres",
+         avec([](Formulaire &f) { f.montant_ttc = "quatre mille"; }),
          {"montant_ttc"}},
-        {"montant suivi de texte", avec([](Formulaire &f) { f.montant_ttc = "4850 HT"; }),
+        {"montant suivi de texte",
+         avec([](Formulaire &f) { f.montant_ttc = "4850 HT"; }),
          {"montant_ttc"}},
-        {"trois décimales", avec([](Formulaire &f) { f.montant_ttc = "4850,505"; }), {"montant_ttc"}},
-        {"deux séparateurs", avec([](Formulaire &f) { f.montant_ttc = "4.850,50"; }), {"montant_ttc"}},
-        {"virgule sans décimales", avec([](Formulaire &f) { f.montant_ttc = "4850,"; }),
+        {"trois décimales",
+         avec([](Formulaire &f) { f.montant_ttc = "4850,505"; }),
+         {"montant_ttc"}},
+        {"deux séparateurs",
+         avec([](Formulaire &f) { f.montant_ttc = "4.850,50"; }),
+         {"montant_ttc"}},
+        {"virgule sans décimales",
+         avec([](Formulaire &f) { f.montant_ttc = "4850,"; }),
          {"montant_ttc"}},
         {"démarrage vide", avec([](Formulaire &f) { f.demarrage = ""; }), {"demarrage"}},
         {"démarrage blanc", avec([](Formulaire &f) { f.demarrage = "   "; }), {"demarrage"}},
         {"durée vide", avec([](Formulaire &f) { f.duree = ""; }), {"duree"}},
-        {"pdf qui n’en est pas un", avec([](Formulaire &f) { f.pdf = "Bonjour, voici mon devis."; }),
+        {"pdf qui n’en est pas un",
+         avec([](Formulaire &f) { f.pdf = "Bonjour, voici mon devis."; }),
          {"pdf"}},
         {"pdf vide", avec([](Formulaire &f) { f.pdf = ""; }), {"pdf"}},
-        {"pdf de plus de 10 Mo", avec([](Formulaire &f) { f.pdf = pdf_factice(DIX_MO + 1); }),
+        {"pdf de plus de 10 Mo",
+         avec([](Formulaire &f) { f.pdf = pdf_factice(DIX_MO + 1); }),
          {"pdf"}},
         {"tout manque",
          avec([](Formulaire &f) { f.montant_ttc = f.demarrage = f.duree = f.message = ""; }),

@@ -4,13 +4,12 @@
 
 JsonObject *Reponse::objet() const {
     return racine && JSON_NODE_HOLDS_OBJECT(racine.get()) ? json_node_get_object(racine.get())
-                                                         : nullptr;
+                                                          : nullptr;
 }
 
 std::string membre(JsonObject *o, const char *nom) {
     JsonNode *n = o ? json_object_get_member(o, nom) : nullptr;
-    if (!n || !JSON_NODE_HOLDS_VALUE(n) || json_node_get_value_type(n) != G_TYPE_STRING)
-        return "";
+    if (!n || !JSON_NODE_HOLDS_VALUE(n) || json_node_get_value_type(n) != G_TYPE_STRING) return "";
     return json_node_get_string(n);
 }
 
@@ -27,8 +26,7 @@ std::vector<std::string> Reponse::champs_en_erreur() const {
     std::vector<std::string> r;
     JsonObject *o = objet();
     JsonNode *n = o ? json_object_get_member(o, "errors") : nullptr;
-    if (!n || !JSON_NODE_HOLDS_OBJECT(n))
-        return r;
+    if (!n || !JSON_NODE_HOLDS_OBJECT(n)) return r;
     GList *noms = json_object_get_members(json_node_get_object(n));
     for (GList *l = noms; l; l = l->next)
         r.emplace_back(static_cast<const char *>(l->data));
@@ -39,11 +37,9 @@ std::vector<std::string> Reponse::champs_en_erreur() const {
 std::string Reponse::erreur(const char *champ) const {
     JsonObject *o = objet();
     JsonNode *n = o ? json_object_get_member(o, "errors") : nullptr;
-    if (!n || !JSON_NODE_HOLDS_OBJECT(n))
-        return "";
+    if (!n || !JSON_NODE_HOLDS_OBJECT(n)) return "";
     JsonArray *a = tableau(json_node_get_object(n), champ);
-    if (!a || json_array_get_length(a) == 0)
-        return "";
+    if (!a || json_array_get_length(a) == 0) return "";
     JsonNode *premier = json_array_get_element(a, 0);
     return JSON_NODE_HOLDS_VALUE(premier) && json_node_get_value_type(premier) == G_TYPE_STRING
                ? json_node_get_string(premier)
@@ -54,8 +50,7 @@ JsonObject *offre_de(const Reponse &r, gint64 id) {
     JsonArray *a = tableau(r.objet(), "offres");
     for (guint i = 0; a && i < json_array_get_length(a); i++) {
         JsonObject *o = json_array_get_object_element(a, i);
-        if (o && json_object_get_int_member_with_default(o, "id", -1) == id)
-            return o;
+        if (o && json_object_get_int_member_with_default(o, "id", -1) == id) return o;
     }
     return nullptr;
 }
@@ -81,7 +76,8 @@ void supprimer_dossier(const std::string &chemin) {
     if (GDir *d = g_dir_open(chemin.c_str(), 0, nullptr)) {
         while (const char *nom = g_dir_read_name(d)) {
             g_autofree char *enfant = g_build_filename(chemin.c_str(), nom, nullptr);
-            if (g_file_test(enfant, G_FILE_TEST_IS_DIR) && !g_file_test(enfant, G_FILE_TEST_IS_SYMLINK))
+            if (g_file_test(enfant, G_FILE_TEST_IS_DIR) &&
+                !g_file_test(enfant, G_FILE_TEST_IS_SYMLINK))
                 supprimer_dossier(enfant);
             else
                 g_remove(enfant);
@@ -110,8 +106,7 @@ void ServiceTest::TearDown() {
 }
 
 void ServiceTest::demarrer() {
-    if (serveur)
-        return;
+    if (serveur) return;
     demo = demo_nouveau(options);
     serveur = std::make_unique<httplib::Server>();
     demo_installer(demo, *serveur);
@@ -120,7 +115,9 @@ void ServiceTest::demarrer() {
     fil = std::thread([this] { serveur->listen_after_bind(); });
 }
 
-std::string ServiceTest::base() const { return "http://127.0.0.1:" + std::to_string(port) + "/api/v1"; }
+std::string ServiceTest::base() const {
+    return "http://127.0.0.1:" + std::to_string(port) + "/api/v1";
+}
 
 static size_t recevoir(char *donnees, size_t taille, size_t n, void *corps) {
     static_cast<std::string *>(corps)->append(donnees, taille * n);
@@ -136,8 +133,7 @@ Reponse ServiceTest::requete(const char *methode, const std::string &chemin,
     g_autoptr(curl_slist) liste = curl_slist_append(nullptr, "Accept: application/json");
     for (const std::string &e : entetes)
         liste = curl_slist_append(liste, e.c_str());
-    if (json)
-        liste = curl_slist_append(liste, "Content-Type: application/json");
+    if (json) liste = curl_slist_append(liste, "Content-Type: application/json");
     std::string url = base() + chemin;
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, liste);
@@ -170,11 +166,11 @@ Reponse ServiceTest::requete(const char *methode, const std::string &chemin,
         }
         curl_easy_setopt(c, CURLOPT_MIMEPOST, mime);
     }
-    if (curl_easy_perform(c) != CURLE_OK)
-        return r;
+    if (curl_easy_perform(c) != CURLE_OK) return r;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
     g_autoptr(JsonParser) p = json_parser_new();
-    if (json_parser_load_from_data(p, r.corps.data(), static_cast<gssize>(r.corps.size()), nullptr) &&
+    if (json_parser_load_from_data(p, r.corps.data(), static_cast<gssize>(r.corps.size()),
+                                   nullptr) &&
         json_parser_get_root(p))
         r.racine.reset(json_node_copy(json_parser_get_root(p)), json_node_unref);
     return r;
@@ -182,10 +178,8 @@ Reponse ServiceTest::requete(const char *methode, const std::string &chemin,
 
 static std::vector<std::string> entetes(const std::string &jeton, const std::string &langue) {
     std::vector<std::string> e;
-    if (!langue.empty())
-        e.push_back("X-Locale: " + langue);
-    if (!jeton.empty())
-        e.push_back("Authorization: Bearer " + jeton);
+    if (!langue.empty()) e.push_back("X-Locale: " + langue);
+    if (!jeton.empty()) e.push_back("Authorization: Bearer " + jeton);
     return e;
 }
 

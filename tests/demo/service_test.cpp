@@ -15,10 +15,10 @@ TEST_F(ServiceTest, TextesDuServiceSuiventXLocale) {
         const char *attente; // statut_label of a waiting quote
     };
     const Cas cas[] = {
-        {"", "En attente de validation"},   {"fr", "En attente de validation"},
-        {"en", "Awaiting review"},          {"en-GB", "Awaiting review"},
-        {"tr", "İnceleme bekleniyor"},      {"es", "Pendiente de validación"},
-        {"ar", "في انتظار المراجعة"},       {"de", "En attente de validation"},
+        {"", "En attente de validation"}, {"fr", "En attente de validation"},
+        {"en", "Awaiting review"},        {"en-GB", "Awaiting review"},
+        {"tr", "İnceleme bekleniyor"},    {"es", "Pendiente de validación"},
+        {"ar", "في انتظار المراجعة"},     {"de", "En attente de validation"},
     };
     for (const Cas &c : cas) {
         SCOPED_TRACE(c.langue);
@@ -137,8 +137,7 @@ TEST_F(ServiceTest, DonneesMontrentChaqueEtat) {
     guint n = json_array_get_length(a);
     EXPECT_GE(n, 6u);
     EXPECT_LE(n, 10u);
-    int sans_description = 0, avec_correction = 0, avec_devis = 0, declinables = 0,
-        sans_delai = 0;
+    int sans_description = 0, avec_correction = 0, avec_devis = 0, declinables = 0, sans_delai = 0;
     std::set<std::string> metiers, lieux;
     for (guint i = 0; i < n; i++) {
         JsonObject *o = json_array_get_object_element(a, i);
@@ -272,9 +271,8 @@ TEST_F(ServiceTest, HttpsAvecLeCertificatFabrique) {
     std::thread fil([&] { serveur.listen_after_bind(); });
     for (const char *hote : {"127.0.0.1", "localhost"}) {
         SCOPED_TRACE(hote);
-        Transfert t = https_get("https://" + std::string(hote) + ":" + std::to_string(p) +
-                                    "/api/v1/version",
-                                cert);
+        Transfert t = https_get(
+            "https://" + std::string(hote) + ":" + std::to_string(p) + "/api/v1/version", cert);
         EXPECT_EQ(t.code, CURLE_OK) << curl_easy_strerror(t.code);
         EXPECT_EQ(t.status, 200);
         EXPECT_NE(t.corps.find("\"2.0.0\""), std::string::npos) << t.corps;
@@ -291,8 +289,8 @@ TEST_F(ServiceTest, HttpsAvecLeCertificatFabrique) {
 TEST_F(ServiceTest, ProgrammeRefuseUnPortPris) {
     demarrer(); // holds port
     std::string p = std::to_string(port);
-    const char *argv[] = {CORVANE_DEMO_SERVICE, "--http", "--port", p.c_str(), "--state-dir",
-                          dossier.c_str(), nullptr};
+    const char *argv[] = {CORVANE_DEMO_SERVICE, "--http",        "--port", p.c_str(),
+                          "--state-dir",        dossier.c_str(), nullptr};
     g_autofree char *sortie = nullptr;
     g_autofree char *erreurs = nullptr;
     int etat = 0;
@@ -307,11 +305,10 @@ TEST_F(ServiceTest, ProgrammeRefuseUnPortPris) {
 
 TEST_F(ServiceTest, ProgrammeAnnonceSonAdresseEtJournaliseSansSecret) {
     std::string p = std::to_string(port_libre());
-    const char *argv[] = {CORVANE_DEMO_SERVICE, "--port", p.c_str(), "--state-dir", dossier.c_str(),
-                          nullptr};
+    const char *argv[] = {CORVANE_DEMO_SERVICE, "--port",        p.c_str(),
+                          "--state-dir",        dossier.c_str(), nullptr};
     g_autoptr(GError) err = nullptr;
-    g_autoptr(GSubprocess) proc =
-        g_subprocess_newv(argv, G_SUBPROCESS_FLAGS_STDOUT_PIPE, &err);
+    g_autoptr(GSubprocess) proc = g_subprocess_newv(argv, G_SUBPROCESS_FLAGS_STDOUT_PIPE, &err);
     ASSERT_NE(proc, nullptr) << err->message;
     g_autoptr(GDataInputStream) sortie =
         g_data_input_stream_new(g_subprocess_get_stdout_pipe(proc));
@@ -323,10 +320,8 @@ TEST_F(ServiceTest, ProgrammeAnnonceSonAdresseEtJournaliseSansSecret) {
     std::string banniere, ca, adresse;
     for (std::string l; adresse.empty() && !(l = ligne()).empty();) {
         banniere += l + "\n";
-        if (l.starts_with("CA file: "))
-            ca = l.substr(9);
-        if (l.starts_with("Listening on "))
-            adresse = l.substr(13);
+        if (l.starts_with("CA file: ")) ca = l.substr(9);
+        if (l.starts_with("Listening on ")) adresse = l.substr(13);
     }
     EXPECT_EQ(adresse, "https://127.0.0.1:" + p + "/api/v1") << banniere;
     EXPECT_NE(banniere.find(EMAIL), std::string::npos);
@@ -342,7 +337,8 @@ TEST_F(ServiceTest, ProgrammeAnnonceSonAdresseEtJournaliseSansSecret) {
         std::string url = adresse + "/login", corps;
         curl_easy_setopt(c, CURLOPT_URL, url.c_str());
         curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, R"({"email":"artisan@example.com","password":"demo1234"})");
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS,
+                         R"({"email":"artisan@example.com","password":"demo1234"})");
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, ajouter);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &corps);
         ASSERT_EQ(curl_easy_perform(c), CURLE_OK);

@@ -8,7 +8,8 @@ TEST_F(ServiceTest, ConnexionRefuseeNommeLesChampsFautifs) {
         std::vector<std::string> champs;
     };
     const Cas cas[] = {
-        {"mauvais mot de passe", R"({"email":"artisan@example.com","password":"demo12345"})",
+        {"mauvais mot de passe",
+         R"({"email":"artisan@example.com","password":"demo12345"})",
          {"email"}},
         {"email inconnu", R"({"email":"inconnu@example.com","password":"demo1234"})", {"email"}},
         {"mot de passe en majuscules",
@@ -100,10 +101,9 @@ TEST_F(ServiceTest, ToutSaufVersionEtLoginExigeUnJetonValide) {
         for (const auto &[methode, chemin] : points) {
             SCOPED_TRACE(std::string(nom) + " " + methode + " " + chemin);
             std::vector<std::string> e;
-            if (!entete.empty())
-                e.push_back(entete);
-            Reponse r = requete(methode, chemin, e, std::string(methode) == "POST" ? &corps : nullptr,
-                                nullptr);
+            if (!entete.empty()) e.push_back(entete);
+            Reponse r = requete(methode, chemin, e,
+                                std::string(methode) == "POST" ? &corps : nullptr, nullptr);
             EXPECT_EQ(r.status, 401);
             EXPECT_FALSE(r.chaine("message").empty()) << r.corps;
         }
