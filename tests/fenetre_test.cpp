@@ -83,9 +83,13 @@ std::string gestionnaires(GtkWidget *w) {
         guint id = g_signal_lookup(signal, G_OBJECT_TYPE(w));
         if (!id) continue;
         const auto match = static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_FUNC);
+        const auto sans_donnee = static_cast<GSignalMatchType>(match | G_SIGNAL_MATCH_DATA);
         for (const Gestionnaire &g : GESTIONNAIRES)
             if (g_signal_handler_find(w, match, id, 0, nullptr, g.fonction, nullptr))
-                out += std::string(" ") + signal + "→" + g.nom;
+                out += std::string(" ") + signal + "→" + g.nom +
+                       (g_signal_handler_find(w, sans_donnee, id, 0, nullptr, g.fonction, nullptr)
+                            ? ""
+                            : "(with data)");
         for (const char *page : PAGES)
             if (g_signal_handler_find(w, static_cast<GSignalMatchType>(match | G_SIGNAL_MATCH_DATA),
                                       id, 0, nullptr, reinterpret_cast<gpointer>(on_nav),
@@ -203,11 +207,17 @@ void decrire(GtkWidget *w, int profondeur, const std::vector<GtkWidget *> &arret
         ouvrir = false;
     } else if (GTK_IS_BUTTON(w)) {
         ligne += "button \"" + texte(w) + "\"";
+        // Which builder made it shows in the spacing of the box inside.
+        GtkWidget *dedans = gtk_bin_get_child(GTK_BIN(w));
+        ligne += GTK_IS_BOX(dedans)
+                     ? " in-box " + std::to_string(gtk_box_get_spacing(GTK_BOX(dedans)))
+                     : " bare";
         if (GtkWidget *img = premier(w, [](GtkWidget *d) { return GTK_IS_IMAGE(d); }))
-            ligne += " icon " + icone_de(img).substr(0, icone_de(img).find(' '));
+            ligne += " icon " + icone_de(img);
         ouvrir = false;
     } else if (GTK_IS_COMBO_BOX_TEXT(w)) {
         ligne += langues_de(w);
+        if (gtk_combo_box_get_has_entry(GTK_COMBO_BOX(w))) ligne += " with-entry";
         ouvrir = false;
     } else if (GTK_IS_LABEL(w)) {
         GtkLabel *l = GTK_LABEL(w);
@@ -221,6 +231,12 @@ void decrire(GtkWidget *w, int profondeur, const std::vector<GtkWidget *> &arret
             ligne +=
                 gtk_label_get_line_wrap_mode(l) == PANGO_WRAP_WORD_CHAR ? " wrap" : " wrap-mode?";
         ligne += std::string(" \"") + gtk_label_get_label(l) + "\"";
+        if (gtk_label_get_selectable(l)) ligne += " selectable";
+        if (gtk_label_get_justify(l) != GTK_JUSTIFY_LEFT)
+            ligne += " justify=" + std::to_string(gtk_label_get_justify(l));
+        if (gtk_label_get_ellipsize(l) != PANGO_ELLIPSIZE_NONE) ligne += " ellipsize";
+        if (gtk_label_get_max_width_chars(l) != -1)
+            ligne += " max-width=" + std::to_string(gtk_label_get_max_width_chars(l));
     } else if (GTK_IS_IMAGE(w)) {
         ligne += "icon " + icone_de(w);
     } else if (GTK_IS_ENTRY(w)) {
@@ -269,6 +285,13 @@ void decrire(GtkWidget *w, int profondeur, const std::vector<GtkWidget *> &arret
     ligne += alignement("valign", gtk_widget_get_valign(w));
     if (gtk_widget_get_hexpand_set(w))
         ligne += gtk_widget_get_hexpand(w) ? " hexpand" : " hexpand=false";
+    if (gtk_widget_get_vexpand_set(w))
+        ligne += gtk_widget_get_vexpand(w) ? " vexpand" : " vexpand=false";
+    const int marges[] = {gtk_widget_get_margin_top(w), gtk_widget_get_margin_end(w),
+                          gtk_widget_get_margin_bottom(w), gtk_widget_get_margin_start(w)};
+    if (marges[0] || marges[1] || marges[2] || marges[3])
+        ligne += " margin " + std::to_string(marges[0]) + "," + std::to_string(marges[1]) + "," +
+                 std::to_string(marges[2]) + "," + std::to_string(marges[3]);
     if (!gtk_widget_get_visible(w)) ligne += " hidden";
     ligne += gestionnaires(w);
     if (!nom_champ(w).empty()) ligne += " " + nom_champ(w);
@@ -310,8 +333,8 @@ TEST_F(Fenetre, LaRacinePorteLeBandeauPuisLaPileDesDeuxEcrans) {
         "    box h 12 {bandeau}\n"
         "      icon software-update-available-symbolic 18\n"
         "      expand label start wrap \"\" A.bandeau_texte\n"
-        "      end button \"Plus tard\" {btn-fantome} clicked→on_fermer_bandeau\n"
-        "      end button \"Télécharger\" icon folder-download-symbolic {btn-primaire} "
+        "      end button \"Plus tard\" in-box 8 {btn-fantome} clicked→on_fermer_bandeau\n"
+        "      end button \"Télécharger\" in-box 8 icon folder-download-symbolic 16 {btn-primaire} "
         "clicked→on_telecharger\n"
         "  expand stack crossfade A.pile\n"
         "    \"connexion\" box h 0\n"
@@ -354,7 +377,7 @@ TEST_F(Fenetre, LEcranDeConnexion) {
         "      entry email A.champ_email\n"
         "      label start \"Mot de passe\" {champ}\n"
         "      entry password invisible activate→on_connexion A.champ_mdp\n"
-        "      pad 8 button \"Se connecter\" {btn-primaire} clicked→on_connexion "
+        "      pad 8 button \"Se connecter\" in-box 8 {btn-primaire} clicked→on_connexion "
         "A.btn_connexion\n"
         "      box h 8\n"
         "        spinner A.spinner_connexion\n"
@@ -376,18 +399,21 @@ TEST_F(Fenetre, LEcranPrincipal) {
         "      markup \"Corvane<span foreground='#F97316'>.me</span>\" {marque}\n"
         "      label \"PRO\" {pill tag-pro} valign=center\n"
         "    pad 12 box v 0\n"
-        "    button \"Appels d’offres\" icon mail-unread-symbolic {nav} clicked→on_nav(offres) "
+        "    button \"Appels d’offres\" in-box 12 icon mail-unread-symbolic 18 {nav} "
+        "clicked→on_nav(offres) "
         "A.nav[0] (A.compteurs[0] hidden)\n"
-        "    button \"Mes devis\" icon document-send-symbolic {nav} clicked→on_nav(devis) "
+        "    button \"Mes devis\" in-box 12 icon document-send-symbolic 18 {nav} "
+        "clicked→on_nav(devis) "
         "A.nav[1] (A.compteurs[1] hidden)\n"
-        "    button \"Chantiers signés\" icon emblem-ok-symbolic {nav} "
+        "    button \"Chantiers signés\" in-box 12 icon emblem-ok-symbolic 18 {nav} "
         "clicked→on_nav(chantiers) A.nav[2] (A.compteurs[2] hidden)\n"
         "    expand box v 0\n"
         "    pad 6 box h 8\n"
         "      icon preferences-desktop-locale-symbolic 16\n"
         "      expand langues fr,en,tr,es,ar=fr hexpand changed→on_langue\n"
-        "    button \"Espace web\" icon web-browser-symbolic {lien-side} clicked→on_web\n"
-        "    button \"Déconnexion\" icon system-log-out-symbolic {lien-side} "
+        "    button \"Espace web\" in-box 10 icon web-browser-symbolic 16 {lien-side} "
+        "clicked→on_web\n"
+        "    button \"Déconnexion\" in-box 10 icon system-log-out-symbolic 16 {lien-side} "
         "clicked→on_deconnexion\n"
         "    pad 8 box v 4 {profil}\n"
         "      label start wrap \"\" {profil-nom} A.profil_nom\n"
@@ -399,7 +425,7 @@ TEST_F(Fenetre, LEcranPrincipal) {
         "        expand box v 4\n"
         "          label start \"\" {titre-page} A.titre_page\n"
         "          label start wrap \"\" {sous-titre} A.sous_titre\n"
-        "        end button \"Actualiser\" icon view-refresh-symbolic {btn-secondaire} "
+        "        end button \"Actualiser\" in-box 8 icon view-refresh-symbolic 16 {btn-secondaire} "
         "valign=center clicked→on_actualiser\n"
         "        end label start \"\" {maj} A.maj\n"
         "        end spinner hidden A.spinner\n"
