@@ -115,6 +115,7 @@ TEST(Kit, Pill) {
         EXPECT_EQ(texte(p.w), t ? t : "");
         EXPECT_TRUE(a_classe(p.w, "pill"));
         EXPECT_TRUE(a_classe(p.w, "pill-ok"));
+        EXPECT_EQ(nb_classes(p.w), 2u);
         EXPECT_EQ(gtk_widget_get_valign(p.w), GTK_ALIGN_CENTER);
         EXPECT_EQ(gtk_label_get_xalign(GTK_LABEL(p.w)), xalign_defaut());
     }
@@ -180,6 +181,7 @@ TEST(Kit, Meta) {
         EXPECT_EQ(texte(e[1]), t ? t : "");
         EXPECT_TRUE(a_classe(e[1], "meta"));
         EXPECT_EQ(gtk_label_get_xalign(GTK_LABEL(e[1])), 0.0f);
+        EXPECT_FALSE(gtk_label_get_line_wrap(GTK_LABEL(e[1])));
         EXPECT_EQ(paquet(b.w, e[0]), SIMPLE);
         EXPECT_EQ(paquet(b.w, e[1]), SIMPLE);
     }
@@ -321,10 +323,13 @@ TEST(Kit, LigneContact) {
         attendre_icone(e[0], "call-start-symbolic", 16);
         EXPECT_EQ(texte(e[1]), "Téléphone");
         EXPECT_TRUE(a_classe(e[1], "champ"));
+        EXPECT_EQ(gtk_label_get_xalign(GTK_LABEL(e[1])), 0.0f);
+        EXPECT_FALSE(gtk_label_get_selectable(GTK_LABEL(e[1])));
         ASSERT_TRUE(GTK_IS_LABEL(e[2]));
         EXPECT_EQ(texte(e[2]), valeur ? valeur : "");
         EXPECT_TRUE(gtk_label_get_selectable(GTK_LABEL(e[2])));
         EXPECT_TRUE(gtk_label_get_line_wrap(GTK_LABEL(e[2])));
+        EXPECT_EQ(gtk_label_get_line_wrap_mode(GTK_LABEL(e[2])), PANGO_WRAP_WORD_CHAR);
         EXPECT_EQ(gtk_label_get_xalign(GTK_LABEL(e[2])), 0.0f);
         EXPECT_EQ(paquet(b.w, e[0]), SIMPLE);
         EXPECT_EQ(paquet(b.w, e[1]), SIMPLE);
@@ -366,7 +371,10 @@ TEST(Kit, EtatVideAjouteUneLigneInerte) {
             EXPECT_EQ(gtk_label_get_xalign(GTK_LABEL(l)), 0.5f);
             EXPECT_EQ(gtk_label_get_justify(GTK_LABEL(l)), GTK_JUSTIFY_CENTER);
             EXPECT_TRUE(gtk_label_get_line_wrap(GTK_LABEL(l)));
+            EXPECT_EQ(gtk_label_get_line_wrap_mode(GTK_LABEL(l)), PANGO_WRAP_WORD_CHAR);
         }
+        // Only the explanation is held to a width.
+        EXPECT_EQ(gtk_label_get_max_width_chars(GTK_LABEL(e[1])), -1);
         for (GtkWidget *x : e)
             EXPECT_EQ(paquet(boite, x), SIMPLE);
     }
