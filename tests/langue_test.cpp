@@ -211,6 +211,34 @@ TEST_F(Langue, LaLangueCouranteOuAucuneNeChangeRienEtNEcritRien) {
     EXPECT_FALSE(g_file_test(A.config_chemin, G_FILE_TEST_EXISTS));
 }
 
+TEST_F(Langue, LeChoixSAppliqueDansLeGestionnaireEtLaFenetreSeRefaitUneFoisApres) {
+    app_preparer(service.base_url().c_str());
+    fenetre_construire();
+    static int detruites;
+    detruites = 0;
+    auto compter = [] {
+        g_signal_connect(A.racine, "destroy",
+                         G_CALLBACK(+[](GtkWidget *, gpointer) { detruites++; }), nullptr);
+    };
+    compter();
+    gtk_combo_box_set_active_id(GTK_COMBO_BOX(choix_langue_de("principal")), "es");
+    // The handler has run: language, locale and setting are switched, the window not yet.
+    EXPECT_STREQ(i18n_code(), "es");
+    EXPECT_EQ(reglage("langue"), "es");
+    api_get_async(
+        "/version", [](Response *, gpointer) {}, nullptr);
+    EXPECT_EQ(detruites, 0);
+
+    ASSERT_TRUE(attendre([] { return detruites == 1; }));
+    compter();
+    ASSERT_TRUE(service.attendre_requetes(1));
+    ASSERT_TRUE(attendre([] { return api_transferts_en_cours() == 0; }));
+    vider_boucle();
+    EXPECT_EQ(detruites, 1);
+    EXPECT_EQ(locale(service.requetes()[0]), "es");
+    EXPECT_EQ(texte(A.btn_connexion), traduit("Se connecter", "es"));
+}
+
 TEST_F(Langue, LesDeuxListesMontrentLesCinqLanguesDansLeurPropreLangue) {
     app_preparer(service.base_url().c_str());
     fenetre_construire();
