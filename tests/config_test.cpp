@@ -18,8 +18,9 @@ int mode(const std::string &chemin) {
 class Config : public testing::Test {
   protected:
     void SetUp() override {
-        dossier = g_build_filename(g_get_user_config_dir(), "corvane-pro", nullptr);
-        g_autofree char *fichier = g_build_filename(dossier.c_str(), "config.ini", nullptr);
+        g_autofree char *d = g_build_filename(g_get_user_config_dir(), "corvane-pro", nullptr);
+        g_autofree char *fichier = g_build_filename(d, "config.ini", nullptr);
+        dossier = d;
         A.config_chemin = g_strdup(fichier);
         chemin = fichier;
     }
