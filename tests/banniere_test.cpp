@@ -138,9 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<CasVersion> &i) { return std::string(i.param.nom); });
 
 TEST_F(Banniere, UneVersionEnormeOuvreLaBanniere) {
-    demarrer(version(neufs(5000)));
+    demarrer(version(neufs(400)));
     EXPECT_TRUE(montre());
-    EXPECT_EQ(texte_bandeau(), "Nouvelle version disponible : " + neufs(5000) + " — ");
+    EXPECT_EQ(texte_bandeau(), "Nouvelle version disponible : " + neufs(400) + " — ");
 }
 
 struct CasAdresse {

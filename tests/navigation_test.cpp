@@ -191,14 +191,18 @@ TEST_F(Navigation, SansTokenRafraichirNeDemandeRienNonPlus) {
 }
 
 TEST_F(Navigation, LeMinuteurDeRafraichissementEstUniqueEtToutesLesMinutes) {
+    const gint64 avant_connexion = g_get_monotonic_time();
     connecte();
+    const gint64 apres_connexion = g_get_monotonic_time();
     const guint minuterie = A.minuterie;
     ASSERT_NE(minuterie, 0u);
     GSource *s = g_main_context_find_source_by_id(nullptr, minuterie);
     ASSERT_NE(s, nullptr);
-    const gint64 reste = g_source_get_ready_time(s) - g_source_get_time(s);
-    EXPECT_GT(reste, 59 * G_USEC_PER_SEC);
-    EXPECT_LT(reste, 61 * G_USEC_PER_SEC);
+    // Whole-second timers may fire up to a second late; bound the due time by the moments
+    // around the sign-in, whatever the machine's speed.
+    const gint64 echeance = g_source_get_ready_time(s);
+    EXPECT_GE(echeance, avant_connexion + 59 * G_USEC_PER_SEC);
+    EXPECT_LE(echeance, apres_connexion + 61 * G_USEC_PER_SEC);
     // Shown again, the main screen keeps the timer that runs.
     session_ouvrir("jeton");
     EXPECT_EQ(A.minuterie, minuterie);
