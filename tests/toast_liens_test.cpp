@@ -22,10 +22,11 @@ bool revele() {
     return gtk_revealer_get_reveal_child(GTK_REVEALER(A.toast_revealer));
 }
 
-// Microseconds until the timer id fires; -1 when there is no such timer.
+// Microseconds from now until the timer id fires; -1 when there is no such timer. Measured
+// against the clock, not the loop's cached time, which may be older than the timer.
 gint64 reste(guint id) {
     GSource *s = id ? g_main_context_find_source_by_id(nullptr, id) : nullptr;
-    return s ? g_source_get_ready_time(s) - g_source_get_time(s) : -1;
+    return s ? g_source_get_ready_time(s) - g_get_monotonic_time() : -1;
 }
 
 GtkWidget *bouton_de(GtkWidget *w, void (*fonction)()) {
