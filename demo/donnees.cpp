@@ -53,14 +53,10 @@ const std::vector<Modele> &modeles() {
 // The seeded rows are laid out by hand, one record a line or two.
 // clang-format off
 Compte compte_valide(gint64 t) {
-    Compte c;
-    c.acces = &ACCES_DEMO[0];
-    c.id = 17;
-    c.siret = "912 345 678 00015";
-    c.telephone = "04 65 71 20 18";
-    c.ville = "Lyon";
-    c.metiers = {"Peinture", "Plâtrerie", "Menuiserie", "Carrelage", "Plomberie", "Électricité",
-                 "Isolation"};
+    Compte c{.acces = &ACCES_DEMO[0], .id = 17, .siret = "912 345 678 00015",
+             .telephone = "04 65 71 20 18", .ville = "Lyon",
+             .metiers = {"Peinture", "Plâtrerie", "Menuiserie", "Carrelage", "Plomberie",
+                         "Électricité", "Isolation"}};
 
     c.offres = {
         // Wider than 32 bits: ids are opaque and clients must keep them whole.
@@ -167,13 +163,9 @@ Compte compte_valide(gint64 t) {
 }
 
 Compte compte_en_verification(gint64 t) {
-    Compte c;
-    c.acces = &ACCES_DEMO[1];
-    c.id = 42;
-    c.siret = "923 456 789 00021";
-    c.telephone = "04 65 71 33 90";
-    c.ville = "Grenoble";
-    c.metiers = {"Électricité", "Domotique"};
+    Compte c{.acces = &ACCES_DEMO[1], .id = 42, .siret = "923 456 789 00021",
+             .telephone = "04 65 71 33 90", .ville = "Grenoble",
+             .metiers = {"Électricité", "Domotique"}};
     c.offres = {
         {2051,
          {"Électricité"},

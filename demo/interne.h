@@ -52,9 +52,9 @@ struct Compte {
     std::string telephone;
     std::string ville;
     std::vector<std::string> metiers;
-    std::vector<Offre> offres; // newest first
-    std::vector<Devis> devis;  // newest first
-    std::vector<Chantier> chantiers;
+    std::vector<Offre> offres = {}; // newest first
+    std::vector<Devis> devis = {};  // newest first
+    std::vector<Chantier> chantiers = {};
     size_t prochain_modele = 0; // next new job request to arrive
 };
 

@@ -44,44 +44,30 @@ TEST_F(ServiceTest, EnvoiRefuseNommeLeChampFautif) {
         changer(f);
         return f;
     };
+    auto montant = [&](const char *m) { return avec([m](Formulaire &f) { f.montant_ttc = m; }); };
+    auto pdf = [&](std::string p) { return avec([&p](Formulaire &f) { f.pdf = std::move(p); }); };
     struct Cas {
         const char *nom;
         Formulaire f;
         std::vector<std::string> champs;
     };
     const Cas cas[] = {
-        {"montant absent", avec([](Formulaire &f) { f.montant_ttc = ""; }), {"montant_ttc"}},
-        {"montant blanc", avec([](Formulaire &f) { f.montant_ttc = "  "; }), {"montant_ttc"}},
-        {"montant nul", avec([](Formulaire &f) { f.montant_ttc = "0"; }), {"montant_ttc"}},
-        {"montant nul à virgule",
-         avec([](Formulaire &f) { f.montant_ttc = "0,00"; }),
-         {"montant_ttc"}},
-        {"montant négatif", avec([](Formulaire &f) { f.montant_ttc = "-4850"; }), {"montant_ttc"}},
-        {"montant en lettres",
-         avec([](Formulaire &f) { f.montant_ttc = "quatre mille"; }),
-         {"montant_ttc"}},
-        {"montant suivi de texte",
-         avec([](Formulaire &f) { f.montant_ttc = "4850 HT"; }),
-         {"montant_ttc"}},
-        {"trois décimales",
-         avec([](Formulaire &f) { f.montant_ttc = "4850,505"; }),
-         {"montant_ttc"}},
-        {"deux séparateurs",
-         avec([](Formulaire &f) { f.montant_ttc = "4.850,50"; }),
-         {"montant_ttc"}},
-        {"virgule sans décimales",
-         avec([](Formulaire &f) { f.montant_ttc = "4850,"; }),
-         {"montant_ttc"}},
+        {"montant absent", montant(""), {"montant_ttc"}},
+        {"montant blanc", montant("  "), {"montant_ttc"}},
+        {"montant nul", montant("0"), {"montant_ttc"}},
+        {"montant nul à virgule", montant("0,00"), {"montant_ttc"}},
+        {"montant négatif", montant("-4850"), {"montant_ttc"}},
+        {"montant en lettres", montant("quatre mille"), {"montant_ttc"}},
+        {"montant suivi de texte", montant("4850 HT"), {"montant_ttc"}},
+        {"trois décimales", montant("4850,505"), {"montant_ttc"}},
+        {"deux séparateurs", montant("4.850,50"), {"montant_ttc"}},
+        {"virgule sans décimales", montant("4850,"), {"montant_ttc"}},
         {"démarrage vide", avec([](Formulaire &f) { f.demarrage = ""; }), {"demarrage"}},
         {"démarrage blanc", avec([](Formulaire &f) { f.demarrage = "   "; }), {"demarrage"}},
         {"durée vide", avec([](Formulaire &f) { f.duree = ""; }), {"duree"}},
-        {"pdf qui n’en est pas un",
-         avec([](Formulaire &f) { f.pdf = "Bonjour, voici mon devis."; }),
-         {"pdf"}},
-        {"pdf vide", avec([](Formulaire &f) { f.pdf = ""; }), {"pdf"}},
-        {"pdf de plus de 10 Mo",
-         avec([](Formulaire &f) { f.pdf = pdf_factice(DIX_MO + 1); }),
-         {"pdf"}},
+        {"pdf qui n’en est pas un", pdf("Bonjour, voici mon devis."), {"pdf"}},
+        {"pdf vide", pdf(""), {"pdf"}},
+        {"pdf de plus de 10 Mo", pdf(pdf_factice(DIX_MO + 1)), {"pdf"}},
         {"tout manque",
          avec([](Formulaire &f) { f.montant_ttc = f.demarrage = f.duree = f.message = ""; }),
          {"montant_ttc", "demarrage", "duree"}},
