@@ -5,14 +5,6 @@
 
 namespace {
 
-void pack(GtkWidget *boite, GtkWidget *w) {
-    gtk_box_pack_start(GTK_BOX(boite), w, FALSE, FALSE, 0);
-}
-
-void pack_expand(GtkWidget *boite, GtkWidget *w) {
-    gtk_box_pack_start(GTK_BOX(boite), w, TRUE, TRUE, 0);
-}
-
 // json_array_get_string_element warns on objects and arrays; anything but a string reads as
 // null here.
 const char *chaine_ou_null(JsonArray *tableau, guint i) {
@@ -23,6 +15,18 @@ const char *chaine_ou_null(JsonArray *tableau, guint i) {
 }
 
 } // namespace
+
+void pack(GtkWidget *boite, GtkWidget *w, guint marge) {
+    gtk_box_pack_start(GTK_BOX(boite), w, FALSE, FALSE, marge);
+}
+
+void pack_expand(GtkWidget *boite, GtkWidget *w, guint marge) {
+    gtk_box_pack_start(GTK_BOX(boite), w, TRUE, TRUE, marge);
+}
+
+void pack_end(GtkWidget *boite, GtkWidget *w) {
+    gtk_box_pack_end(GTK_BOX(boite), w, FALSE, FALSE, 0);
+}
 
 GtkWidget *icone(const char *nom, int px) {
     GtkWidget *img = gtk_image_new_from_icon_name(nom, GTK_ICON_SIZE_BUTTON);
@@ -110,7 +114,7 @@ GtkWidget *bouton_nav(int i, const char *nom_icone, const char *texte) {
     GtkWidget *badge = gtk_label_new("0");
     classe(badge, "compteur");
     A.compteurs[i] = badge;
-    gtk_box_pack_end(GTK_BOX(boite), badge, FALSE, FALSE, 0);
+    pack_end(boite, badge);
     gtk_container_add(GTK_CONTAINER(b), boite);
     // The page keys are static strings, so the handler may keep the pointer.
     g_signal_connect(b, "clicked", G_CALLBACK(on_nav), const_cast<char *>(PAGES[i]));

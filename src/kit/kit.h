@@ -4,6 +4,11 @@
 #include <gtk/gtk.h>
 #include <json-glib/json-glib.h>
 
+// gtk_box_pack_start at natural size, or taking the room left; gtk_box_pack_end at natural size.
+void pack(GtkWidget *boite, GtkWidget *w, guint marge = 0);
+void pack_expand(GtkWidget *boite, GtkWidget *w, guint marge = 0);
+void pack_end(GtkWidget *boite, GtkWidget *w);
+
 GtkWidget *label(const char *texte, const char *classe, int wrap);
 GtkWidget *pill(const char *texte, const char *classe);
 GtkWidget *chips(JsonObject *objet);

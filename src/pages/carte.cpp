@@ -5,18 +5,30 @@
 #include "kit/kit.h"
 #include "shell/etat.h"
 
-void empiler(GtkWidget *boite, GtkWidget *w) {
-    gtk_box_pack_start(GTK_BOX(boite), w, FALSE, FALSE, 0);
-}
-
 GtkWidget *carte(GtkWidget *debut, GtkWidget *fin) {
     GtkWidget *c = gtk_box_new(GTK_ORIENTATION_VERTICAL, 10);
     classe(c, "carte");
     GtkWidget *haut = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-    gtk_box_pack_start(GTK_BOX(haut), debut, TRUE, TRUE, 0);
-    gtk_box_pack_end(GTK_BOX(haut), fin, FALSE, FALSE, 0);
-    empiler(c, haut);
+    pack_expand(haut, debut);
+    pack_end(haut, fin);
+    pack(c, haut);
     return c;
+}
+
+GtkWidget *rangee(GtkWidget *contenu) {
+    GtkWidget *ligne = gtk_list_box_row_new();
+    gtk_list_box_row_set_activatable(GTK_LIST_BOX_ROW(ligne), FALSE);
+    gtk_list_box_row_set_selectable(GTK_LIST_BOX_ROW(ligne), FALSE);
+    gtk_container_add(GTK_CONTAINER(ligne), contenu);
+    return ligne;
+}
+
+void badge_compter(int i, guint n) {
+    GtkWidget *badge = A.compteurs[i];
+    if (!badge) return;
+    g_autofree char *compte = g_strdup_printf("%u", n);
+    gtk_label_set_text(GTK_LABEL(badge), compte);
+    gtk_widget_set_visible(badge, n > 0);
 }
 
 GtkWidget *montant(JsonObject *o, float xalign) {
@@ -36,18 +48,10 @@ void liste_remplir(int i, Response *resp, const char *membre, GtkWidget *(*fabri
     for (guint k = 0; k < n; k++) {
         // json_array_get_object_element complains about a null or a number.
         JsonNode *e = json_array_get_element(elements, k);
-        GtkWidget *ligne = gtk_list_box_row_new();
-        gtk_list_box_row_set_activatable(GTK_LIST_BOX_ROW(ligne), FALSE);
-        gtk_list_box_row_set_selectable(GTK_LIST_BOX_ROW(ligne), FALSE);
-        gtk_container_add(GTK_CONTAINER(ligne),
-                          fabrique(JSON_NODE_HOLDS_OBJECT(e) ? json_node_get_object(e) : nullptr));
-        gtk_container_add(GTK_CONTAINER(liste), ligne);
+        GtkWidget *carte = fabrique(JSON_NODE_HOLDS_OBJECT(e) ? json_node_get_object(e) : nullptr);
+        gtk_container_add(GTK_CONTAINER(liste), rangee(carte));
     }
     if (n == 0) etat_vide(liste, vide.icone, T(vide.titre), T(vide.texte));
-    if (GtkWidget *badge = A.compteurs[i]) {
-        g_autofree char *compte = g_strdup_printf("%u", n);
-        gtk_label_set_text(GTK_LABEL(badge), compte);
-        gtk_widget_set_visible(badge, n != 0);
-    }
+    badge_compter(i, n);
     gtk_widget_show_all(liste);
 }

@@ -1,16 +1,19 @@
-// What the quote and signed-job lists share: the card's frame and the list's rebuild.
+// What the three lists share: the card's frame, its row, the badge and the list's rebuild.
 #pragma once
 
 #include "api/api.h"
 #include <gtk/gtk.h>
 #include <json-glib/json-glib.h>
 
-// gtk_box_pack_start with expand and fill FALSE, padding 0.
-void empiler(GtkWidget *boite, GtkWidget *w);
-
 // A card (vertical box, class "carte") whose top row holds debut, expanding, and fin at
 // the row's end.
 GtkWidget *carte(GtkWidget *debut, GtkWidget *fin);
+
+// A list row that is neither activatable nor selectable, holding contenu.
+GtkWidget *rangee(GtkWidget *contenu);
+
+// List i's badge: the count, shown only when there is something.
+void badge_compter(int i, guint n);
 
 // The amount exactly as received (empty when absent), in large type.
 GtkWidget *montant(JsonObject *o, float xalign);

@@ -26,13 +26,13 @@ GtkWidget *carte_chantier(JsonObject *ch) {
     classe(c, "carte-signee");
     // Every line shows even without its value, so the caption says what is missing.
     for (const Contact &k : CONTACTS)
-        empiler(c, ligne_contact(k.icone, T(k.legende), api_string(ch, k.cle)));
+        pack(c, ligne_contact(k.icone, T(k.legende), api_string(ch, k.cle)));
 
     const char *date = api_string(ch, "signe_le");
     g_autofree char *texte = g_strdup_printf("%s %s", T("Signé le"), date ? date : "");
     GtkWidget *signe = pill(texte, "pill-ok");
     gtk_widget_set_halign(signe, GTK_ALIGN_START);
-    empiler(c, signe);
+    pack(c, signe);
     return c;
 }
 

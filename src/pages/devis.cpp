@@ -36,29 +36,29 @@ GtkWidget *fait(const char *icone, const char *intitule, const char *valeur) {
 
 GtkWidget *carte_devis(JsonObject *d) {
     GtkWidget *gauche = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
-    empiler(gauche, chips(d));
-    empiler(gauche, meta("mark-location-symbolic", api_string(d, "lieu")));
+    pack(gauche, chips(d));
+    pack(gauche, meta("mark-location-symbolic", api_string(d, "lieu")));
 
     GtkWidget *droite = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
-    empiler(droite, montant(d, 1.0));
+    pack(droite, montant(d, 1.0));
     GtkWidget *statut = pill(api_string(d, "statut_label"), classe_statut(api_string(d, "statut")));
     gtk_widget_set_halign(statut, GTK_ALIGN_END);
-    empiler(droite, statut);
+    pack(droite, statut);
 
     GtkWidget *c = carte(gauche, droite);
     GtkWidget *faits = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 18);
-    empiler(faits, fait("alarm-symbolic", "Démarrage", api_string(d, "demarrage")));
-    empiler(faits,
-            fait("preferences-system-time-symbolic", "Durée des travaux", api_string(d, "duree")));
-    empiler(c, faits);
+    pack(faits, fait("alarm-symbolic", "Démarrage", api_string(d, "demarrage")));
+    pack(faits,
+         fait("preferences-system-time-symbolic", "Durée des travaux", api_string(d, "duree")));
+    pack(c, faits);
 
     // An empty reason still shows its banner: only its absence hides it.
     if (const char *motif = api_string(d, "motif")) {
         GtkWidget *banniere = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
         classe(banniere, "banniere-alerte");
         GtkWidget *texte = label(motif, nullptr, 1);
-        gtk_box_pack_start(GTK_BOX(banniere), texte, TRUE, TRUE, 0);
-        empiler(c, banniere);
+        pack_expand(banniere, texte);
+        pack(c, banniere);
     }
     return c;
 }

@@ -34,10 +34,6 @@ bool envoi_en_cours(const DialogueDevis *d) {
     return !gtk_widget_get_sensitive(d->btn_envoyer);
 }
 
-void pack(GtkWidget *box, GtkWidget *child) {
-    gtk_box_pack_start(GTK_BOX(box), child, FALSE, FALSE, 0);
-}
-
 GtkWidget *entree(const char *exemple) {
     GtkWidget *e = gtk_entry_new();
     gtk_entry_set_placeholder_text(GTK_ENTRY(e), exemple);
@@ -45,12 +41,13 @@ GtkWidget *entree(const char *exemple) {
 }
 
 void devis_detruit(GtkWidget *, DialogueDevis *d) {
-    bool en_vol = d->en_vol;
-    *d = DialogueDevis{};
-    if (en_vol)
-        d->en_vol = true;
-    else
+    if (!d->en_vol) {
         g_free(d);
+        return;
+    }
+    // The upload's answer frees it, and finds no widget to touch.
+    *d = DialogueDevis{};
+    d->en_vol = true;
 }
 
 // While sending, the frame's close button and Escape must not take the dialog away.
@@ -166,13 +163,13 @@ void ouvrir_devis(GtkButton *, gpointer id) {
     gtk_box_set_spacing(GTK_BOX(zone), 12);
 
     pack(zone, label(T("Envoyer mon devis"), "titre-dialogue", FALSE));
-    gtk_box_pack_start(GTK_BOX(zone), formulaire(d), TRUE, TRUE, 0);
+    pack_expand(zone, formulaire(d));
 
     GtkWidget *statut = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
     d->spinner_envoi = gtk_spinner_new();
     pack(statut, d->spinner_envoi);
     d->label_erreur = label("", "erreur", TRUE);
-    gtk_box_pack_start(GTK_BOX(statut), d->label_erreur, TRUE, TRUE, 0);
+    pack_expand(statut, d->label_erreur);
     pack(zone, statut);
     pack(zone, label(T("Votre devis est vérifié par un conseiller avant d’être présenté au "
                        "client. Rédigez-le de préférence en français."),

@@ -3,6 +3,7 @@
 #include "api/protocole.h"
 #include "i18n/i18n.h"
 #include "kit/kit.h"
+#include "pages/carte.h"
 #include "shell/etat.h"
 #include "shell/navigation.h"
 
@@ -10,10 +11,6 @@
 static_assert(sizeof(gintptr) >= sizeof(gint64), "a job request's id must fit in a pointer");
 
 namespace {
-
-void pack(GtkWidget *box, GtkWidget *child, guint padding = 0) {
-    gtk_box_pack_start(GTK_BOX(box), child, FALSE, FALSE, padding);
-}
 
 // Kept at full width: an id beyond 32 bits must not turn into another job request's id.
 gint64 lire_id(JsonObject *o) {
@@ -39,16 +36,12 @@ GtkWidget *banniere_correction(const char *correction) {
     classe(banniere, "banniere-alerte");
     pack(banniere, icone("dialog-warning-symbolic", 16));
     g_autofree char *texte = g_strdup_printf("%s %s", T("Correction demandée :"), correction);
-    GtkWidget *l = gtk_label_new(texte);
-    gtk_label_set_xalign(GTK_LABEL(l), 0);
-    gtk_label_set_line_wrap(GTK_LABEL(l), TRUE);
-    gtk_label_set_line_wrap_mode(GTK_LABEL(l), PANGO_WRAP_WORD_CHAR);
-    gtk_box_pack_start(GTK_BOX(banniere), l, TRUE, TRUE, 0);
+    pack_expand(banniere, label(texte, nullptr, TRUE));
     return banniere;
 }
 
 // o is null for an element that is not an object: it still gets a card, with the defaults.
-GtkWidget *carte(JsonObject *o, bool valide) {
+GtkWidget *carte_offre(JsonObject *o, bool valide) {
     gpointer id = reinterpret_cast<gpointer>(static_cast<gintptr>(lire_id(o)));
     const char *lieu = api_string(o, "lieu");
     const char *delai = api_string(o, "delai");
@@ -56,18 +49,7 @@ GtkWidget *carte(JsonObject *o, bool valide) {
     const char *description = api_string(o, "description");
     const char *correction = api_string(o, "correction");
 
-    GtkWidget *ligne = gtk_list_box_row_new();
-    gtk_list_box_row_set_activatable(GTK_LIST_BOX_ROW(ligne), FALSE);
-    gtk_list_box_row_set_selectable(GTK_LIST_BOX_ROW(ligne), FALSE);
-    GtkWidget *boite = gtk_box_new(GTK_ORIENTATION_VERTICAL, 10);
-    classe(boite, "carte");
-    gtk_container_add(GTK_CONTAINER(ligne), boite);
-
-    GtkWidget *entete = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-    gtk_box_pack_start(GTK_BOX(entete), chips(o), TRUE, TRUE, 0);
-    gtk_box_pack_end(GTK_BOX(entete), pill(T("Projet qualifié par un conseiller"), "pill-neutre"),
-                     FALSE, FALSE, 0);
-    pack(boite, entete);
+    GtkWidget *boite = carte(chips(o), pill(T("Projet qualifié par un conseiller"), "pill-neutre"));
 
     GtkWidget *metas = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 18);
     pack(metas, meta("mark-location-symbolic", lieu ? lieu : ""));
@@ -97,7 +79,7 @@ GtkWidget *carte(JsonObject *o, bool valide) {
         pack(actions, refuser);
     }
     pack(boite, actions, 2);
-    return ligne;
+    return rangee(boite);
 }
 
 void notifier(guint nouveaux) {
@@ -160,14 +142,10 @@ void offres_recues(Response *resp, gpointer tag) {
         JsonNode *e = json_array_get_element(offres, i);
         JsonObject *offre = e && JSON_NODE_HOLDS_OBJECT(e) ? json_node_get_object(e) : nullptr;
         if (nouvelle(lire_id(offre))) nouveaux++;
-        gtk_container_add(GTK_CONTAINER(liste), carte(offre, valide));
+        gtk_container_add(GTK_CONTAINER(liste), carte_offre(offre, valide));
     }
 
-    if (GtkWidget *badge = A.compteurs[0]) {
-        g_autofree char *compte = g_strdup_printf("%u", n);
-        gtk_label_set_text(GTK_LABEL(badge), compte);
-        gtk_widget_set_visible(badge, n > 0);
-    }
+    badge_compter(0, n);
     if (nouveaux > 0) notifier(nouveaux);
     A.premier_chargement = 0;
 

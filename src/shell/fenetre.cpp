@@ -14,18 +14,6 @@
 
 namespace {
 
-void pack(GtkWidget *box, GtkWidget *child, guint padding = 0) {
-    gtk_box_pack_start(GTK_BOX(box), child, FALSE, FALSE, padding);
-}
-
-void pack_expand(GtkWidget *box, GtkWidget *child, guint padding = 0) {
-    gtk_box_pack_start(GTK_BOX(box), child, TRUE, TRUE, padding);
-}
-
-void pack_end(GtkWidget *box, GtkWidget *child) {
-    gtk_box_pack_end(GTK_BOX(box), child, FALSE, FALSE, 0);
-}
-
 GtkWidget *vbox(int spacing) {
     return gtk_box_new(GTK_ORIENTATION_VERTICAL, spacing);
 }

@@ -69,7 +69,7 @@ void version_recue(Response *response, gpointer) {
     g_free(A.maj_notes);
     A.maj_notes = g_strdup(notes ? notes : "");
     bandeau_remplir();
-    if (A.bandeau && A.maj_url) gtk_revealer_set_reveal_child(GTK_REVEALER(A.bandeau), TRUE);
+    if (A.bandeau) gtk_revealer_set_reveal_child(GTK_REVEALER(A.bandeau), TRUE);
 }
 
 void bandeau_remplir() {
