@@ -20,15 +20,6 @@ namespace {
 
 const std::string LOGICIEL = std::string(SITE_WEB) + "/logiciel";
 
-// The button whose "clicked" runs fonction.
-GtkWidget *bouton_de(GtkWidget *w, void (*fonction)()) {
-    return premier(w, [fonction](GtkWidget *d) {
-        return GTK_IS_BUTTON(d) &&
-               g_signal_handler_find(d, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
-                                     reinterpret_cast<gpointer>(fonction), nullptr) != 0;
-    });
-}
-
 bool montre() {
     return gtk_revealer_get_reveal_child(GTK_REVEALER(A.bandeau));
 }

@@ -15,6 +15,7 @@
 #include "shell/navigation.h"
 #include "shell/session.h"
 #include "shell/toast.h"
+#include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
 #include "support/service_test.h"
@@ -317,9 +318,7 @@ class Fenetre : public testing::Test {
     ServiceTest service;
 
     void SetUp() override {
-        service.repondre("GET", "/offres", json(200, R"({"valide":true,"offres":[]})"));
-        service.repondre("GET", "/devis", json(200, R"({"devis":[]})"));
-        service.repondre("GET", "/chantiers", json(200, R"({"chantiers":[]})"));
+        listes_vides(service);
         app_preparer(service.base_url().c_str());
     }
 };

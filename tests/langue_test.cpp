@@ -35,10 +35,6 @@ std::string traduit(const char *fr, const std::string &code) {
     return fr;
 }
 
-std::string texte_label(GtkWidget *w) {
-    return gtk_label_get_text(GTK_LABEL(w));
-}
-
 std::string locale(const Requete &r) {
     const char *v = header(r, "X-Locale");
     return v ? v : "(absent)";
@@ -46,27 +42,6 @@ std::string locale(const Requete &r) {
 
 GtkWidget *avec_classe(GtkWidget *w, const char *c) {
     return premier(w, [c](GtkWidget *d) { return a_classe(d, c); });
-}
-
-// The button whose "clicked" runs fonction.
-GtkWidget *bouton_de(GtkWidget *w, void (*fonction)()) {
-    return premier(w, [fonction](GtkWidget *d) {
-        return GTK_IS_BUTTON(d) &&
-               g_signal_handler_find(d, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
-                                     reinterpret_cast<gpointer>(fonction), nullptr) != 0;
-    });
-}
-
-void listes_vides(ServiceTest &s, int delai_ms = 0) {
-    const std::pair<const char *, const char *> listes[] = {
-        {"/offres", R"({"valide":true,"offres":[]})"},
-        {"/devis", R"({"devis":[]})"},
-        {"/chantiers", R"({"chantiers":[]})"}};
-    for (const auto &[chemin, corps] : listes) {
-        Reponse r = json(200, corps);
-        r.delai_ms = delai_ms;
-        s.repondre("GET", chemin, r);
-    }
 }
 
 class Langue : public testing::Test {
@@ -96,7 +71,7 @@ TEST_P(SurLaConnexion, ToutEstTraduitLEmailEnregistreRevientEtLeMotDePasseEstVid
     EXPECT_EQ(A.generation, generation);
     EXPECT_EQ(A.minuterie, 0u);
 
-    EXPECT_EQ(texte_label(avec_classe(ecran("connexion"), "titre-connexion")),
+    EXPECT_EQ(texte(avec_classe(ecran("connexion"), "titre-connexion")),
               traduit("Connexion artisan", code));
     EXPECT_EQ(texte(A.btn_connexion), traduit("Se connecter", code));
     GtkWidget *inscription =
@@ -111,16 +86,16 @@ TEST_P(SurLaConnexion, ToutEstTraduitLEmailEnregistreRevientEtLeMotDePasseEstVid
 
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_email)), "marie@toitures.fr");
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_mdp)), "");
-    EXPECT_EQ(texte_label(A.erreur_connexion), "");
+    EXPECT_EQ(texte(A.erreur_connexion), "");
     // The switch itself asks nothing; the next request speaks the new language.
     vider_boucle();
     EXPECT_TRUE(service.requetes().empty());
     gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "secret");
     gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
-    ASSERT_TRUE(attendre([] { return texte_label(A.erreur_connexion) != ""; }));
+    ASSERT_TRUE(attendre([] { return texte(A.erreur_connexion) != ""; }));
     ASSERT_EQ(service.requetes().size(), 1u);
     EXPECT_EQ(locale(service.requetes()[0]), code);
-    EXPECT_EQ(texte_label(A.erreur_connexion), "Identifiants invalides.");
+    EXPECT_EQ(texte(A.erreur_connexion), "Identifiants invalides.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, SurLaConnexion, testing::Values("en", "tr", "es", "ar"),
@@ -156,12 +131,12 @@ TEST_F(Langue, ConnecteLaMemePageRevientEtLesListesSontRedemandeesDansLaNouvelle
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile_pages)), "devis");
     for (int i = 0; i < 3; i++)
         EXPECT_EQ(a_classe(A.nav[i], "actif"), i == 1) << i;
-    EXPECT_EQ(texte_label(A.titre_page), "My quotes");
-    EXPECT_EQ(texte_label(A.sous_titre),
+    EXPECT_EQ(texte(A.titre_page), "My quotes");
+    EXPECT_EQ(texte(A.sous_titre),
               traduit("Suivez la validation de vos devis et le choix des clients.", "en"));
     EXPECT_EQ(texte(A.nav[0]), "Job requests");
-    EXPECT_EQ(texte_label(A.profil_nom), "Toitures Durand");
-    EXPECT_EQ(texte_label(A.profil_statut), "Vérifié");
+    EXPECT_EQ(texte(A.profil_nom), "Toitures Durand");
+    EXPECT_EQ(texte(A.profil_statut), "Vérifié");
     for (const char *e : {"connexion", "principal"})
         EXPECT_STREQ(gtk_combo_box_get_active_id(GTK_COMBO_BOX(choix_langue_de(e))), "en") << e;
     // Empty until the new answers come.
@@ -187,7 +162,7 @@ TEST_F(Langue, ConnecteLaMemePageRevientEtLesListesSontRedemandeesDansLaNouvelle
         EXPECT_EQ(lignes(l).size(), 1u);
     const std::vector<std::string> offres = textes(A.listes[0]);
     EXPECT_NE(std::find(offres.begin(), offres.end(), "No pending job requests"), offres.end());
-    EXPECT_EQ(texte_label(A.maj).rfind("Updated at", 0), 0u) << texte_label(A.maj);
+    EXPECT_EQ(texte(A.maj).rfind("Updated at", 0), 0u) << texte(A.maj);
     EXPECT_EQ(A.connecte, 1);
 }
 
@@ -333,7 +308,7 @@ TEST_F(Langue, LArabeRetourneLEcranPrincipalEtLeBandeauPuisLeFrancaisLesRemetEnP
     // The start-up itself: the window, the version check and the resumed session.
     on_activate(A.app);
     ASSERT_TRUE(attendre([] { return A.connecte == 1 && A.maj_url && A.occupations == 0; }));
-    ASSERT_TRUE(attendre([] { return texte_label(A.maj) != ""; }));
+    ASSERT_TRUE(attendre([] { return texte(A.maj) != ""; }));
     const Mesure fr = mesurer_principal();
     // Left to right: the end-packed widgets hug the right edge, the first of them outermost.
     EXPECT_LT(fr.plus_tard.droite, fr.plus_tard.gauche);
@@ -344,7 +319,7 @@ TEST_F(Langue, LArabeRetourneLEcranPrincipalEtLeBandeauPuisLeFrancaisLesRemetEnP
     EXPECT_EQ(fr.contenu.droite, 0);
 
     ASSERT_TRUE(langue_choisir("principal", "ar"));
-    ASSERT_TRUE(attendre([] { return A.occupations == 0 && texte_label(A.maj) != ""; }));
+    ASSERT_TRUE(attendre([] { return A.occupations == 0 && texte(A.maj) != ""; }));
     ASSERT_TRUE(gtk_revealer_get_reveal_child(GTK_REVEALER(A.bandeau)));
     const Mesure ar = mesurer_principal();
     EXPECT_EQ(gtk_widget_get_direction(A.racine), GTK_TEXT_DIR_RTL);
@@ -360,7 +335,7 @@ TEST_F(Langue, LArabeRetourneLEcranPrincipalEtLeBandeauPuisLeFrancaisLesRemetEnP
     EXPECT_EQ(ar.contenu.gauche, 0);
 
     ASSERT_TRUE(langue_choisir("principal", "fr"));
-    ASSERT_TRUE(attendre([] { return A.occupations == 0 && texte_label(A.maj) != ""; }));
+    ASSERT_TRUE(attendre([] { return A.occupations == 0 && texte(A.maj) != ""; }));
     EXPECT_EQ(gtk_widget_get_direction(A.racine), GTK_TEXT_DIR_LTR);
     EXPECT_EQ(mesurer_principal(), fr);
 }

@@ -9,6 +9,7 @@
 #include "shell/etat.h"
 #include "shell/fenetre.h"
 #include "shell/navigation.h"
+#include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
 #include "support/service_test.h"
@@ -17,35 +18,10 @@ namespace {
 
 constexpr const char *CHEMINS[3] = {"/offres", "/devis", "/chantiers"};
 
-Reponse liste_vide(int i, int delai_ms = 0) {
-    const char *corps[3] = {R"({"valide":true,"offres":[]})", R"({"devis":[]})",
-                            R"({"chantiers":[]})"};
-    Reponse r = json(200, corps[i]);
-    r.delai_ms = delai_ms;
-    return r;
-}
-
-size_t compter(const ServiceTest &s, const std::string &chemin) {
-    size_t n = 0;
-    for (const Requete &r : s.requetes())
-        if (r.chemin == chemin) n++;
-    return n;
-}
-
-std::string texte_label(GtkWidget *w) {
-    return gtk_label_get_text(GTK_LABEL(w));
-}
-
 bool spinner_tourne(GtkWidget *s) {
     gboolean actif = FALSE;
     g_object_get(s, "active", &actif, nullptr);
     return actif && gtk_widget_get_visible(s);
-}
-
-bool attendre_fin_requetes() {
-    bool ok = attendre([] { return api_transferts_en_cours() == 0; });
-    vider_boucle();
-    return ok;
 }
 
 class Navigation : public testing::Test {
@@ -53,8 +29,7 @@ class Navigation : public testing::Test {
     ServiceTest service;
 
     void SetUp() override {
-        for (int i = 0; i < 3; i++)
-            service.repondre("GET", CHEMINS[i], liste_vide(i));
+        listes_vides(service);
         app_preparer(service.base_url().c_str());
         fenetre_construire();
     }
@@ -89,8 +64,8 @@ TEST_P(Pages, LeBoutonDeNavigationMontreLaPageSesTitresEtSeulLuiEstActif) {
         gtk_button_clicked(GTK_BUTTON(A.nav[p.index]));
         EXPECT_STREQ(A.page, p.cle);
         EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile_pages)), p.cle);
-        EXPECT_EQ(texte_label(A.titre_page), p.titre);
-        EXPECT_EQ(texte_label(A.sous_titre), p.sous_titre);
+        EXPECT_EQ(texte(A.titre_page), p.titre);
+        EXPECT_EQ(texte(A.sous_titre), p.sous_titre);
         for (int i = 0; i < 3; i++)
             EXPECT_EQ(a_classe(A.nav[i], "actif"), i == p.index) << "button " << i;
     }
@@ -113,12 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Navigation, LaPremiereFoisLaPageEstOffres) {
     EXPECT_EQ(A.page, nullptr);
     // Before the first main screen, the header is empty and no button is marked.
-    EXPECT_EQ(texte_label(A.titre_page), "");
+    EXPECT_EQ(texte(A.titre_page), "");
     for (GtkWidget *b : A.nav)
         EXPECT_FALSE(a_classe(b, "actif"));
     connecte();
     EXPECT_STREQ(A.page, "offres");
-    EXPECT_EQ(texte_label(A.titre_page), "Appels d’offres");
+    EXPECT_EQ(texte(A.titre_page), "Appels d’offres");
     EXPECT_TRUE(a_classe(A.nav[0], "actif"));
 }
 
@@ -140,14 +115,13 @@ TEST_F(Navigation, UneCleInconnueMontreLesTitresDesChantiers) {
     A.pile_pages = nullptr;
     aller_page("autre");
     EXPECT_STREQ(A.page, "autre");
-    EXPECT_EQ(texte_label(A.titre_page), "");
+    EXPECT_EQ(texte(A.titre_page), "");
 }
 
 TEST_F(Navigation, ActualiserDeuxFoisEnvoieSixRequetesEtLeSpinnerTourneJusquALaDerniere) {
     connecte();
     EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
-    for (int i = 0; i < 3; i++)
-        service.repondre("GET", CHEMINS[i], liste_vide(i, 200 + 100 * i));
+    listes_vides(service, 200, 100);
     const size_t avant = service.requetes().size();
     GtkWidget *actualiser = bouton_texte(A.fenetre, "Actualiser");
     ASSERT_NE(actualiser, nullptr);
@@ -168,7 +142,7 @@ TEST_F(Navigation, ActualiserDeuxFoisEnvoieSixRequetesEtLeSpinnerTourneJusquALaD
     ASSERT_TRUE(attendre_fin_requetes());
     EXPECT_EQ(service.requetes().size(), avant + 6);
     for (const char *c : CHEMINS)
-        EXPECT_EQ(compter(service, c), 3u) << c;
+        EXPECT_EQ(requetes_sur(service, "GET", c).size(), 3u) << c;
     for (const Requete &r : service.requetes())
         EXPECT_STREQ(header(r, "Authorization"), "Bearer jeton") << r.chemin;
 }
@@ -226,7 +200,7 @@ TEST_P(PremieresEtapes, Un401MetFinALaSession) {
     const gint32 generation = A.generation;
     ASSERT_TRUE(attendre([] { return A.connecte == 0; }));
     ASSERT_TRUE(attendre_fin_requetes());
-    EXPECT_EQ(texte_label(A.erreur_connexion), "Votre session a expiré, reconnectez-vous.");
+    EXPECT_EQ(texte(A.erreur_connexion), "Votre session a expiré, reconnectez-vous.");
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
     EXPECT_EQ(api_get_token(), nullptr);
     EXPECT_EQ(reglage("token"), std::nullopt);
@@ -284,8 +258,7 @@ TEST_F(Navigation, ApresUneReconstructionLesReponsesTardivesSontIgnoreesEtLeComp
     EXPECT_EQ(A.occupations, 3);
     ASSERT_TRUE(service.attendre_requetes(3));
     // The new window asks again, and these answers come at once.
-    for (int i = 0; i < 3; i++)
-        service.repondre("GET", CHEMINS[i], liste_vide(i));
+    listes_vides(service);
     const gint32 generation = A.generation;
     EXPECT_EQ(reconstruire(nullptr), G_SOURCE_REMOVE);
     EXPECT_EQ(A.generation, generation + 1);

@@ -9,6 +9,7 @@
 #include "shell/demarrage.h"
 #include "shell/etat.h"
 #include "shell/navigation.h"
+#include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
 #include "support/service_test.h"
@@ -18,21 +19,9 @@ namespace {
 constexpr const char *PROFIL =
     R"({"raison_sociale":"Toitures Durand","statut_label":"Compte vérifié","siret":"1"})";
 
-std::vector<Requete> requetes_sur(const ServiceTest &s, const std::string &methode,
-                                  const std::string &chemin) {
-    std::vector<Requete> out;
-    for (const Requete &r : s.requetes())
-        if (r.methode == methode && r.chemin == chemin) out.push_back(r);
-    return out;
-}
-
 std::string entete(const Requete &r, const char *nom) {
     const char *v = header(r, nom);
     return v ? v : "(absent)";
-}
-
-std::string texte_label(GtkWidget *w) {
-    return gtk_label_get_text(GTK_LABEL(w));
 }
 
 bool spinner_actif(GtkWidget *s) {
@@ -46,21 +35,12 @@ void saisir(const char *email, const char *mdp) {
     gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), mdp);
 }
 
-// Runs the main loop until no request is in flight and its answer has been handled.
-bool attendre_fin_requetes() {
-    bool ok = attendre([] { return api_transferts_en_cours() == 0; });
-    vider_boucle();
-    return ok;
-}
-
 class Session : public testing::Test {
   protected:
     ServiceTest service;
 
     void SetUp() override {
-        service.repondre("GET", "/offres", json(200, R"({"valide":true,"offres":[]})"));
-        service.repondre("GET", "/devis", json(200, R"({"devis":[]})"));
-        service.repondre("GET", "/chantiers", json(200, R"({"chantiers":[]})"));
+        listes_vides(service);
         service.repondre("GET", "/version", json(200, R"({"version":"2.0.0"})"));
     }
 
@@ -97,11 +77,11 @@ TEST_P(ConnexionIncomplete, DemandeLesDeuxChampsSansRienEnvoyer) {
     // Both ways of submitting the card.
     gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
     EXPECT_EQ(api_transferts_en_cours(), 0);
-    EXPECT_EQ(texte_label(A.erreur_connexion), "Indiquez votre email et votre mot de passe.");
+    EXPECT_EQ(texte(A.erreur_connexion), "Indiquez votre email et votre mot de passe.");
     gtk_label_set_text(GTK_LABEL(A.erreur_connexion), "");
     g_signal_emit_by_name(A.champ_mdp, "activate");
     EXPECT_EQ(api_transferts_en_cours(), 0);
-    EXPECT_EQ(texte_label(A.erreur_connexion), "Indiquez votre email et votre mot de passe.");
+    EXPECT_EQ(texte(A.erreur_connexion), "Indiquez votre email et votre mot de passe.");
 
     EXPECT_TRUE(gtk_widget_get_sensitive(A.btn_connexion));
     EXPECT_FALSE(spinner_actif(A.spinner_connexion));
@@ -132,7 +112,7 @@ TEST_P(ConnexionReussie, EnvoieLeFormulaireStockeLaSessionEtChargeLesListes) {
     // In flight: the card waits.
     EXPECT_FALSE(gtk_widget_get_sensitive(A.btn_connexion));
     EXPECT_TRUE(spinner_actif(A.spinner_connexion));
-    EXPECT_EQ(texte_label(A.erreur_connexion), "");
+    EXPECT_EQ(texte(A.erreur_connexion), "");
 
     ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
     ASSERT_TRUE(service.attendre_requetes(4));
@@ -168,8 +148,8 @@ TEST_P(ConnexionReussie, EnvoieLeFormulaireStockeLaSessionEtChargeLesListes) {
     }
 
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
-    EXPECT_EQ(texte_label(A.profil_nom), "Toitures Durand");
-    EXPECT_EQ(texte_label(A.profil_statut), "Compte vérifié");
+    EXPECT_EQ(texte(A.profil_nom), "Toitures Durand");
+    EXPECT_EQ(texte(A.profil_statut), "Compte vérifié");
     EXPECT_STREQ(A.page, "offres");
     EXPECT_NE(A.minuterie, 0u);
     EXPECT_TRUE(gtk_widget_get_sensitive(A.btn_connexion));
@@ -206,8 +186,8 @@ TEST_F(Session, SansObjetArtisanLeProfilDejaConnuReste) {
     saisir("marie@toitures.fr", "secret");
     gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
     ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
-    EXPECT_EQ(texte_label(A.profil_nom), "Toitures Durand");
-    EXPECT_EQ(texte_label(A.profil_statut), "Compte vérifié");
+    EXPECT_EQ(texte(A.profil_nom), "Toitures Durand");
+    EXPECT_EQ(texte(A.profil_statut), "Compte vérifié");
     ASSERT_TRUE(attendre_fin_requetes());
 }
 
@@ -233,7 +213,7 @@ TEST_P(ConnexionRefusee, MontreLeMessageEtNeStockeRien) {
 
     const std::string attendu =
         cas.message ? cas.message : curl_easy_strerror(CURLE_COULDNT_CONNECT);
-    EXPECT_EQ(texte_label(A.erreur_connexion), attendu);
+    EXPECT_EQ(texte(A.erreur_connexion), attendu);
     EXPECT_FALSE(spinner_actif(A.spinner_connexion));
     EXPECT_EQ(api_get_token(), nullptr);
     EXPECT_EQ(reglage("token"), std::nullopt);
@@ -348,7 +328,7 @@ TEST_P(RepriseDeSession, SelonLaReponseDeMe) {
     EXPECT_EQ(A.connecte, cas.principal ? 1 : 0);
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)),
                  cas.principal ? "principal" : "connexion");
-    EXPECT_EQ(texte_label(A.erreur_connexion), cas.message);
+    EXPECT_EQ(texte(A.erreur_connexion), cas.message);
     EXPECT_STREQ(api_get_token(), cas.token_garde ? "jeton-stocke" : nullptr);
     EXPECT_EQ(reglage("token"),
               cas.token_garde ? std::optional<std::string>("jeton-stocke") : std::nullopt);
@@ -370,8 +350,8 @@ TEST_P(RepriseDeSession, SelonLaReponseDeMe) {
         }
     EXPECT_EQ(listes, cas.principal ? 3u : 0u);
     if (cas.principal) {
-        EXPECT_EQ(texte_label(A.profil_nom), "Toitures Durand");
-        EXPECT_EQ(texte_label(A.profil_statut), "Compte vérifié");
+        EXPECT_EQ(texte(A.profil_nom), "Toitures Durand");
+        EXPECT_EQ(texte(A.profil_statut), "Compte vérifié");
     }
 }
 
@@ -392,8 +372,8 @@ TEST_F(Session, RepriseAvecUnProfilIllisibleMontreDesLabelsVides) {
     gtk_label_set_text(GTK_LABEL(A.profil_nom), "x");
     gtk_label_set_text(GTK_LABEL(A.profil_statut), "y");
     ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
-    EXPECT_EQ(texte_label(A.profil_nom), "");
-    EXPECT_EQ(texte_label(A.profil_statut), "");
+    EXPECT_EQ(texte(A.profil_nom), "");
+    EXPECT_EQ(texte(A.profil_statut), "");
     ASSERT_TRUE(attendre_fin_requetes());
 }
 
@@ -414,7 +394,7 @@ TEST_F(Session, DeconnexionEnvoieLogoutAvecLAncienTokenEtGardeLEmail) {
     EXPECT_EQ(A.generation, generation + 1);
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_mdp)), "");
-    EXPECT_EQ(texte_label(A.erreur_connexion), "");
+    EXPECT_EQ(texte(A.erreur_connexion), "");
 
     ASSERT_TRUE(attendre_fin_requetes());
     auto logout = requetes_sur(service, "POST", "/logout");
@@ -448,7 +428,7 @@ TEST_F(Session, ReponsesDeListeArriveesApresLaDeconnexionSontIgnorees) {
     EXPECT_EQ(A.occupations, 0);
     EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
     EXPECT_EQ(A.generation, generation);
-    EXPECT_EQ(texte_label(A.erreur_connexion), "");
+    EXPECT_EQ(texte(A.erreur_connexion), "");
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
     for (GtkWidget *liste : A.listes)
         EXPECT_TRUE(lignes(liste).empty());

@@ -9,6 +9,7 @@
 #include "shell/config.h"
 #include "shell/etat.h"
 #include "shell/toast.h"
+#include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
 #include "support/navigateur_test.h"
@@ -29,14 +30,6 @@ gint64 reste(guint id) {
     return s ? g_source_get_ready_time(s) - g_get_monotonic_time() : -1;
 }
 
-GtkWidget *bouton_de(GtkWidget *w, void (*fonction)()) {
-    return premier(w, [fonction](GtkWidget *d) {
-        return GTK_IS_BUTTON(d) &&
-               g_signal_handler_find(d, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
-                                     reinterpret_cast<gpointer>(fonction), nullptr) != 0;
-    });
-}
-
 GtkWidget *lien_inscription() {
     return premier(ecran("connexion"), [](GtkWidget *d) { return GTK_IS_LINK_BUTTON(d); });
 }
@@ -46,9 +39,7 @@ class Toast : public testing::Test {
     ServiceTest service;
 
     void SetUp() override {
-        service.repondre("GET", "/offres", json(200, R"({"valide":true,"offres":[]})"));
-        service.repondre("GET", "/devis", json(200, R"({"devis":[]})"));
-        service.repondre("GET", "/chantiers", json(200, R"({"chantiers":[]})"));
+        listes_vides(service);
         app_preparer(service.base_url().c_str());
     }
 

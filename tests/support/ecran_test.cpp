@@ -1,14 +1,21 @@
 #include "support/ecran_test.h"
 
+#include <gtest/gtest.h>
+
+#include "api/api.h"
+#include "i18n/i18n.h"
 #include "shell/config.h"
 #include "shell/etat.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
 
 void EcranTest::ouvrir(const std::string &offres) {
-    service.repondre("GET", "/offres", json(200, offres));
-    service.repondre("GET", "/devis", json(200, R"({"devis":[]})"));
-    service.repondre("GET", "/chantiers", json(200, R"({"chantiers":[]})"));
+    ouvrir(json(200, offres));
+}
+
+void EcranTest::ouvrir(Reponse offres) {
+    listes_vides(service);
+    service.repondre("GET", "/offres", std::move(offres));
     app_preparer(service.base_url().c_str());
     fenetre_construire();
     config_ecrire("token", "t");
@@ -17,15 +24,35 @@ void EcranTest::ouvrir(const std::string &offres) {
 }
 
 void EcranTest::actualiser() {
-    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Actualiser")));
-    attendre_repos();
+    GtkWidget *bouton = bouton_texte(A.fenetre, T("Actualiser"));
+    ASSERT_TRUE(bouton);
+    gtk_button_clicked(GTK_BUTTON(bouton));
+    EXPECT_TRUE(attendre_repos());
 }
 
 size_t EcranTest::compter(const std::string &methode, const std::string &chemin) const {
-    size_t n = 0;
-    for (const Requete &r : service.requetes())
-        if (r.methode == methode && r.chemin == chemin) n++;
-    return n;
+    return requetes_sur(service, methode, chemin).size();
+}
+
+void listes_vides(ServiceTest &s, int delai_ms, int pas_ms) {
+    const std::pair<const char *, const char *> listes[] = {
+        {"/offres", R"({"valide":true,"offres":[]})"},
+        {"/devis", R"({"devis":[]})"},
+        {"/chantiers", R"({"chantiers":[]})"}};
+    for (const auto &[chemin, corps] : listes) {
+        Reponse r = json(200, corps);
+        r.delai_ms = delai_ms;
+        delai_ms += pas_ms;
+        s.repondre("GET", chemin, r);
+    }
+}
+
+std::vector<Requete> requetes_sur(const ServiceTest &s, const std::string &methode,
+                                  const std::string &chemin) {
+    std::vector<Requete> out;
+    for (const Requete &r : s.requetes())
+        if (r.methode == methode && r.chemin == chemin) out.push_back(r);
+    return out;
 }
 
 std::vector<GtkWidget *> lignes_offres() {
@@ -34,4 +61,17 @@ std::vector<GtkWidget *> lignes_offres() {
 
 bool attendre_repos() {
     return attendre([] { return A.occupations == 0; });
+}
+
+bool attendre_fin_requetes() {
+    bool ok = attendre([] { return api_transferts_en_cours() == 0; });
+    vider_boucle();
+    return ok;
+}
+
+void verifier_session_expiree() {
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
+    EXPECT_EQ(texte(A.erreur_connexion), "Votre session a expiré, reconnectez-vous.");
+    EXPECT_EQ(api_get_token(), nullptr);
+    EXPECT_EQ(reglage("token"), std::nullopt);
 }

@@ -14,13 +14,27 @@ struct EcranTest {
     // Scripts GET /offres with offres (a JSON text), the two other lists as empty, signs in
     // with the token "t" (kept in the settings file too) and waits for the three answers.
     void ouvrir(const std::string &offres);
-    // Presses "Actualiser" and waits for the three answers.
+    // The same with any answer to GET /offres.
+    void ouvrir(Reponse offres);
+    // Presses "Actualiser" (in the current language) and waits for the three answers.
     void actualiser();
     // Requests recorded so far with that method on that path.
     size_t compter(const std::string &methode, const std::string &chemin) const;
 };
 
+// Scripts the three lists (job requests, quotes, signed sites) as empty; list i answers
+// after delai_ms + i * pas_ms.
+void listes_vides(ServiceTest &s, int delai_ms = 0, int pas_ms = 0);
+// Requests recorded so far with that method on that path (path and query as sent).
+std::vector<Requete> requetes_sur(const ServiceTest &s, const std::string &methode,
+                                  const std::string &chemin);
+
 // The rows of the job requests list.
 std::vector<GtkWidget *> lignes_offres();
 // Runs the main loop until no list or action request is in flight.
 bool attendre_repos();
+// After a 401: the sign-in screen says the session expired, and the token is gone from the
+// request engine and from the settings file.
+void verifier_session_expiree();
+// Runs the main loop until no request at all is in flight and its answer has been handled.
+bool attendre_fin_requetes();

@@ -89,6 +89,14 @@ GtkWidget *bouton_texte(GtkWidget *w, const std::string &t) {
     return premier(w, [&](GtkWidget *d) { return GTK_IS_BUTTON(d) && texte(d) == t; });
 }
 
+GtkWidget *bouton_de(GtkWidget *w, void (*fonction)()) {
+    return premier(w, [fonction](GtkWidget *d) {
+        return GTK_IS_BUTTON(d) &&
+               g_signal_handler_find(d, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                     reinterpret_cast<gpointer>(fonction), nullptr) != 0;
+    });
+}
+
 std::vector<GtkWidget *> lignes(GtkWidget *liste) {
     std::vector<GtkWidget *> out;
     g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(liste));
