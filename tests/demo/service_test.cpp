@@ -218,12 +218,13 @@ size_t ajouter(char *d, size_t t, size_t n, void *s) {
     return t * n;
 }
 
-// As the program does it: libcurl trusting the CA file it is given.
-Transfert https_get(const std::string &url, const std::string &ca) {
+// As the program does it: libcurl trusting the CA file it is given. A POST when json is set.
+Transfert https(const std::string &url, const std::string &ca, const char *json = nullptr) {
     Transfert r;
     g_autoptr(CURL) c = curl_easy_init();
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
+    if (json) curl_easy_setopt(c, CURLOPT_POSTFIELDS, json);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, ajouter);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &r.corps);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -271,7 +272,7 @@ TEST_F(ServiceTest, HttpsAvecLeCertificatFabrique) {
     std::thread fil([&] { serveur.listen_after_bind(); });
     for (const char *hote : {"127.0.0.1", "localhost"}) {
         SCOPED_TRACE(hote);
-        Transfert t = https_get(
+        Transfert t = https(
             "https://" + std::string(hote) + ":" + std::to_string(p) + "/api/v1/version", cert);
         EXPECT_EQ(t.code, CURLE_OK) << curl_easy_strerror(t.code);
         EXPECT_EQ(t.status, 200);
@@ -327,25 +328,16 @@ TEST_F(ServiceTest, ProgrammeAnnonceSonAdresseEtJournaliseSansSecret) {
     EXPECT_NE(banniere.find(EMAIL), std::string::npos);
     EXPECT_NE(banniere.find(EMAIL_EN_VERIFICATION), std::string::npos);
 
-    Transfert t = https_get(adresse + "/version", ca);
+    Transfert t = https(adresse + "/version", ca);
     EXPECT_EQ(t.status, 200) << curl_easy_strerror(t.code);
 
     // A sign-in goes by: its line names the request, not the password nor the token.
-    std::string jeton;
-    {
-        g_autoptr(CURL) c = curl_easy_init();
-        std::string url = adresse + "/login", corps;
-        curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS,
-                         R"({"email":"artisan@example.com","password":"demo1234"})");
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, ajouter);
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, &corps);
-        ASSERT_EQ(curl_easy_perform(c), CURLE_OK);
-        size_t i = corps.find("\"token\":\"");
-        ASSERT_NE(i, std::string::npos) << corps;
-        jeton = corps.substr(i + 9, 64);
-    }
+    Transfert login =
+        https(adresse + "/login", ca, R"({"email":"artisan@example.com","password":"demo1234"})");
+    ASSERT_EQ(login.code, CURLE_OK) << curl_easy_strerror(login.code);
+    size_t i = login.corps.find("\"token\":\"");
+    ASSERT_NE(i, std::string::npos) << login.corps;
+    std::string jeton = login.corps.substr(i + 9, 64);
     EXPECT_EQ(ligne(), "GET /api/v1/version 200");
     std::string connexion = ligne();
     EXPECT_EQ(connexion, "POST /api/v1/login 200");
