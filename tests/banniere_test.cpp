@@ -11,6 +11,7 @@
 #include "shell/etat.h"
 #include "shell/fenetre.h"
 #include "shell/mise_a_jour.h"
+#include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
 #include "support/navigateur_test.h"
@@ -42,8 +43,7 @@ class Banniere : public testing::Test {
         service.repondre("GET", "/version", version);
         on_activate(A.app);
         ASSERT_TRUE(service.attendre_requetes(1));
-        ASSERT_TRUE(attendre([] { return api_transferts_en_cours() == 0; }));
-        vider_boucle();
+        ASSERT_TRUE(attendre_fin_requetes());
         ASSERT_EQ(service.requetes()[0].chemin, "/version");
         EXPECT_EQ(header(service.requetes()[0], "Authorization"), nullptr);
     }

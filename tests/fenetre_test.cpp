@@ -505,7 +505,7 @@ TEST_F(Fenetre, ConnecteUneReconstructionRevientALaPageAvecLeProfil) {
     fenetre_construire();
     config_ecrire("token", "jeton");
     session_ouvrir("jeton", R"({"raison_sociale":"Toitures Durand","statut_label":"Vérifié"})");
-    ASSERT_TRUE(attendre([] { return A.occupations == 0; }));
+    ASSERT_TRUE(attendre_repos());
     gtk_button_clicked(GTK_BUTTON(A.nav[2]));
     const gint32 generation = A.generation;
     const guint minuterie = A.minuterie;
@@ -521,7 +521,7 @@ TEST_F(Fenetre, ConnecteUneReconstructionRevientALaPageAvecLeProfil) {
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.profil_statut)), "Vérifié");
     // The lists come back with the answers of the new generation.
     EXPECT_EQ(A.occupations, 3);
-    ASSERT_TRUE(attendre([] { return A.occupations == 0; }));
+    ASSERT_TRUE(attendre_repos());
     for (GtkWidget *l : A.listes)
         EXPECT_EQ(lignes(l).size(), 1u);
 }

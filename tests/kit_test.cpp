@@ -50,13 +50,13 @@ Paquet paquet(GtkWidget *boite, GtkWidget *enfant) {
     return p;
 }
 
-void attendre_boite(GtkWidget *w, GtkOrientation o, int espacement) {
+void verifier_boite(GtkWidget *w, GtkOrientation o, int espacement) {
     ASSERT_TRUE(GTK_IS_BOX(w));
     EXPECT_EQ(gtk_orientable_get_orientation(GTK_ORIENTABLE(w)), o);
     EXPECT_EQ(gtk_box_get_spacing(GTK_BOX(w)), espacement);
 }
 
-void attendre_icone(GtkWidget *w, const char *nom, int px) {
+void verifier_icone(GtkWidget *w, const char *nom, int px) {
     ASSERT_TRUE(GTK_IS_IMAGE(w));
     const char *n = nullptr;
     GtkIconSize taille;
@@ -67,10 +67,8 @@ void attendre_icone(GtkWidget *w, const char *nom, int px) {
 }
 
 guint nb_classes(GtkWidget *w) {
-    GList *l = gtk_style_context_list_classes(gtk_widget_get_style_context(w));
-    guint n = g_list_length(l);
-    g_list_free(l);
-    return n;
+    g_autoptr(GList) l = gtk_style_context_list_classes(gtk_widget_get_style_context(w));
+    return g_list_length(l);
 }
 
 float xalign_defaut() {
@@ -136,7 +134,7 @@ TEST(Kit, ChipsVidesQuandTravauxManque) {
         SCOPED_TRACE(json ? json : "null object");
         g_autoptr(JsonNode) n = json ? json_from_string(json, nullptr) : nullptr;
         Tenu b(chips(n ? json_node_get_object(n) : nullptr));
-        attendre_boite(b.w, GTK_ORIENTATION_HORIZONTAL, 6);
+        verifier_boite(b.w, GTK_ORIENTATION_HORIZONTAL, 6);
         EXPECT_EQ(gtk_widget_get_halign(b.w), GTK_ALIGN_START);
         EXPECT_TRUE(enfants(b.w).empty());
     }
@@ -173,10 +171,10 @@ TEST(Kit, ChipsUnParElement) {
 TEST(Kit, Meta) {
     for (const char *t : {static_cast<const char *>(nullptr), "Lyon 3e"}) {
         Tenu b(meta("mark-location-symbolic", t));
-        attendre_boite(b.w, GTK_ORIENTATION_HORIZONTAL, 6);
+        verifier_boite(b.w, GTK_ORIENTATION_HORIZONTAL, 6);
         std::vector<GtkWidget *> e = enfants(b.w);
         ASSERT_EQ(e.size(), 2u);
-        attendre_icone(e[0], "mark-location-symbolic", 14);
+        verifier_icone(e[0], "mark-location-symbolic", 14);
         ASSERT_TRUE(GTK_IS_LABEL(e[1]));
         EXPECT_EQ(texte(e[1]), t ? t : "");
         EXPECT_TRUE(a_classe(e[1], "meta"));
@@ -203,12 +201,12 @@ TEST(Kit, Bouton) {
         EXPECT_FALSE(g_signal_has_handler_pending(b.w, g_signal_lookup("clicked", GTK_TYPE_BUTTON),
                                                   0, FALSE));
         GtkWidget *boite = gtk_bin_get_child(GTK_BIN(b.w));
-        attendre_boite(boite, GTK_ORIENTATION_HORIZONTAL, 8);
+        verifier_boite(boite, GTK_ORIENTATION_HORIZONTAL, 8);
         EXPECT_FALSE(a_classe(boite, c.classe));
         EXPECT_EQ(gtk_widget_get_halign(boite), GTK_ALIGN_CENTER);
         std::vector<GtkWidget *> e = enfants(boite);
         ASSERT_EQ(e.size(), c.icone ? 2u : 1u);
-        if (c.icone) attendre_icone(e[0], c.icone, 16);
+        if (c.icone) verifier_icone(e[0], c.icone, 16);
         GtkWidget *l = e.back();
         ASSERT_TRUE(GTK_IS_LABEL(l));
         EXPECT_EQ(texte(l), c.texte ? c.texte : "");
@@ -230,10 +228,10 @@ TEST(Kit, LienSideAppelleSonHandlerSansDonnee) {
     Tenu b(lien_side("web-browser-symbolic", "Espace web", handler));
     EXPECT_TRUE(a_classe(b.w, "lien-side"));
     GtkWidget *boite = gtk_bin_get_child(GTK_BIN(b.w));
-    attendre_boite(boite, GTK_ORIENTATION_HORIZONTAL, 10);
+    verifier_boite(boite, GTK_ORIENTATION_HORIZONTAL, 10);
     std::vector<GtkWidget *> e = enfants(boite);
     ASSERT_EQ(e.size(), 2u);
-    attendre_icone(e[0], "web-browser-symbolic", 16);
+    verifier_icone(e[0], "web-browser-symbolic", 16);
     EXPECT_EQ(paquet(boite, e[0]), SIMPLE);
     EXPECT_EQ(texte(e[1]), "Espace web");
     EXPECT_EQ(gtk_label_get_xalign(GTK_LABEL(e[1])), 0.0f);
@@ -257,10 +255,10 @@ TEST(Kit, BoutonNavRempliLEtatEtMeneASaPage) {
         EXPECT_TRUE(a_classe(b, "nav"));
 
         GtkWidget *boite = gtk_bin_get_child(GTK_BIN(b));
-        attendre_boite(boite, GTK_ORIENTATION_HORIZONTAL, 12);
+        verifier_boite(boite, GTK_ORIENTATION_HORIZONTAL, 12);
         std::vector<GtkWidget *> e = enfants(boite);
         ASSERT_EQ(e.size(), 3u);
-        attendre_icone(e[0], icones[i], 18);
+        verifier_icone(e[0], icones[i], 18);
         EXPECT_EQ(paquet(boite, e[0]), SIMPLE);
         EXPECT_EQ(texte(e[1]), libelles[i]);
         EXPECT_EQ(gtk_label_get_xalign(GTK_LABEL(e[1])), 0.0f);
@@ -317,10 +315,10 @@ TEST(Kit, LigneContact) {
     for (const char *valeur : {static_cast<const char *>(nullptr), "06 12 34 56 78"}) {
         SCOPED_TRACE(valeur ? valeur : "null");
         Tenu b(ligne_contact("call-start-symbolic", "Téléphone", valeur));
-        attendre_boite(b.w, GTK_ORIENTATION_HORIZONTAL, 10);
+        verifier_boite(b.w, GTK_ORIENTATION_HORIZONTAL, 10);
         std::vector<GtkWidget *> e = enfants(b.w);
         ASSERT_EQ(e.size(), 3u);
-        attendre_icone(e[0], "call-start-symbolic", 16);
+        verifier_icone(e[0], "call-start-symbolic", 16);
         EXPECT_EQ(texte(e[1]), "Téléphone");
         EXPECT_TRUE(a_classe(e[1], "champ"));
         EXPECT_EQ(gtk_label_get_xalign(GTK_LABEL(e[1])), 0.0f);
@@ -355,11 +353,11 @@ TEST(Kit, EtatVideAjouteUneLigneInerte) {
         EXPECT_FALSE(gtk_list_box_row_get_activatable(GTK_LIST_BOX_ROW(rangs[0])));
 
         GtkWidget *boite = gtk_bin_get_child(GTK_BIN(rangs[0]));
-        attendre_boite(boite, GTK_ORIENTATION_VERTICAL, 8);
+        verifier_boite(boite, GTK_ORIENTATION_VERTICAL, 8);
         EXPECT_TRUE(a_classe(boite, "vide"));
         std::vector<GtkWidget *> e = enfants(boite);
         ASSERT_EQ(e.size(), 3u);
-        attendre_icone(e[0], "mail-unread-symbolic", 48);
+        verifier_icone(e[0], "mail-unread-symbolic", 48);
         EXPECT_TRUE(a_classe(e[0], "vide-icone"));
 
         EXPECT_EQ(texte(e[1]), c.titre ? c.titre : "");
@@ -416,5 +414,5 @@ TEST(Kit, ViderDetruitChaqueEnfant) {
 
 TEST(Kit, Icone) {
     Tenu i(icone("go-home-symbolic", 20));
-    attendre_icone(i.w, "go-home-symbolic", 20);
+    verifier_icone(i.w, "go-home-symbolic", 20);
 }

@@ -207,8 +207,7 @@ TEST_F(Langue, LeChoixSAppliqueDansLeGestionnaireEtLaFenetreSeRefaitUneFoisApres
     ASSERT_TRUE(attendre([] { return detruites == 1; }));
     compter();
     ASSERT_TRUE(service.attendre_requetes(1));
-    ASSERT_TRUE(attendre([] { return api_transferts_en_cours() == 0; }));
-    vider_boucle();
+    ASSERT_TRUE(attendre_fin_requetes());
     EXPECT_EQ(detruites, 1);
     EXPECT_EQ(locale(service.requetes()[0]), "es");
     EXPECT_EQ(texte(A.btn_connexion), traduit("Se connecter", "es"));

@@ -54,7 +54,7 @@ class Session : public testing::Test {
         config_ecrire("token", token);
         config_ecrire("email", "marie@toitures.fr");
         session_ouvrir(token, PROFIL);
-        ASSERT_TRUE(attendre([] { return A.occupations == 0; }));
+        ASSERT_TRUE(attendre_repos());
     }
 };
 

@@ -47,7 +47,7 @@ class Toast : public testing::Test {
         fenetre_construire();
         config_ecrire("token", "jeton");
         session_ouvrir("jeton");
-        ASSERT_TRUE(attendre([] { return A.occupations == 0; }));
+        ASSERT_TRUE(attendre_repos());
     }
 };
 
