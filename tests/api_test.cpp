@@ -1,6 +1,7 @@
 // The request engine against a real service on 127.0.0.1.
 #include "api/api.h"
 #include "support/environnement.h"
+#include "support/fenetre_test.h"
 #include "support/service_test.h"
 
 #include <gtest/gtest.h>
@@ -57,13 +58,6 @@ std::vector<std::string> nos_entetes(const Requete &r) {
         }
     }
     return v;
-}
-
-std::string ecrire_fichier(const char *nom, const std::string &octets) {
-    std::string chemin = dossier_test() + "/" + nom;
-    EXPECT_TRUE(g_file_set_contents(chemin.c_str(), octets.data(),
-                                    static_cast<gssize>(octets.size()), nullptr));
-    return chemin;
 }
 
 class Api : public testing::Test {
@@ -293,12 +287,7 @@ TEST_F(Api, ReponsesSuccessivesSurLeMemeChemin) {
 }
 
 TEST(ApiSansService, ConnexionRefusee) {
-    std::string base;
-    {
-        ServiceTest ferme;
-        base = ferme.base_url();
-    }
-    api_init(base.c_str());
+    api_init(adresse_refusee().c_str());
     Resultat r;
     api_get_async("/version", noter, &r);
     ASSERT_TRUE(recu(r));

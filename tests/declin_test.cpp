@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "api/api.h"
-#include "shell/config.h"
 #include "shell/etat.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
@@ -50,11 +48,11 @@ struct Vu {
 struct Utilisateur {
     std::vector<Geste> gestes;
     std::vector<Vu> vus;
-    std::function<size_t()> listes;
+    const EcranTest &ecran;
     gulong crochet = 0;
     guint signal = 0;
 
-    explicit Utilisateur(std::function<size_t()> compteur) : listes(std::move(compteur)) {
+    explicit Utilisateur(const EcranTest &e) : ecran(e) {
         signal = g_signal_lookup("map", GTK_TYPE_WIDGET);
         crochet = g_signal_add_emission_hook(signal, 0, vu, this, nullptr);
     }
@@ -73,7 +71,7 @@ struct Utilisateur {
         GtkWindow *w = GTK_WINDOW(o);
         u->vus.push_back({texte ? texte : "", secondaire ? secondaire : "", type,
                           bool(gtk_window_get_modal(w)), gtk_window_get_transient_for(w),
-                          u->listes()});
+                          u->ecran.compter("GET", "/offres")});
         auto *action = new std::pair<Utilisateur *, GtkWidget *>(u, GTK_WIDGET(g_object_ref(o)));
         g_idle_add(
             [](gpointer q) -> gboolean {
@@ -109,7 +107,7 @@ bool toast_montre() {
 TEST(Declin, NonEchapOuFermerNEnvoieRien) {
     EcranTest e;
     e.ouvrir(OFFRE);
-    Utilisateur u([&] { return e.compter("GET", "/offres"); });
+    Utilisateur u(e);
     u.gestes = {NON, ECHAP, FERMER};
     for (size_t i = 0; i < u.gestes.size(); i++) {
         SCOPED_TRACE(i);
@@ -132,7 +130,7 @@ TEST(Declin, OuiPuisSucces) {
     EcranTest e;
     e.ouvrir(OFFRE);
     e.service.repondre("POST", CHEMIN, json(200, R"({"ok":true})"));
-    Utilisateur u([&] { return e.compter("GET", "/offres"); });
+    Utilisateur u(e);
     u.gestes = {OUI};
     size_t avant = e.compter("GET", "/offres");
     gtk_button_clicked(GTK_BUTTON(bouton_decliner()));
@@ -165,7 +163,7 @@ TEST(Declin, RefusOuEchecMontreLeDialogueDErreur) {
     };
     EcranTest e;
     e.ouvrir(OFFRE);
-    Utilisateur u([&] { return e.compter("GET", "/offres"); });
+    Utilisateur u(e);
     for (const auto &[reponse, message] : cas) {
         SCOPED_TRACE(message);
         e.service.repondre("POST", CHEMIN, reponse);
@@ -192,17 +190,12 @@ TEST(Declin, Session401) {
     EcranTest e;
     e.ouvrir(OFFRE);
     e.service.repondre("POST", CHEMIN, json(401, R"({"message":"Unauthenticated."})"));
-    Utilisateur u([&] { return e.compter("GET", "/offres"); });
+    Utilisateur u(e);
     u.gestes = {OUI};
     size_t avant = e.compter("GET", "/offres");
     gtk_button_clicked(GTK_BUTTON(bouton_decliner()));
     ASSERT_TRUE(attendre_repos());
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
-    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.erreur_connexion)),
-                 "Votre session a expiré, reconnectez-vous.");
-    EXPECT_EQ(api_get_token(), nullptr);
-    g_autofree char *jeton = config_lire("token");
-    EXPECT_EQ(jeton, nullptr);
+    verifier_session_expiree();
     vider_boucle();
     EXPECT_EQ(e.compter("GET", "/offres"), avant);
     EXPECT_EQ(u.vus.size(), 1u);
@@ -214,7 +207,7 @@ TEST(Declin, ReponseApresDeconnexionIgnoree) {
     Reponse lente = json(422, R"({"message":"Trop tard"})");
     lente.delai_ms = 1500;
     e.service.repondre("POST", CHEMIN, lente);
-    Utilisateur u([&] { return e.compter("GET", "/offres"); });
+    Utilisateur u(e);
     u.gestes = {OUI};
     size_t n = e.service.requetes().size();
     gtk_button_clicked(GTK_BUTTON(bouton_decliner()));

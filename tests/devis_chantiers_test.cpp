@@ -15,6 +15,7 @@
 
 namespace {
 
+const char *const AUCUNE_OFFRE = R"({"valide":true,"offres":[]})";
 const std::string VIDE_DEVIS = "Aucun devis envoyé pour l’instant.";
 const std::string VIDE_DEVIS_TEXTE = "Vos devis et leur statut apparaîtront ici.";
 const std::string VIDE_CHANTIERS = "Pas encore de chantier signé";
@@ -41,13 +42,10 @@ std::string corps(const Page &p, const std::vector<std::string> &elements) {
     return s + "]}";
 }
 
-// Scripts the page's answer and presses "Actualiser" (in the current language).
+// Scripts the page's answer and presses "Actualiser".
 void charger(EcranTest &e, const Page &p, Reponse r) {
     e.service.repondre("GET", p.chemin, std::move(r));
-    GtkWidget *actualiser = bouton_texte(A.fenetre, T("Actualiser"));
-    ASSERT_TRUE(actualiser);
-    gtk_button_clicked(GTK_BUTTON(actualiser));
-    ASSERT_TRUE(attendre_repos());
+    e.actualiser();
 }
 
 std::vector<GtkWidget *> cartes(const Page &p) {
@@ -82,6 +80,23 @@ void verifier_vide(const Page &p) {
     EXPECT_EQ(nom_icone(img), p.icone_vide);
     EXPECT_EQ(badge(p), "0");
     EXPECT_FALSE(badge_visible(p));
+}
+
+// Shows elements on page p and returns its cards, once the rows (inert) and the badge
+// agree with them.
+std::vector<GtkWidget *> montrer(EcranTest &e, const Page &p,
+                                 const std::vector<std::string> &elements) {
+    e.ouvrir(AUCUNE_OFFRE);
+    charger(e, p, json(200, corps(p, elements)));
+    std::vector<GtkWidget *> l = lignes(A.listes[p.i]);
+    EXPECT_EQ(l.size(), elements.size());
+    EXPECT_EQ(badge(p), std::to_string(elements.size()));
+    EXPECT_TRUE(badge_visible(p));
+    for (GtkWidget *ligne : l) {
+        EXPECT_FALSE(gtk_list_box_row_get_activatable(GTK_LIST_BOX_ROW(ligne)));
+        EXPECT_FALSE(gtk_list_box_row_get_selectable(GTK_LIST_BOX_ROW(ligne)));
+    }
+    return cartes(p);
 }
 
 // The colour class of a pill, among those the pages use.
@@ -149,7 +164,7 @@ TEST(Devis, ClasseDuStatut) {
         elements.push_back(e + "}");
     }
     EcranTest e;
-    e.ouvrir(R"({"valide":true,"offres":[]})");
+    e.ouvrir(AUCUNE_OFFRE);
     charger(e, DEVIS, json(200, corps(DEVIS, elements)));
 
     std::vector<GtkWidget *> c = cartes(DEVIS);
@@ -213,18 +228,11 @@ TEST(Devis, ContenuEtReplis) {
     for (const Cas &c : cas)
         elements.push_back(c.element);
     EcranTest e;
-    e.ouvrir(R"({"valide":true,"offres":[]})");
-    charger(e, DEVIS, json(200, corps(DEVIS, elements)));
-
-    std::vector<GtkWidget *> l = lignes(A.listes[1]);
-    ASSERT_EQ(l.size(), cas.size());
-    EXPECT_EQ(badge(DEVIS), std::to_string(cas.size()));
-    EXPECT_TRUE(badge_visible(DEVIS));
+    std::vector<GtkWidget *> c = montrer(e, DEVIS, elements);
+    ASSERT_EQ(c.size(), cas.size());
     for (size_t k = 0; k < cas.size(); k++) {
         SCOPED_TRACE(cas[k].element);
-        EXPECT_FALSE(gtk_list_box_row_get_activatable(GTK_LIST_BOX_ROW(l[k])));
-        EXPECT_FALSE(gtk_list_box_row_get_selectable(GTK_LIST_BOX_ROW(l[k])));
-        GtkWidget *carte = gtk_bin_get_child(GTK_BIN(l[k]));
+        GtkWidget *carte = c[k];
         ASSERT_TRUE(carte && a_classe(carte, "carte"));
         EXPECT_FALSE(a_classe(carte, "carte-signee"));
         EXPECT_EQ(textes(carte), cas[k].textes);
@@ -275,18 +283,11 @@ TEST(Chantiers, ContenuEtReplis) {
     for (const Cas &c : cas)
         elements.push_back(c.element);
     EcranTest e;
-    e.ouvrir(R"({"valide":true,"offres":[]})");
-    charger(e, CHANTIERS, json(200, corps(CHANTIERS, elements)));
-
-    std::vector<GtkWidget *> l = lignes(A.listes[2]);
-    ASSERT_EQ(l.size(), cas.size());
-    EXPECT_EQ(badge(CHANTIERS), std::to_string(cas.size()));
-    EXPECT_TRUE(badge_visible(CHANTIERS));
+    std::vector<GtkWidget *> c = montrer(e, CHANTIERS, elements);
+    ASSERT_EQ(c.size(), cas.size());
     for (size_t k = 0; k < cas.size(); k++) {
         SCOPED_TRACE(cas[k].element);
-        EXPECT_FALSE(gtk_list_box_row_get_activatable(GTK_LIST_BOX_ROW(l[k])));
-        EXPECT_FALSE(gtk_list_box_row_get_selectable(GTK_LIST_BOX_ROW(l[k])));
-        GtkWidget *carte = gtk_bin_get_child(GTK_BIN(l[k]));
+        GtkWidget *carte = c[k];
         ASSERT_TRUE(carte && a_classe(carte, "carte") && a_classe(carte, "carte-signee"));
         EXPECT_EQ(textes(carte), cas[k].textes);
 
@@ -306,7 +307,7 @@ TEST(Chantiers, ContenuEtReplis) {
 // The contact details are there to be copied; captions, amount and date are not.
 TEST(Chantiers, CoordonneesSelectionnables) {
     EcranTest e;
-    e.ouvrir(R"({"valide":true,"offres":[]})");
+    e.ouvrir(AUCUNE_OFFRE);
     charger(e, CHANTIERS,
             json(200, corps(CHANTIERS, {R"({"travaux":["Plomberie"],"montant":"6 250 €",
                      "client":"Claire Martin","telephone":"06 12 34 56 78",
@@ -339,7 +340,7 @@ TEST(Chantiers, CoordonneesSelectionnables) {
 
 TEST(Devis, TroisDevisPuisAucun) {
     EcranTest e;
-    e.ouvrir(R"({"valide":true,"offres":[]})");
+    e.ouvrir(AUCUNE_OFFRE);
     verifier_vide(DEVIS);
     charger(e, DEVIS,
             json(200, corps(DEVIS, {R"({"montant":"1 €"})", R"({"montant":"2 €"})",
@@ -360,7 +361,7 @@ TEST(Devis, TroisDevisPuisAucun) {
 
 TEST(Chantiers, DeuxChantiersPuisAucun) {
     EcranTest e;
-    e.ouvrir(R"({"valide":true,"offres":[]})");
+    e.ouvrir(AUCUNE_OFFRE);
     verifier_vide(CHANTIERS);
     charger(e, CHANTIERS, json(200, corps(CHANTIERS, {R"({"client":"A"})", R"({"client":"B"})"})));
     ASSERT_EQ(cartes(CHANTIERS).size(), 2u);
@@ -390,7 +391,7 @@ TEST(DevisChantiers, EchecDonneEtatVideSansMessage) {
         {"membre null", json(200, R"({"devis":null,"chantiers":null})")},
     };
     EcranTest e;
-    e.ouvrir(R"({"valide":true,"offres":[]})");
+    e.ouvrir(AUCUNE_OFFRE);
     for (const Page *p : {&DEVIS, &CHANTIERS})
         for (const Cas &c : cas) {
             SCOPED_TRACE(std::string(p->chemin) + " " + c.nom);
@@ -404,10 +405,12 @@ TEST(DevisChantiers, EchecDonneEtatVideSansMessage) {
         }
 }
 
+namespace {
+
 // An expired session keeps the rows on show and forgets the token everywhere.
-void verifier_session_expiree(const Page &p) {
+void expirer_sur(const Page &p) {
     EcranTest e;
-    e.ouvrir(R"({"valide":true,"offres":[]})");
+    e.ouvrir(AUCUNE_OFFRE);
     charger(e, p, json(200, corps(p, {"{}", "{}", "{}"})));
     std::vector<GtkWidget *> avant = lignes(A.listes[p.i]);
     ASSERT_EQ(avant.size(), 3u);
@@ -417,25 +420,24 @@ void verifier_session_expiree(const Page &p) {
     EXPECT_EQ(lignes(A.listes[p.i]), avant);
     EXPECT_EQ(badge(p), "3");
     EXPECT_TRUE(badge_visible(p));
-    EXPECT_EQ(api_get_token(), nullptr);
-    EXPECT_EQ(reglage("token"), std::nullopt);
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
-    EXPECT_EQ(texte(A.erreur_connexion), "Votre session a expiré, reconnectez-vous.");
+    verifier_session_expiree();
     EXPECT_EQ(dialogue_ouvert(), nullptr);
 }
 
+} // namespace
+
 TEST(Devis, SessionExpireeGardeLesLignes) {
-    verifier_session_expiree(DEVIS);
+    expirer_sur(DEVIS);
 }
 TEST(Chantiers, SessionExpireeGardeLesLignes) {
-    verifier_session_expiree(CHANTIERS);
+    expirer_sur(CHANTIERS);
 }
 
 // The green edge names the physical left side, so it stays there right to left.
 TEST(Chantiers, BordVertAGaucheEnArabe) {
     i18n_set("ar");
     EcranTest e;
-    e.ouvrir(R"({"valide":true,"offres":[]})");
+    e.ouvrir(AUCUNE_OFFRE);
     charger(e, CHANTIERS, json(200, corps(CHANTIERS, {R"({"client":"Claire Martin"})"})));
     std::vector<GtkWidget *> c = cartes(CHANTIERS);
     ASSERT_EQ(c.size(), 1u);

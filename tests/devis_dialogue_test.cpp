@@ -2,13 +2,9 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <glib/gstdio.h>
-
 #include <string>
 #include <vector>
 
-#include "api/api.h"
-#include "shell/config.h"
 #include "shell/etat.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
@@ -132,12 +128,6 @@ GtkWidget *ouvrir(const char *bouton = "Envoyer mon devis") {
     return dialogue_ouvert();
 }
 
-std::string ecrire_pdf(const char *nom, const std::string &contenu) {
-    g_autofree char *chemin = g_build_filename(dossier_test().c_str(), nom, nullptr);
-    g_file_set_contents(chemin, contenu.data(), gssize(contenu.size()), nullptr);
-    return chemin;
-}
-
 std::vector<std::string> noms_parties(const Requete &r) {
     std::vector<std::string> noms;
     for (const Partie &p : r.parties)
@@ -152,10 +142,18 @@ const Partie *partie(const Requete &r, const std::string &nom) {
 }
 
 std::vector<Requete> envois(const EcranTest &e) {
-    std::vector<Requete> out;
-    for (const Requete &r : e.service.requetes())
-        if (r.methode == "POST" && r.chemin == CHEMIN) out.push_back(r);
-    return out;
+    return requetes_sur(e.service, "POST", CHEMIN);
+}
+
+// Sends a complete quote that the service answers delai_ms later, once it holds the request.
+void envoyer_lent(EcranTest &e, Formulaire &f, int delai_ms) {
+    Reponse lente = json(200, "{}");
+    lente.delai_ms = delai_ms;
+    e.service.repondre("POST", CHEMIN, lente);
+    f.remplir("4850", "sous 2 semaines", "5 jours");
+    size_t n = e.service.requetes().size();
+    f.envoyer_clic();
+    ASSERT_TRUE(e.service.attendre_requetes(n + 1));
 }
 
 bool toast_montre(const std::string &texte) {
@@ -265,7 +263,7 @@ TEST(DevisDialogue, EnvoiAvecPdfPuisSucces) {
     EcranTest e;
     e.ouvrir(une_offre());
     const std::string contenu = "%PDF-1.4\n% un devis détaillé\n%%EOF\n";
-    std::string chemin = ecrire_pdf("devis-dupont.pdf", contenu);
+    std::string chemin = ecrire_fichier("devis-dupont.pdf", contenu);
     e.service.repondre("POST", CHEMIN, json(200, R"({"ok":true})"));
 
     Formulaire f(ouvrir());
@@ -344,7 +342,7 @@ TEST(DevisDialogue, RefusMontreLErreurEtGardeLaSaisie) {
 TEST(DevisDialogue, TransfertEchoueGardeLaSaisie) {
     EcranTest e;
     e.ouvrir(une_offre());
-    std::string chemin = ecrire_pdf("gros.pdf", std::string(4 << 20, 'x'));
+    std::string chemin = ecrire_fichier("gros.pdf", std::string(4 << 20, 'x'));
     Reponse coupe = json(200, "{}");
     coupe.couper_envoi = true;
     e.service.repondre("POST", CHEMIN, coupe);
@@ -393,9 +391,6 @@ TEST(DevisDialogue, FermerPendantLaSaisie) {
 TEST(DevisDialogue, FermetureRefuseePendantLEnvoi) {
     EcranTest e;
     e.ouvrir(une_offre());
-    Reponse lente = json(200, "{}");
-    lente.delai_ms = 2500;
-    e.service.repondre("POST", CHEMIN, lente);
     Formulaire f(ouvrir());
     ASSERT_TRUE(f.complet());
     std::vector<int> reponses;
@@ -403,10 +398,7 @@ TEST(DevisDialogue, FermetureRefuseePendantLEnvoi) {
                          static_cast<std::vector<int> *>(p)->push_back(r);
                      }),
                      &reponses);
-    f.remplir("4850", "sous 2 semaines", "5 jours");
-    size_t n = e.service.requetes().size();
-    f.envoyer_clic();
-    ASSERT_TRUE(e.service.attendre_requetes(n + 1));
+    ASSERT_NO_FATAL_FAILURE(envoyer_lent(e, f, 2500));
 
     gtk_window_close(GTK_WINDOW(f.dialogue));
     ASSERT_TRUE(attendre([&] { return reponses.size() == 2; }));
@@ -438,12 +430,7 @@ TEST(DevisDialogue, Session401FermeLeDialogue) {
     f.remplir("4850", "sous 2 semaines", "5 jours");
     f.envoyer_clic();
     ASSERT_TRUE(attendre([&] { return !f.dialogue; }));
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
-    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.erreur_connexion)),
-                 "Votre session a expiré, reconnectez-vous.");
-    EXPECT_EQ(api_get_token(), nullptr);
-    g_autofree char *jeton = config_lire("token");
-    EXPECT_EQ(jeton, nullptr);
+    verifier_session_expiree();
     EXPECT_EQ(A.occupations, 0);
     vider_boucle();
     EXPECT_EQ(e.compter("GET", "/offres"), offres_avant);
@@ -454,15 +441,9 @@ TEST(DevisDialogue, Session401FermeLeDialogue) {
 TEST(DevisDialogue, FenetreFermeePendantLEnvoi) {
     EcranTest e;
     e.ouvrir(une_offre());
-    Reponse lente = json(200, "{}");
-    lente.delai_ms = 1500;
-    e.service.repondre("POST", CHEMIN, lente);
     Formulaire f(ouvrir());
     ASSERT_TRUE(f.complet());
-    f.remplir("4850", "sous 2 semaines", "5 jours");
-    size_t n = e.service.requetes().size();
-    f.envoyer_clic();
-    ASSERT_TRUE(e.service.attendre_requetes(n + 1));
+    ASSERT_NO_FATAL_FAILURE(envoyer_lent(e, f, 1500));
     size_t offres_avant = e.compter("GET", "/offres");
 
     gtk_widget_destroy(A.fenetre);

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "api/api.h"
-#include "shell/config.h"
 #include "shell/etat.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
@@ -104,12 +102,7 @@ TEST(Offres, NouveauxAppelsNotifiesApresLePremierChargement) {
 TEST(Offres, UnPremierChargementEchoueNeFaitPasNotifierLeSuivant) {
     ASSERT_TRUE(notifications_demarrer());
     EcranTest e;
-    e.service.repondre("GET", "/offres", json(500, R"({"message":"Indisponible"})"));
-    e.service.repondre("GET", "/devis", json(200, "{}"));
-    e.service.repondre("GET", "/chantiers", json(200, "{}"));
-    app_preparer(e.service.base_url().c_str());
-    fenetre_construire();
-    session_ouvrir("t");
+    e.ouvrir(json(500, R"({"message":"Indisponible"})"));
     ASSERT_TRUE(attendre_repos());
     EXPECT_EQ(A.premier_chargement, 1);
 
@@ -288,19 +281,13 @@ TEST(Offres, Session401GardeLesLignesEtOublieLeJeton) {
     e.ouvrir(offres({1, 2}));
     std::vector<GtkWidget *> avant = lignes_offres();
     ASSERT_EQ(avant.size(), 2u);
-    g_autofree char *jeton = config_lire("token");
-    ASSERT_STREQ(jeton, "t");
+    ASSERT_EQ(reglage("token"), "t");
 
     e.service.repondre("GET", "/offres", json(401, R"({"message":"Unauthenticated."})"));
     e.actualiser();
     EXPECT_EQ(lignes_offres(), avant);
     EXPECT_EQ(badge(), "2");
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
-    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.erreur_connexion)),
-                 "Votre session a expiré, reconnectez-vous.");
-    EXPECT_EQ(api_get_token(), nullptr);
-    g_autofree char *apres = config_lire("token");
-    EXPECT_EQ(apres, nullptr);
+    verifier_session_expiree();
 }
 
 TEST(Offres, ErreurRemplaceLesLignesEtGardeBadgeEtHeure) {

@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 #include <glib/gstdio.h>
+#include <gtest/gtest.h>
 
 namespace {
 std::string g_dossier;
@@ -62,6 +63,13 @@ void environnement_liberer() {
 
 const std::string &dossier_test() {
     return g_dossier;
+}
+
+std::string ecrire_fichier(const char *nom, const std::string &octets) {
+    g_autofree char *chemin = g_build_filename(g_dossier.c_str(), nom, nullptr);
+    EXPECT_TRUE(g_file_set_contents(chemin, octets.data(), gssize(octets.size()), nullptr))
+        << chemin;
+    return chemin;
 }
 
 bool attendre(const std::function<bool()> &cond, int secondes) {
