@@ -104,11 +104,7 @@ class StyleCalcule : public testing::Test {
     void TearDown() override { gtk_widget_destroy(fenetre); }
 
     static GtkWidget *label_de(GtkWidget *bouton) {
-        GtkWidget *boite = gtk_bin_get_child(GTK_BIN(bouton));
-        g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(boite));
-        for (GList *l = enfants; l; l = l->next)
-            if (GTK_IS_LABEL(l->data)) return GTK_WIDGET(l->data);
-        return nullptr;
+        return premier(bouton, [](GtkWidget *d) { return GTK_IS_LABEL(d); });
     }
 };
 
