@@ -39,6 +39,14 @@ bool recu(const Resultat &r) {
     return attendre([&r] { return r.appels > 0; });
 }
 
+bool tous_recus(const std::vector<Resultat> &resultats) {
+    return attendre([&] {
+        for (const Resultat &r : resultats)
+            if (r.appels == 0) return false;
+        return true;
+    });
+}
+
 // Once no transfer runs and the loop is idle: the callback ran exactly once, on this thread.
 void remis_une_fois(const Resultat &r) {
     ASSERT_TRUE(attendre([] { return api_transferts_en_cours() == 0; }));
@@ -96,11 +104,7 @@ TEST_F(Api, EntetesSelonLeGenreLeJetonEtLaLangue) {
         }
         chemins.push_back(chemin);
     }
-    ASSERT_TRUE(attendre([&] {
-        for (const Resultat &r : resultats)
-            if (r.appels == 0) return false;
-        return true;
-    }));
+    ASSERT_TRUE(tous_recus(resultats));
 
     for (size_t i = 0; i < cas.size(); i++) {
         const Cas &c = cas[i];
@@ -299,40 +303,22 @@ TEST(ApiSansService, ConnexionRefusee) {
 }
 
 TEST_F(Api, TroisRequetesEnMemeTemps) {
-    struct Appel {
-        const char *chemin;
-        int delai_ms;
-        int appels = 0;
-        GThread *fil = nullptr;
-        std::string racine = {};
-    } appels[] = {{"/lent", 400}, {"/rapide", 0}, {"/moyen", 200}};
-    for (Appel &a : appels) {
-        Reponse r = json(200, std::string(R"({"chemin":")") + a.chemin + "\"}");
-        r.delai_ms = a.delai_ms;
-        service.repondre("GET", a.chemin, r);
+    const std::pair<const char *, int> appels[] = {{"/lent", 400}, {"/rapide", 0}, {"/moyen", 200}};
+    auto corps = [](const char *chemin) { return std::string(R"({"chemin":")") + chemin + "\"}"; };
+    std::vector<Resultat> resultats(std::size(appels));
+    for (size_t i = 0; i < std::size(appels); i++) {
+        Reponse r = json(200, corps(appels[i].first));
+        r.delai_ms = appels[i].second;
+        service.repondre("GET", appels[i].first, r);
     }
-    auto fini = [](Response *r, gpointer p) {
-        auto *a = static_cast<Appel *>(p);
-        a->appels++;
-        a->fil = g_thread_self();
-        g_autofree char *texte = r->root ? json_to_string(r->root, FALSE) : nullptr;
-        a->racine = texte ? texte : "";
-    };
-    for (Appel &a : appels)
-        api_get_async(a.chemin, fini, &a);
-    ASSERT_TRUE(attendre([&] {
-        for (const Appel &a : appels)
-            if (a.appels == 0) return false;
-        return true;
-    }));
-    ASSERT_TRUE(attendre([] { return api_transferts_en_cours() == 0; }));
-    vider_boucle();
+    for (size_t i = 0; i < std::size(appels); i++)
+        api_get_async(appels[i].first, noter, &resultats[i]);
+    ASSERT_TRUE(tous_recus(resultats));
 
-    for (const Appel &a : appels) {
-        SCOPED_TRACE(a.chemin);
-        EXPECT_EQ(a.appels, 1);
-        EXPECT_EQ(a.fil, g_thread_self());
-        EXPECT_EQ(a.racine, std::string(R"({"chemin":")") + a.chemin + "\"}");
+    for (size_t i = 0; i < std::size(appels); i++) {
+        SCOPED_TRACE(appels[i].first);
+        remis_une_fois(resultats[i]);
+        EXPECT_EQ(resultats[i].racine, corps(appels[i].first));
     }
 }
 
