@@ -301,7 +301,7 @@ TEST(BoutEnBout, CompteEnVerificationVoitLAvisDansSaLangue) {
     EXPECT_TRUE(contient(l[0], T("Compte en cours de vérification")));
     g_autofree char *avis =
         g_strdup_printf("%s : %s. %s", T("Statut du compte"),
-                        "Checking your SIRET number and insurance certificate",
+                        "Verifying your SIRET number and insurance certificate",
                         T("Nous vérifions votre SIRET et votre assurance sous 24 h."));
     EXPECT_TRUE(contient(l[0], avis));
     EXPECT_EQ(badge(0), "3");
