@@ -1,6 +1,8 @@
 // The demo service: a believable stand-in for the marketplace's API, kept in memory.
 #pragma once
 
+#include "version_annoncee.h"
+
 #include <glib.h>
 #include <httplib.h>
 
@@ -10,7 +12,7 @@ struct DemoOptions {
     std::string dossier;            // state folder: certificate, received PDFs
     gint64 delai_revue = 90;        // seconds from a quote to the advisor's review
     gint64 intervalle_offres = 120; // seconds between two new job requests; 0: none
-    std::string version = "2.0.0";  // what GET /version announces
+    std::string version = CORVANE_DEMO_VERSION; // what GET /version announces
     std::string notes;
     std::string url;
 };
