@@ -12,7 +12,8 @@ struct DemoOptions {
     std::string dossier;            // state folder: certificate, received PDFs
     gint64 delai_revue = 90;        // seconds from a quote to the advisor's review
     gint64 intervalle_offres = 120; // seconds between two new job requests; 0: none
-    std::string version = CORVANE_DEMO_VERSION; // what GET /version announces
+    // what GET /version announces; the program's own version unless told otherwise
+    std::string version = CORVANE_DEMO_VERSION;
     std::string notes;
     std::string url;
 };
