@@ -122,8 +122,11 @@ TEST_F(Liens, InscrireMonEntrepriseOuvreLaPageDInscription) {
 
 // No browser at all: nothing opens and nothing is reported (GLib warnings fail the test).
 TEST_F(Toast, SansNavigateurLesLiensEchouentSansRienDire) {
-    g_autoptr(GAppInfo) navigateur = g_app_info_get_default_for_uri_scheme("https");
-    if (navigateur) GTEST_SKIP() << "this machine has a browser: " << g_app_info_get_id(navigateur);
+    // The test process sees none of the machine's applications.
+    for (const char *schema : {"https", "http"}) {
+        g_autoptr(GAppInfo) navigateur = g_app_info_get_default_for_uri_scheme(schema);
+        ASSERT_EQ(navigateur, nullptr) << g_app_info_get_id(navigateur);
+    }
     connecte();
     gtk_button_clicked(GTK_BUTTON(bouton_de(ecran("principal"), on_web)));
     gtk_button_clicked(GTK_BUTTON(lien_inscription()));
