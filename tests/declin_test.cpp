@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "api/api.h"
 #include "shell/etat.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
@@ -197,6 +198,7 @@ TEST(Declin, Session401) {
     ASSERT_TRUE(attendre_repos());
     verifier_session_expiree();
     vider_boucle();
+    EXPECT_EQ(api_reponses_attendues(), 0);
     EXPECT_EQ(e.compter("GET", "/offres"), avant);
     EXPECT_EQ(u.vus.size(), 1u);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "api/api.h"
 #include "shell/etat.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
@@ -384,6 +385,7 @@ TEST(DevisDialogue, FermerPendantLaSaisie) {
         EXPECT_EQ(A.occupations, 0);
     }
     vider_boucle();
+    EXPECT_EQ(api_reponses_attendues(), 0);
     EXPECT_TRUE(envois(e).empty());
 }
 
@@ -433,6 +435,7 @@ TEST(DevisDialogue, Session401FermeLeDialogue) {
     verifier_session_expiree();
     EXPECT_EQ(A.occupations, 0);
     vider_boucle();
+    EXPECT_EQ(api_reponses_attendues(), 0);
     EXPECT_EQ(e.compter("GET", "/offres"), offres_avant);
 }
 
@@ -454,5 +457,6 @@ TEST(DevisDialogue, FenetreFermeePendantLEnvoi) {
     e.service.relacher();
     ASSERT_TRUE(attendre_repos());
     vider_boucle();
+    EXPECT_EQ(api_reponses_attendues(), 0);
     EXPECT_EQ(e.compter("GET", "/offres"), offres_avant);
 }

@@ -89,6 +89,7 @@ TEST_P(SurLaConnexion, ToutEstTraduitLEmailEnregistreRevientEtLeMotDePasseEstVid
     EXPECT_EQ(texte(A.erreur_connexion), "");
     // The switch itself asks nothing; the next request speaks the new language.
     vider_boucle();
+    EXPECT_EQ(api_reponses_attendues(), 0);
     EXPECT_TRUE(service.requetes().empty());
     gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "secret");
     gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
