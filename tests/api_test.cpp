@@ -126,6 +126,32 @@ TEST_F(Api, EntetesSelonLeGenreLeJetonEtLaLangue) {
     }
 }
 
+// A request counts as delivered only once its callback has returned, and a request that the
+// callback starts is counted before that: the count never touches 0 in between.
+TEST_F(Api, UneRequeteEstRemiseQuandSonRappelARetourne) {
+    struct Vu {
+        int pendant = -1, apres_relance = -1;
+    } vu;
+    EXPECT_EQ(api_reponses_attendues(), 0);
+    api_get_async(
+        "/premiere",
+        [](Response *, gpointer p) {
+            auto *v = static_cast<Vu *>(p);
+            v->pendant = api_reponses_attendues();
+            api_get_async("/relance", nullptr, nullptr);
+            v->apres_relance = api_reponses_attendues();
+        },
+        &vu);
+    EXPECT_EQ(api_reponses_attendues(), 1);
+    ASSERT_TRUE(attendre([&] { return vu.pendant >= 0; }));
+    EXPECT_EQ(vu.pendant, 1);
+    EXPECT_EQ(vu.apres_relance, 2);
+    EXPECT_EQ(api_reponses_attendues(), 1);
+    ASSERT_TRUE(attendre([] { return api_reponses_attendues() == 0; }));
+    ASSERT_EQ(service.requetes().size(), 2u);
+    EXPECT_EQ(service.requetes()[1].chemin, "/relance");
+}
+
 // Sign-out starts POST "/logout" without a callback and clears the token right after.
 TEST_F(Api, LeJetonEtLaLangueSontFigesAuDepart) {
     api_set_token("ancien");

@@ -17,8 +17,9 @@ int g_en_cours;
 bool g_global;
 bool g_nettoyage_differe;
 
-// Requests started whose callback has not returned yet (GUI thread only).
-int g_attendues;
+// Requests started whose callback has not returned yet. Atomic only because a request may
+// be started, and so completed, on another thread's default context.
+std::atomic<int> g_attendues;
 
 // Set by the tests only: a worker's wait between the end of its transfer and handing the
 // answer over, as on a machine too loaded to run the main loop promptly.
@@ -213,7 +214,7 @@ int api_transferts_en_cours() {
 }
 
 int api_reponses_attendues() {
-    return g_attendues;
+    return g_attendues.load();
 }
 
 void api_pause_livraison_tests(int ms) {

@@ -50,8 +50,8 @@ void response_free(Response *response);
 
 // Transfers still running on workers (they keep libcurl's global state alive).
 int api_transferts_en_cours();
-// Requests started on this thread whose answer has not been delivered yet: it counts as
-// delivered once its callback has returned.
+// Requests started whose answer has not been delivered yet: a request counts as delivered
+// once its callback has returned.
 int api_reponses_attendues();
 // For the tests only, never called by the program: each worker waits ms milliseconds between
 // the end of its transfer and handing its answer to the main loop.

@@ -18,7 +18,8 @@ struct Reponse {
     int status = 200;
     std::string corps = {};
     Entetes entetes = {};      // a "Content-Type" here types the body
-    int delai_ms = 0;          // wait before answering (the request is recorded at once)
+    int delai_ms = 0;          // wait before answering (the request is recorded at once), for
+                               // tests of time itself: to keep a request in flight, retenir
     bool retenir = false;      // hold the answer until the test calls relacher()
     bool couper_corps = false; // announce the whole body, send half of it, close
     bool couper_envoi = false; // read the head and a little of the body, then reset the
