@@ -196,24 +196,23 @@ TEST_P(Adresses, TelechargerOuvreLAdresseWebOuLaPageDuLogiciel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, Adresses,
-    testing::Values(CasAdresse{"Https", R"("https://dl.corvane.me/CorvanePro-2.1.0.exe")",
-                               "https://dl.corvane.me/CorvanePro-2.1.0.exe"},
-                    CasAdresse{"Http", R"("http://127.0.0.1:9/setup.exe?v=2.1.0")",
-                               "http://127.0.0.1:9/setup.exe?v=2.1.0"},
-                    CasAdresse{"Absente", nullptr, LOGICIEL}, CasAdresse{"Nulle", "null", LOGICIEL},
-                    CasAdresse{"Nombre", "42", LOGICIEL}, CasAdresse{"Vide", R"("")", LOGICIEL},
-                    CasAdresse{"Fichier", R"("file:///etc/passwd")", LOGICIEL},
-                    CasAdresse{"Ftp", R"("ftp://dl.corvane.me/x.exe")", LOGICIEL},
-                    CasAdresse{"Script", R"j("javascript:alert(1)")j", LOGICIEL},
-                    CasAdresse{"Relative", R"("/telechargement/x.exe")", LOGICIEL},
-                    CasAdresse{"Commande", R"("--help")", LOGICIEL},
-                    // Whatever follows a line break or a blank would reach the handler too.
-                    CasAdresse{"RetourALaLigne",
-                               R"("https://dl.corvane.me/x.exe\r\nX-Autre: 1")", LOGICIEL},
-                    CasAdresse{"Espace", R"("https://dl.corvane.me/x.exe --help")", LOGICIEL},
-                    CasAdresse{"Tabulation", R"("https://dl.corvane.me/\tx.exe")", LOGICIEL},
-                    CasAdresse{"Echappement", R"("https://dl.corvane.me/\u001b[2Jx.exe")",
-                               LOGICIEL}),
+    testing::Values(
+        CasAdresse{"Https", R"("https://dl.corvane.me/CorvanePro-2.1.0.exe")",
+                   "https://dl.corvane.me/CorvanePro-2.1.0.exe"},
+        CasAdresse{"Http", R"("http://127.0.0.1:9/setup.exe?v=2.1.0")",
+                   "http://127.0.0.1:9/setup.exe?v=2.1.0"},
+        CasAdresse{"Absente", nullptr, LOGICIEL}, CasAdresse{"Nulle", "null", LOGICIEL},
+        CasAdresse{"Nombre", "42", LOGICIEL}, CasAdresse{"Vide", R"("")", LOGICIEL},
+        CasAdresse{"Fichier", R"("file:///etc/passwd")", LOGICIEL},
+        CasAdresse{"Ftp", R"("ftp://dl.corvane.me/x.exe")", LOGICIEL},
+        CasAdresse{"Script", R"j("javascript:alert(1)")j", LOGICIEL},
+        CasAdresse{"Relative", R"("/telechargement/x.exe")", LOGICIEL},
+        CasAdresse{"Commande", R"("--help")", LOGICIEL},
+        // Whatever follows a line break or a blank would reach the handler too.
+        CasAdresse{"RetourALaLigne", R"("https://dl.corvane.me/x.exe\r\nX-Autre: 1")", LOGICIEL},
+        CasAdresse{"Espace", R"("https://dl.corvane.me/x.exe --help")", LOGICIEL},
+        CasAdresse{"Tabulation", R"("https://dl.corvane.me/\tx.exe")", LOGICIEL},
+        CasAdresse{"Echappement", R"("https://dl.corvane.me/\u001b[2Jx.exe")", LOGICIEL}),
     [](const testing::TestParamInfo<CasAdresse> &i) { return std::string(i.param.nom); });
 
 TEST_F(Banniere, PlusTardLaCacheEtLaGardeConnue) {
