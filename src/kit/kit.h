@@ -14,7 +14,7 @@ inline constexpr int LIGNE_SAUTS = 2;     // line breaks kept in a one-line text
 inline constexpr size_t TEXTE_MAX = 2000; // characters of a wrapping text kept
 inline constexpr int TEXTE_SAUTS = 50;    // line breaks kept in a wrapping text
 inline constexpr size_t MOT_MAX = 100;    // characters without a break before one is offered
-inline constexpr guint CHIPS_MAX = 20;
+inline constexpr guint CHIPS_MAX = 8; // trades shown on a card; real job requests name one to four
 
 // texte (may be null or invalid UTF-8) cut after max characters or sauts line breaks, with
 // "…" where it was cut; with casser, a zero-width space after every MOT_MAX characters
