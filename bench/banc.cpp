@@ -251,14 +251,21 @@ std::string rapport(const Stat &a, const Stat &b) {
     return t;
 }
 
+// Padded to a width in characters, not bytes (the figures hold "–" and "→").
+std::string colonne(const std::string &t, long largeur) {
+    long n = g_utf8_strlen(t.c_str(), -1);
+    return t + std::string(static_cast<size_t>(std::max(1L, largeur - n)), ' ');
+}
+
 void ligne(const char *quoi, const Stat &a, const Stat &b, const char *unite) {
-    printf("  %-28s %-30s %-30s %s\n", quoi, montrer(a, unite).c_str(), montrer(b, unite).c_str(),
-           rapport(a, b).c_str());
+    printf("  %s%s%s%s\n", colonne(quoi, 26).c_str(), colonne(montrer(a, unite), 30).c_str(),
+           colonne(montrer(b, unite), 30).c_str(), rapport(a, b).c_str());
     fflush(stdout);
 }
 
 void entete(const char *titre, const char *programme, const char *plancher) {
-    printf("\n%s\n  %-28s %-30s %-30s %s\n", titre, "", programme, plancher, "ratio");
+    printf("\n%s\n  %s%s%s%s\n", titre, colonne("", 26).c_str(), colonne(programme, 30).c_str(),
+           colonne(plancher, 30).c_str(), "ratio");
 }
 
 // ---- The program's side of a list measure, in a child process: the real program, signed in
@@ -420,6 +427,10 @@ int main(int argc, char **argv) {
     printf("corvane-bench: medians [min–max]; ratio = program ÷ floor of the medians\n");
     if (departs) {
         std::vector<Valeurs> prog, nue;
+        // One start of each first, unmeasured: the first start of a session also starts the
+        // accessibility bus and fills the page cache.
+        depart(d, damage_ev, programme, &service);
+        depart(d, damage_ev, CORVANE_FENETRE_NUE, nullptr);
         for (int t = 0; t < tours_depart; t++) {
             // Alternated, so that the machine's load falls on both alike.
             prog.push_back(depart(d, damage_ev, programme, &service));
