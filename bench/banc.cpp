@@ -488,6 +488,8 @@ int main(int argc, char **argv) {
                 ligne("one element changed", stat(prog, "change"), stat(plancher, "change"), "ms");
                 ligne("  longest stall", stat(prog, "change_bloc"), stat(plancher, "change_bloc"),
                       "ms");
+                ligne("RSS before the answer", stat(prog, "rss_vide"), stat(plancher, "rss_vide"),
+                      "MiB");
                 ligne("RSS, list shown", stat(prog, "rss"), stat(plancher, "rss"), "MiB");
                 ligne("  of which the list", stat(prog, "delta"), stat(plancher, "delta"), "MiB");
             }

@@ -201,7 +201,6 @@ GtkWidget *rangee(JsonNode *e) {
     gtk_list_box_row_set_activatable(GTK_LIST_BOX_ROW(r), FALSE);
     gtk_list_box_row_set_selectable(GTK_LIST_BOX_ROW(r), FALSE);
     gtk_container_add(GTK_CONTAINER(r), c);
-    gtk_widget_show_all(r);
     return r;
 }
 
@@ -223,11 +222,16 @@ void recevoir(JsonNode *racine) {
             JsonNode *e = json_array_get_element(nouveaux, k);
             if (json_node_equal(e, json_array_get_element(anciens, k))) continue;
             gtk_widget_destroy(GTK_WIDGET(gtk_list_box_get_row_at_index(GTK_LIST_BOX(g_liste), k)));
-            gtk_list_box_insert(GTK_LIST_BOX(g_liste), rangee(e), static_cast<int>(k));
+            GtkWidget *r = rangee(e);
+            gtk_list_box_insert(GTK_LIST_BOX(g_liste), r, static_cast<int>(k));
+            gtk_widget_show_all(r);
         }
     } else {
+        // Added hidden and shown in one walk: each row shown as it joins a mapped list would
+        // be styled and sized one by one.
         for (guint k = 0; k < n; k++)
             gtk_container_add(GTK_CONTAINER(g_liste), rangee(json_array_get_element(nouveaux, k)));
+        gtk_widget_show_all(g_liste);
     }
     if (g_dernier) json_node_unref(g_dernier);
     g_dernier = json_node_ref(racine);
