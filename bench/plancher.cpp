@@ -212,8 +212,28 @@ JsonArray *elements(JsonNode *racine) {
              : nullptr;
 }
 
+// What the program's list shows before its first answer, which that answer replaces.
+GtkWidget *g_vide;
+
+void vide_montrer() {
+    GtkWidget *b = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
+    css(b, "vide");
+    GtkWidget *i = image("mail-read-symbolic", 48);
+    css(i, "vide-icone");
+    mettre(b, i);
+    mettre(b, texte("Aucun appel d’offres en attente", "vide-titre", true));
+    mettre(b, texte("Dès qu’un projet de votre zone correspond à vos métiers, votre conseiller "
+                    "vous le transmet ici et par email.",
+                    "discret", true));
+    g_vide = gtk_list_box_row_new();
+    gtk_container_add(GTK_CONTAINER(g_vide), b);
+    gtk_container_add(GTK_CONTAINER(g_liste), g_vide);
+}
+
 // Each card built once: only what differs from the last answer is built again.
 void recevoir(JsonNode *racine) {
+    if (g_vide) gtk_widget_destroy(g_vide);
+    g_vide = nullptr;
     JsonArray *nouveaux = elements(racine);
     JsonArray *anciens = g_dernier ? elements(g_dernier) : nullptr;
     guint n = json_array_get_length(nouveaux);
@@ -310,6 +330,7 @@ int main(int argc, char **argv) {
     gtk_list_box_set_selection_mode(GTK_LIST_BOX(g_liste), GTK_SELECTION_NONE);
     gtk_container_add(GTK_CONTAINER(defil), g_liste);
     mettre(contenu, defil, true);
+    vide_montrer();
     mettre(ecran, contenu, true);
     gtk_container_add(GTK_CONTAINER(g_fenetre), ecran);
     gtk_widget_show_all(g_fenetre);
