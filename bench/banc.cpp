@@ -116,6 +116,9 @@ Enfant lancer(const std::vector<std::string> &args, const std::vector<std::strin
         close(tube[1]);
         for (const std::string &e : env)
             putenv(const_cast<char *>(e.c_str()));
+        // Neither the display connection nor the service's socket goes to the child.
+        for (int fd = 3; fd < 1024; fd++)
+            close(fd);
         execv(argv[0], argv.data());
         _exit(127);
     }

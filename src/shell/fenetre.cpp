@@ -10,9 +10,8 @@
 #include "shell/session.h"
 #include "shell/toast.h"
 
-#include <algorithm>
 #include <initializer_list>
-#include <vector>
+#include <iterator>
 
 namespace {
 
@@ -271,7 +270,7 @@ void principal_oublier() {
 
 gboolean principal_au_repos(gpointer) {
     g_principal_source = 0;
-    principal_construire();
+    principal_joindre();
     return G_SOURCE_REMOVE;
 }
 
@@ -343,22 +342,22 @@ void construire_ui_premier() {
     construire(true);
 }
 
-void principal_construire() {
+void principal_joindre() {
     principal_attente_finir();
     if (!g_principal) return;
     GtkWidget *principal = g_principal;
     g_principal = nullptr;
     gtk_stack_add_named(GTK_STACK(A.pile), principal, "principal");
     g_object_unref(principal);
-    // What shows was set while it waited (the busy spinner, the badges); the rest shows now.
-    bool spinner = A.spinner && gtk_widget_get_visible(A.spinner);
-    std::vector<GtkWidget *> badges;
-    for (GtkWidget *c : A.compteurs)
-        if (c && gtk_widget_get_visible(c)) badges.push_back(c);
+    // The busy spinner and the badges keep what was set while it waited; the rest shows now.
+    bool spinner = gtk_widget_get_visible(A.spinner);
+    bool badges[std::size(A.compteurs)];
+    for (size_t i = 0; i < std::size(A.compteurs); i++)
+        badges[i] = gtk_widget_get_visible(A.compteurs[i]);
     gtk_widget_show_all(principal);
     gtk_widget_set_visible(A.spinner, spinner);
-    for (GtkWidget *c : A.compteurs)
-        gtk_widget_set_visible(c, std::find(badges.begin(), badges.end(), c) != badges.end());
+    for (size_t i = 0; i < std::size(A.compteurs); i++)
+        gtk_widget_set_visible(A.compteurs[i], badges[i]);
 }
 
 gboolean reconstruire(gpointer) {

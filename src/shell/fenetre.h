@@ -7,5 +7,5 @@ void construire_ui();
 // The first activation's build: the main screen follows the sign-in screen's first frame.
 void construire_ui_premier();
 // Puts the main screen into the window now when it is still waiting; nothing otherwise.
-void principal_construire();
+void principal_joindre();
 gboolean reconstruire(gpointer data);

@@ -123,7 +123,7 @@ void montrer_principal(JsonObject *profil) {
         A.profil = json_node_alloc();
         json_node_init_object(A.profil, profil);
     }
-    principal_construire();
+    principal_joindre();
     A.connecte = 1;
     remplir_profil();
     if (A.pile) gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "principal");
