@@ -1,10 +1,13 @@
-# The commands of the README: `make run`, `make test` and `make install`.
-BUILD      ?= build
-TEST_BUILD ?= build-test
-JOBS       ?= 4
-PREFIX     ?= /usr/local
+# The commands of the README: `make run`, `make test` and `make install`; and `make bench`.
+BUILD       ?= build
+TEST_BUILD  ?= build-test
+BENCH_BUILD ?= build-bench
+JOBS        ?= 4
+PREFIX      ?= /usr/local
+# For instance BENCH_OPTIONS="--n 10,100 --runs 5" (corvane-bench --help).
+BENCH_OPTIONS ?=
 
-.PHONY: all deps build run test install clean
+.PHONY: all deps build run test install bench clean
 
 all: build
 
@@ -27,5 +30,12 @@ test: deps
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# A release build of its own, run under its own virtual display and D-Bus session.
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=OFF
+	cmake --build $(BENCH_BUILD)
+	xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- \
+	    $(BENCH_BUILD)/bench/corvane-bench $(BENCH_OPTIONS)
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD)
