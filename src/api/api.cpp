@@ -98,12 +98,13 @@ curl_mime *formulaire_devis(CURL *h, const Job *job) {
 
 void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
     auto *job = static_cast<Job *>(task_data);
-    Response *r = g_new0(Response, 1);
+    Response *r = nullptr;
     {
         g_autoptr(GString) buffer = g_string_new(nullptr);
         g_autoptr(CURL) h = curl_easy_init();
         g_autoptr(curl_mime) form = nullptr;
         if (!h) {
+            r = g_new0(Response, 1);
             r->error = g_strdup(curl_easy_strerror(CURLE_FAILED_INIT));
         } else {
             curl_easy_setopt(h, CURLOPT_URL, job->url);
@@ -126,16 +127,12 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
 
             CURLcode rc = curl_easy_perform(h);
             if (rc != CURLE_OK) {
+                r = g_new0(Response, 1);
                 r->error = g_strdup(curl_easy_strerror(rc));
             } else {
-                curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &r->status);
-                if (buffer->len > 0) {
-                    g_autoptr(JsonParser) parser = json_parser_new();
-                    if (json_parser_load_from_data(parser, buffer->str,
-                                                   static_cast<gssize>(buffer->len), nullptr) &&
-                        json_parser_get_root(parser))
-                        r->root = json_node_copy(json_parser_get_root(parser));
-                }
+                long status = 0;
+                curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+                r = api_reponse_lire(status, buffer->str, buffer->len);
             }
         }
     }
@@ -242,6 +239,18 @@ void api_post_devis_async(gint64 offre_id, const char *montant_ttc, const char *
     job->message = g_strdup(message);
     job->pdf = g_strdup(pdf);
     job_start(job);
+}
+
+Response *api_reponse_lire(long status, const char *corps, gsize longueur) {
+    Response *r = g_new0(Response, 1);
+    r->status = status;
+    if (corps && longueur > 0) {
+        g_autoptr(JsonParser) parser = json_parser_new();
+        if (json_parser_load_from_data(parser, corps, static_cast<gssize>(longueur), nullptr) &&
+            json_parser_get_root(parser))
+            r->root = json_node_copy(json_parser_get_root(parser));
+    }
+    return r;
 }
 
 void response_free(Response *response) {
