@@ -1,6 +1,8 @@
 #include "api/api.h"
 
 #include <csignal>
+#include <cstring>
+#include <vector>
 #include <gio/gio.h>
 
 namespace {
@@ -241,14 +243,52 @@ void api_post_devis_async(gint64 offre_id, const char *montant_ttc, const char *
     job_start(job);
 }
 
+namespace {
+
+// Escapes such as "\ud800" parse into bytes that are not UTF-8, which GTK refuses to show:
+// such strings get the replacement character, as broken bytes of the body do. Walked
+// without recursion, whatever the depth.
+void textes_reparer(JsonNode *racine) {
+    std::vector<JsonNode *> pile = {racine};
+    while (!pile.empty()) {
+        JsonNode *n = pile.back();
+        pile.pop_back();
+        if (JSON_NODE_HOLDS_OBJECT(n)) {
+            g_autoptr(GList) valeurs = json_object_get_values(json_node_get_object(n));
+            for (GList *v = valeurs; v; v = v->next)
+                pile.push_back(static_cast<JsonNode *>(v->data));
+        } else if (JSON_NODE_HOLDS_ARRAY(n)) {
+            JsonArray *a = json_node_get_array(n);
+            for (guint i = 0; i < json_array_get_length(a); i++)
+                pile.push_back(json_array_get_element(a, i));
+        } else if (JSON_NODE_HOLDS_VALUE(n) && json_node_get_value_type(n) == G_TYPE_STRING) {
+            const char *texte = json_node_get_string(n);
+            if (!g_utf8_validate(texte, -1, nullptr)) {
+                g_autofree char *valide = g_utf8_make_valid(texte, -1);
+                json_node_set_string(n, valide);
+            }
+        }
+    }
+}
+
+} // namespace
+
 Response *api_reponse_lire(long status, const char *corps, gsize longueur) {
     Response *r = g_new0(Response, 1);
     r->status = status;
-    if (corps && longueur > 0) {
-        g_autoptr(JsonParser) parser = json_parser_new();
-        if (json_parser_load_from_data(parser, corps, static_cast<gssize>(longueur), nullptr) &&
-            json_parser_get_root(parser))
-            r->root = json_node_copy(json_parser_get_root(parser));
+    if (!corps || longueur == 0) return r;
+    // JSON is UTF-8; broken bytes (a NUL too) become the replacement character.
+    g_autofree char *repare = nullptr;
+    if (!g_utf8_validate_len(corps, longueur, nullptr)) {
+        repare = g_utf8_make_valid(corps, static_cast<gssize>(longueur));
+        corps = repare;
+        longueur = strlen(repare);
+    }
+    g_autoptr(JsonParser) parser = json_parser_new();
+    if (json_parser_load_from_data(parser, corps, static_cast<gssize>(longueur), nullptr) &&
+        json_parser_get_root(parser)) {
+        r->root = json_node_copy(json_parser_get_root(parser));
+        textes_reparer(r->root);
     }
     return r;
 }
