@@ -1,12 +1,12 @@
 #include "api/api.h"
 
 #include <csignal>
-#include <cstring>
-#include <vector>
 #include <gio/gio.h>
 
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
