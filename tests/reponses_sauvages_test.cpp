@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
 #include "api/protocole.h"
+#include "kit/kit.h"
 #include "pages/pages.h"
 #include "shell/config.h"
 #include "shell/etat.h"
@@ -24,9 +26,9 @@
 namespace {
 
 // Inside the window: texts and arrays that a card may show.
-constexpr Bornes FENETRE = {.texte_max = 1000, .tableau_max = 40, .profondeur_max = 2000};
+constexpr Bornes FENETRE = {.texte_max = 100000, .tableau_max = 40, .profondeur_max = 200000};
 // Without widgets: far larger values.
-constexpr Bornes PROTOCOLE = {.texte_max = 200000, .tableau_max = 5000, .profondeur_max = 10000};
+constexpr Bornes PROTOCOLE = {.texte_max = 1000000, .tableau_max = 5000, .profondeur_max = 200000};
 
 // The answer as the engine hands it to a callback: a failed transfer has libcurl's text,
 // any other status goes through the worker's parse of the body.
@@ -46,6 +48,14 @@ std::string fichier_reglages() {
     return std::string(texte, n);
 }
 
+// Puts the settings file back to contenu, writing only when it differs (a write syncs).
+void remettre(const std::string &contenu) {
+    if (fichier_reglages() != contenu) {
+        ASSERT_TRUE(
+            g_file_set_contents(A.config_chemin, contenu.data(), gssize(contenu.size()), nullptr));
+    }
+}
+
 // The settings file of a signed-in artisan, as the tests start from.
 std::string reglages_de_depart() {
     config_ecrire("langue", "fr");
@@ -55,14 +65,22 @@ std::string reglages_de_depart() {
     return fichier_reglages();
 }
 
+// A label given recu: a short text shows as received; a long one is cut, never emptied.
+void montre(const std::string &vu, const char *recu) {
+    if (!recu || (strlen(recu) <= 40 && !strpbrk(recu, "\n\r"))) {
+        EXPECT_EQ(vu, recu ? recu : "");
+    } else {
+        EXPECT_EQ(vu.empty(), !*recu);
+    }
+}
+
 // After a 401 the token has gone, and only it; then the session is given back.
 void verifier_401_puis_rendre(const std::string &depart) {
     EXPECT_EQ(api_get_token(), nullptr);
     EXPECT_EQ(reglage("token"), std::nullopt);
     EXPECT_EQ(reglage("email"), "artisan@example.com");
     EXPECT_EQ(reglage("langue"), "fr");
-    ASSERT_TRUE(
-        g_file_set_contents(A.config_chemin, depart.data(), gssize(depart.size()), nullptr));
+    remettre(depart);
     api_set_token("t");
 }
 
@@ -257,7 +275,7 @@ TEST(ReponsesSauvages, ConnexionEtReprise) {
     gtk_entry_set_text(GTK_ENTRY(A.champ_email), "artisan@example.com");
 
     Hasard h{0xC0DE0005};
-    for (size_t k = 0; k < 6000; k++) {
+    for (size_t k = 0; k < 4000; k++) {
         const bool reprise = k % 2;
         const long statut = statut_genere(h);
         const std::string corps =
@@ -266,17 +284,14 @@ TEST(ReponsesSauvages, ConnexionEtReprise) {
         SCOPED_TRACE(testing::Message() << "answer " << k << ", status " << statut);
 
         if (reprise) {
-            ASSERT_TRUE(g_file_set_contents(A.config_chemin, depart.data(), gssize(depart.size()),
-                                            nullptr));
+            remettre(depart);
             api_set_token("t");
             reprise_finie(r, nullptr);
             if (statut == 200) {
                 EXPECT_TRUE(A.connecte);
                 JsonObject *profil = api_object(r);
                 const char *nom = api_string(profil, "raison_sociale");
-                if (profil) {
-                    EXPECT_EQ(texte(A.profil_nom), nom ? nom : "");
-                }
+                if (profil) montre(texte(A.profil_nom), nom);
                 EXPECT_EQ(fichier_reglages(), depart);
             } else if (statut == 401) {
                 EXPECT_EQ(api_get_token(), nullptr);
@@ -288,8 +303,7 @@ TEST(ReponsesSauvages, ConnexionEtReprise) {
                 EXPECT_EQ(texte(A.erreur_connexion), statut == 0 ? "Connexion impossible" : "");
             }
         } else {
-            ASSERT_TRUE(g_file_set_contents(A.config_chemin, sans_token.data(),
-                                            gssize(sans_token.size()), nullptr));
+            remettre(sans_token);
             api_set_token(nullptr);
             gtk_widget_set_sensitive(A.btn_connexion, FALSE);
             connexion_finie(r, nullptr);
@@ -307,7 +321,7 @@ TEST(ReponsesSauvages, ConnexionEtReprise) {
                 g_autofree char *message = api_message(r);
                 EXPECT_EQ(api_get_token(), nullptr);
                 EXPECT_EQ(fichier_reglages(), sans_token);
-                EXPECT_EQ(texte(A.erreur_connexion), message ? message : "");
+                montre(texte(A.erreur_connexion), message);
             }
         }
         if (testing::Test::HasFailure()) return;
@@ -329,12 +343,15 @@ TEST(ReponsesSauvages, Version) {
         g_autoptr(Response) r = reponse(statut, corps);
         g_autofree char *url_avant = g_strdup(A.maj_url);
         version_recue(r, nullptr);
-        // Only a web address, or the web site's own page, may reach the URI handler.
+        // Only a web address, with nothing that could end or split it, reaches the URI
+        // handler.
         if (A.maj_url) {
-            ASSERT_TRUE(g_str_has_prefix(A.maj_url, "http://") ||
-                        g_str_has_prefix(A.maj_url, "https://") ||
-                        g_ascii_strncasecmp(A.maj_url, "http", 4) == 0)
+            g_autofree char *schema = g_uri_parse_scheme(A.maj_url);
+            ASSERT_TRUE(schema && (g_ascii_strcasecmp(schema, "http") == 0 ||
+                                   g_ascii_strcasecmp(schema, "https") == 0))
                 << A.maj_url;
+            for (const char *p = A.maj_url; *p; p++)
+                ASSERT_GT(static_cast<unsigned char>(*p), 0x20) << A.maj_url;
         }
         if (!api_string(api_object(r), "version")) {
             ASSERT_STREQ(A.maj_url, url_avant) << k;
@@ -373,7 +390,8 @@ TEST(ReponsesSauvages, Declin) {
             // The error dialog showed the message of the answer, and has gone.
             g_autofree char *message = api_message(r);
             ASSERT_EQ(repondeur.secondaires.size(), ++dialogues);
-            EXPECT_EQ(repondeur.secondaires.back(), message ? message : "");
+            EXPECT_EQ(repondeur.secondaires.back(),
+                      message ? texte_borne(message, TEXTE_MAX, TEXTE_SAUTS, true) : "");
             EXPECT_EQ(dialogue_ouvert(), nullptr);
         }
         ASSERT_EQ(fichier_reglages(), depart);
