@@ -1,9 +1,13 @@
-# The two commands of the README: `make run` and `make test`.
+# The commands of the README: `make run`, `make test`, and on demand `make fuzz` and `make soak`.
 BUILD      ?= build
 TEST_BUILD ?= build-test
 JOBS       ?= 4
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 120
+SOAK_BUILD ?= build-soak
+SOAK_CYCLES ?= 1000
 
-.PHONY: all deps build run test clean
+.PHONY: all deps build run test fuzz soak clean
 
 all: build
 
@@ -22,5 +26,20 @@ test: deps
 	cmake --build $(TEST_BUILD)
 	./scripts/run-tests $(TEST_BUILD) $(JOBS)
 
+# libFuzzer over every reader of an answer, FUZZ_SECONDS long (0: until stopped).
+fuzz:
+	./scripts/install-deps --fuzz
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
+	    -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) --target corvane-fuzz-reponses
+	./scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# SOAK_CYCLES refresh cycles in a release build, with the memory figures.
+soak: deps
+	cmake -S . -B $(SOAK_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(SOAK_BUILD) --target corvane-tests
+	CORVANE_SOAK_CYCLES=$(SOAK_CYCLES) xvfb-run -a -s "-screen 0 1600x1000x24" \
+	    dbus-run-session -- $(SOAK_BUILD)/tests/corvane-tests --gtest_filter='Endurance.*'
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(SOAK_BUILD)
