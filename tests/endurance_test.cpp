@@ -181,6 +181,12 @@ TEST(Endurance, CyclesDeRafraichissement) {
             widgets_repere = vivants.n;
             repere = memoire();
         }
+        if (c % periode == 0 && cycles >= 1000) {
+            const Memoire m = memoire();
+            printf("cycle %d: %ld live widgets, heap %ld KiB, resident %ld KiB\n", c, vivants.n,
+                   m.tas, m.rss);
+            fflush(stdout);
+        }
     }
     // The same lists: as many widgets as at the first landmark.
     EXPECT_EQ(vivants.n, widgets_repere);
