@@ -76,7 +76,12 @@ std::string texte_borne(const char *texte, size_t max, int sauts, bool casser) {
 void label_texte(GtkWidget *l, const char *texte) {
     GtkLabel *lab = GTK_LABEL(l);
     if (gtk_label_get_line_wrap(lab)) {
-        gtk_label_set_text(lab, texte_borne(texte, TEXTE_MAX, TEXTE_SAUTS, true).c_str());
+        std::string t = texte_borne(texte, TEXTE_MAX, TEXTE_SAUTS, true);
+        // GTK measures a wrapping label's minimum width by laying it out at width 0, a line
+        // per character for a long text; a minimum of a few words spares that.
+        bool longue = g_utf8_strlen(t.c_str(), -1) > TEXTE_LONG;
+        gtk_label_set_width_chars(lab, longue ? TEXTE_LONG_LARGEUR : -1);
+        gtk_label_set_text(lab, t.c_str());
         return;
     }
     std::string t = texte_borne(texte, LIGNE_MAX, LIGNE_SAUTS, false);

@@ -8,12 +8,14 @@
 
 // What a label may show of a received text, which can be anything: no text may ask the
 // window for more than X can hold (32767 px), nor keep pango busy for seconds.
-inline constexpr long LIGNE_SEUIL = 48;   // characters; a longer one-line text ellipsizes
-inline constexpr size_t LIGNE_MAX = 200;  // characters of a one-line text kept
-inline constexpr int LIGNE_SAUTS = 2;     // line breaks kept in a one-line text
-inline constexpr size_t TEXTE_MAX = 2000; // characters of a wrapping text kept
-inline constexpr int TEXTE_SAUTS = 50;    // line breaks kept in a wrapping text
-inline constexpr size_t MOT_MAX = 100;    // characters without a break before one is offered
+inline constexpr long LIGNE_SEUIL = 48;       // characters; a longer one-line text ellipsizes
+inline constexpr size_t LIGNE_MAX = 200;      // characters of a one-line text kept
+inline constexpr int LIGNE_SAUTS = 2;         // line breaks kept in a one-line text
+inline constexpr size_t TEXTE_MAX = 2000;     // characters of a wrapping text kept
+inline constexpr int TEXTE_SAUTS = 50;        // line breaks kept in a wrapping text
+inline constexpr size_t MOT_MAX = 100;        // characters without a break before one is offered
+inline constexpr long TEXTE_LONG = 300;       // characters; a longer wrapping text gets a minimum
+inline constexpr int TEXTE_LONG_LARGEUR = 20; // width, in characters
 inline constexpr guint CHIPS_MAX = 8; // trades shown on a card; real job requests name one to four
 
 // texte (may be null or invalid UTF-8) cut after max characters or sauts line breaks, with

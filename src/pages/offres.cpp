@@ -139,7 +139,7 @@ void offres_recues(Response *resp, gpointer tag) {
     }
 
     JsonArray *offres = api_member_array(o, "offres");
-    guint n = offres ? json_array_get_length(offres) : 0;
+    guint n = offres ? MIN(json_array_get_length(offres), CARTES_MAX) : 0;
     if (valide && n == 0)
         etat_vide(liste, "mail-read-symbolic", T("Aucun appel d’offres en attente"),
                   T("Dès qu’un projet de votre zone correspond à vos métiers, votre conseiller "
