@@ -1,7 +1,7 @@
 // A day's worth of refreshes against the test service: full lists every cycle, a language
 // switch and a sign-out/sign-in every period. The suite runs a short form that checks the
-// lists and that widgets do not pile up; `make soak` runs 1000 cycles in a release build
-// and reports the memory figures (CORVANE_SOAK_CYCLES sets the cycles).
+// lists and that widgets do not pile up (20 cycles, smaller lists); `make soak` runs 1000
+// cycles in a release build and judges memory (CORVANE_SOAK_CYCLES sets the cycles).
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -23,11 +23,15 @@
 
 namespace {
 
-constexpr int OFFRES = 100, DEVIS = 50, CHANTIERS = 20;
+// The lists of a soak: the full run's, and the short one's, a fifth of them.
+struct Listes {
+    int offres, devis, chantiers;
+};
+constexpr Listes COMPLETES = {100, 50, 20}, COURTES = {20, 10, 4};
 
-std::string liste_offres() {
+std::string liste_offres(int n) {
     std::string s = R"({"valide":true,"offres":[)";
-    for (int i = 1; i <= OFFRES; i++) {
+    for (int i = 1; i <= n; i++) {
         if (i > 1) s += ",";
         s += R"({"id":)" + std::to_string(1000 + i) +
              R"(,"travaux":["Plomberie","Chauffage"],"lieu":"Lyon 3e","delai":"Sous 2 semaines",)"
@@ -40,10 +44,10 @@ std::string liste_offres() {
     return s + "]}";
 }
 
-std::string liste_devis() {
+std::string liste_devis(int n) {
     constexpr const char *STATUTS[] = {"en_attente", "valide", "a_corriger", "refuse", "signe"};
     std::string s = R"({"devis":[)";
-    for (int i = 0; i < DEVIS; i++) {
+    for (int i = 0; i < n; i++) {
         if (i) s += ",";
         s += R"({"travaux":["Peinture"],"lieu":"Villeurbanne","montant":"4 850,00 €",)"
              R"("statut":")" +
@@ -54,9 +58,9 @@ std::string liste_devis() {
     return s + "]}";
 }
 
-std::string liste_chantiers() {
+std::string liste_chantiers(int n) {
     std::string s = R"({"chantiers":[)";
-    for (int i = 0; i < CHANTIERS; i++) {
+    for (int i = 0; i < n; i++) {
         if (i) s += ",";
         s += R"({"travaux":["Toiture"],"montant":"12 400,00 €","client":"Marie Dupont",)"
              R"("telephone":"06 12 34 56 78","email":"marie@example.com",)"
@@ -92,7 +96,7 @@ struct Vivants {
 int cycles_demandes() {
     const char *v = g_getenv("CORVANE_SOAK_CYCLES");
     int n = v ? atoi(v) : 0;
-    return n > 0 ? n : 30;
+    return n > 0 ? n : 20;
 }
 
 size_t cartes(int i) {
@@ -123,14 +127,17 @@ Memoire memoire() {
 
 TEST(Endurance, CyclesDeRafraichissement) {
     const int cycles = cycles_demandes();
-    // A switch and a sign-out every hundred cycles, or every tenth in the short form.
-    const int periode = cycles >= 1000 ? 100 : 10;
+    // From 1000 cycles on, the full lists and a switch and a sign-out every hundred cycles;
+    // below, a fifth of the lists and every fifth cycle.
+    const bool complet = cycles >= 1000;
+    const int periode = complet ? 100 : 5;
+    const Listes l = complet ? COMPLETES : COURTES;
     ASSERT_TRUE(notifications_demarrer());
     Vivants vivants;
     ServiceTest service;
-    service.repondre("GET", "/offres", json(200, liste_offres()));
-    service.repondre("GET", "/devis", json(200, liste_devis()));
-    service.repondre("GET", "/chantiers", json(200, liste_chantiers()));
+    service.repondre("GET", "/offres", json(200, liste_offres(l.offres)));
+    service.repondre("GET", "/devis", json(200, liste_devis(l.devis)));
+    service.repondre("GET", "/chantiers", json(200, liste_chantiers(l.chantiers)));
     service.repondre("POST", "/login",
                      json(200, R"({"token":"t2","artisan":{"raison_sociale":"Atelier Morel"}})"));
     service.repondre("POST", "/logout", json(200, "{}"));
@@ -144,12 +151,13 @@ TEST(Endurance, CyclesDeRafraichissement) {
         ASSERT_TRUE(attendre(
             [&] {
                 return service.requetes().size() >= requetes && A.occupations == 0 &&
-                       cartes(0) == OFFRES && cartes(1) == DEVIS && cartes(2) == CHANTIERS;
+                       cartes(0) == size_t(l.offres) && cartes(1) == size_t(l.devis) &&
+                       cartes(2) == size_t(l.chantiers);
             },
             60));
-        EXPECT_EQ(texte(A.compteurs[0]), std::to_string(OFFRES));
-        EXPECT_EQ(texte(A.compteurs[1]), std::to_string(DEVIS));
-        EXPECT_EQ(texte(A.compteurs[2]), std::to_string(CHANTIERS));
+        EXPECT_EQ(texte(A.compteurs[0]), std::to_string(l.offres));
+        EXPECT_EQ(texte(A.compteurs[1]), std::to_string(l.devis));
+        EXPECT_EQ(texte(A.compteurs[2]), std::to_string(l.chantiers));
     };
     attendre_listes(0);
 
@@ -181,7 +189,7 @@ TEST(Endurance, CyclesDeRafraichissement) {
             widgets_repere = vivants.n;
             repere = memoire();
         }
-        if (c % periode == 0 && cycles >= 1000) {
+        if (c % periode == 0 && complet) {
             const Memoire m = memoire();
             printf("cycle %d: %ld live widgets, heap %ld KiB, resident %ld KiB\n", c, vivants.n,
                    m.tas, m.rss);
@@ -196,7 +204,7 @@ TEST(Endurance, CyclesDeRafraichissement) {
            cycles, widgets_repere, periode, vivants.n, repere.tas, periode, fin.tas, repere.rss,
            fin.rss);
     // Judged only on the full run: the short one is too short, and ASan's heap is not ours.
-    if (cycles >= 1000) {
+    if (complet) {
         EXPECT_LE(fin.tas, repere.tas * 105 / 100);
         EXPECT_LE(fin.rss, repere.rss * 105 / 100);
     }

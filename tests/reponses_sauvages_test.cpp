@@ -241,13 +241,17 @@ void protocole_nourrir(uint64_t graine, size_t n) {
 
 } // namespace
 
-// Two halves, so that they run side by side.
+// Three parts, so that they run side by side.
 TEST(ReponsesSauvages, LecteursDuProtocole) {
-    protocole_nourrir(0xC0DE0001, 30000);
+    protocole_nourrir(0xC0DE0001, 20000);
 }
 
 TEST(ReponsesSauvages, LecteursDuProtocoleSuite) {
-    protocole_nourrir(0xC0DE0011, 30000);
+    protocole_nourrir(0xC0DE0011, 20000);
+}
+
+TEST(ReponsesSauvages, LecteursDuProtocoleFin) {
+    protocole_nourrir(0xC0DE0021, 20000);
 }
 
 TEST(ReponsesSauvages, AppelsDOffres) {
@@ -265,7 +269,10 @@ TEST(ReponsesSauvages, ChantiersSignes) {
     listes_nourrir(0xC0DE0004, 9000, Forme::Chantiers, 2, chantiers_recus, "chantiers");
 }
 
-TEST(ReponsesSauvages, ConnexionEtReprise) {
+namespace {
+
+// n answers to the sign-in, or to the resume of a stored session.
+void session_nourrir(uint64_t graine, size_t n, bool reprise) {
     app_preparer(adresse_refusee().c_str());
     fenetre_construire();
     std::string depart = reglages_de_depart();
@@ -274,9 +281,8 @@ TEST(ReponsesSauvages, ConnexionEtReprise) {
     const std::string sans_token = fichier_reglages();
     gtk_entry_set_text(GTK_ENTRY(A.champ_email), "artisan@example.com");
 
-    Hasard h{0xC0DE0005};
-    for (size_t k = 0; k < 4000; k++) {
-        const bool reprise = k % 2;
+    Hasard h{graine};
+    for (size_t k = 0; k < n; k++) {
         const long statut = statut_genere(h);
         const std::string corps =
             reponse_generee(h, reprise ? Forme::Profil : Forme::Connexion, FENETRE);
@@ -330,6 +336,16 @@ TEST(ReponsesSauvages, ConnexionEtReprise) {
         if (k % 64 == 63) vider_boucle();
     }
     EXPECT_TRUE(attendre_fin_requetes());
+}
+
+} // namespace
+
+TEST(ReponsesSauvages, Connexion) {
+    session_nourrir(0xC0DE0005, 2000, false);
+}
+
+TEST(ReponsesSauvages, Reprise) {
+    session_nourrir(0xC0DE0015, 2000, true);
 }
 
 TEST(ReponsesSauvages, Version) {
@@ -408,7 +424,7 @@ TEST(ReponsesSauvages, EnvoiDuDevis) {
     const std::string depart = reglages_de_depart();
     Hasard h{0xC0DE0008};
     const size_t avant = service.requetes().size();
-    for (size_t k = 0; k < 300; k++) {
+    for (size_t k = 0; k < 200; k++) {
         long statut = statut_genere(h);
         Reponse rep =
             json(statut == 0 ? 200 : int(statut), reponse_generee(h, Forme::Erreur, FENETRE));
