@@ -142,7 +142,11 @@ void listes_nourrir(uint64_t graine, size_t n, Forme forme, int i, ApiCallback l
         if (perimee || statut == 401) {
             EXPECT_EQ(lignes(A.listes[i]), avant);
             EXPECT_EQ(badge(i), badge_avant);
-            if (!perimee) verifier_401_puis_rendre(depart);
+            if (!perimee) {
+                verifier_401_puis_rendre(depart);
+                // Back on the lists, so that the next answers are laid out too.
+                gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "principal");
+            }
         } else {
             const long longueur = longueur_liste(r, membre);
             const bool objet = statut == 200 && api_object(r);
