@@ -165,23 +165,24 @@ TEST(Endurance, CyclesDeRafraichissement) {
     Memoire repere{};
     for (int c = 1; c <= cycles; c++) {
         SCOPED_TRACE(testing::Message() << "cycle " << c);
-        size_t avant = service.requetes().size();
+        // The service keeps every request it saw: this run is about the program's memory.
+        service.oublier_requetes();
         if (c % periode == 0) {
             // Another language, then out and in again (the sign-in refreshes the lists).
             const char *code = LANGUES[(c / periode) % NB_LANGUES].code;
             ASSERT_TRUE(langue_choisir("principal", code));
-            attendre_listes(avant + 3);
-            avant = service.requetes().size();
+            attendre_listes(3);
+            service.oublier_requetes();
             on_deconnexion();
             gtk_entry_set_text(GTK_ENTRY(A.champ_email), "artisan@example.com");
             gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "demo1234");
             on_connexion();
             // /logout, /login and the three lists.
-            attendre_listes(avant + 5);
+            attendre_listes(5);
             ASSERT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
         } else {
             on_actualiser();
-            attendre_listes(avant + 3);
+            attendre_listes(3);
         }
         if (testing::Test::HasFailure()) return;
         vider_boucle();
