@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -44,6 +45,8 @@ constexpr auto ATTENTE_SUIVANTE = 5s;
 constexpr int REQUETES_PAR_CONNEXION = 100;
 
 thread_local bool t_trop_attendu;
+// Set once the server stops: the connections still open end at their next wait.
+thread_local const std::atomic<bool> *t_arret;
 
 class FileConnexions final : public httplib::TaskQueue {
   public:
@@ -60,6 +63,7 @@ class FileConnexions final : public httplib::TaskQueue {
         {
             std::lock_guard l(verrou);
             arret = true;
+            arret_flux = true;
         }
         reveil.notify_all();
         for (std::thread &f : fils)
@@ -88,6 +92,7 @@ class FileConnexions final : public httplib::TaskQueue {
                 attente.pop_back();
             l.unlock();
             t_trop_attendu = perimee;
+            t_arret = &arret_flux;
             t.fn();
             l.lock();
         }
@@ -99,6 +104,7 @@ class FileConnexions final : public httplib::TaskQueue {
     std::vector<std::thread> fils;
     size_t libres = 0;
     bool arret = false;
+    std::atomic<bool> arret_flux = false;
 };
 
 int millisecondes(Horloge::duration d) {
@@ -114,13 +120,15 @@ struct Flux final : httplib::Stream {
     Horloge::time_point echeance = Horloge::now() + REQUETE_MAX;
 
     bool pret(short evenement, Horloge::duration silence) const {
+        const auto fin = std::min(echeance, Horloge::now() + silence);
         for (;;) {
-            auto reste = std::min<Horloge::duration>(echeance - Horloge::now(), silence);
+            if (t_arret && *t_arret) return false;
+            auto reste = std::min<Horloge::duration>(fin - Horloge::now(), 100ms);
             if (reste <= Horloge::duration::zero()) return false;
             pollfd p{fd, evenement, 0};
             int n = poll(&p, 1, std::max(1, millisecondes(reste)));
             if (n > 0) return true;
-            if (n == 0 || errno != EINTR) return false;
+            if (n < 0 && errno != EINTR) return false;
         }
     }
     bool lisible(Horloge::duration silence) const {
