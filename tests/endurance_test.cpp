@@ -160,6 +160,13 @@ TEST(Endurance, CyclesDeRafraichissement) {
         EXPECT_EQ(texte(A.compteurs[2]), std::to_string(l.chantiers));
     };
     attendre_listes(0);
+    // Each language once before counting: the first Arabic screen loads fonts and shaping
+    // tables for good (about 3 MiB), which is not growth.
+    for (int i = 1; i <= NB_LANGUES; i++) {
+        service.oublier_requetes();
+        ASSERT_TRUE(langue_choisir("principal", LANGUES[i % NB_LANGUES].code));
+        attendre_listes(3);
+    }
 
     long widgets_repere = -1;
     Memoire repere{};
