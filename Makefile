@@ -1,13 +1,17 @@
-# The commands of the README: `make run`, `make test`, and on demand `make fuzz` and `make soak`.
-BUILD      ?= build
-TEST_BUILD ?= build-test
-JOBS       ?= 4
-FUZZ_BUILD ?= build-fuzz
+# The two commands of the README: `make run` and `make test`; and `make bench`, `make fuzz`
+# and `make soak`.
+BUILD       ?= build
+TEST_BUILD  ?= build-test
+BENCH_BUILD ?= build-bench
+FUZZ_BUILD  ?= build-fuzz
+SOAK_BUILD  ?= build-soak
+JOBS        ?= 4
+# For instance BENCH_OPTIONS="--n 10,100 --runs 5" (corvane-bench --help).
+BENCH_OPTIONS ?=
 FUZZ_SECONDS ?= 120
-SOAK_BUILD ?= build-soak
 SOAK_CYCLES ?= 1000
 
-.PHONY: all deps build run test fuzz soak clean
+.PHONY: all deps build run test bench fuzz soak clean
 
 all: build
 
@@ -26,6 +30,13 @@ test: deps
 	cmake --build $(TEST_BUILD)
 	./scripts/run-tests $(TEST_BUILD) $(JOBS)
 
+# A release build of its own, run under its own virtual display and D-Bus session.
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=OFF
+	cmake --build $(BENCH_BUILD)
+	xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- \
+	    $(BENCH_BUILD)/bench/corvane-bench $(BENCH_OPTIONS)
+
 # libFuzzer over every reader of an answer, FUZZ_SECONDS long (0: until stopped).
 fuzz:
 	./scripts/install-deps --fuzz
@@ -42,4 +53,4 @@ soak: deps
 	    dbus-run-session -- $(SOAK_BUILD)/tests/corvane-tests --gtest_filter='Endurance.*'
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(SOAK_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(SOAK_BUILD)
