@@ -160,8 +160,8 @@ TEST(Endurance, CyclesDeRafraichissement) {
         EXPECT_EQ(texte(A.compteurs[2]), std::to_string(l.chantiers));
     };
     attendre_listes(0);
-    // Each language once before counting: the first Arabic screen loads fonts and shaping
-    // tables for good (about 3 MiB), which is not growth.
+    // Each language once before counting: the first screen of each script loads its fonts
+    // and shaping tables for good, which is not growth.
     for (int i = 1; i <= NB_LANGUES; i++) {
         service.oublier_requetes();
         ASSERT_TRUE(langue_choisir("principal", LANGUES[i % NB_LANGUES].code));
@@ -170,6 +170,7 @@ TEST(Endurance, CyclesDeRafraichissement) {
 
     long widgets_repere = -1;
     Memoire repere{};
+    std::string langue_repere;
     for (int c = 1; c <= cycles; c++) {
         SCOPED_TRACE(testing::Message() << "cycle " << c);
         // The service keeps every request it saw: this run is about the program's memory.
@@ -196,6 +197,7 @@ TEST(Endurance, CyclesDeRafraichissement) {
         if (c == periode) {
             widgets_repere = vivants.n;
             repere = memoire();
+            langue_repere = i18n_code();
         }
         if (c % periode == 0 && complet) {
             const Memoire m = memoire();
@@ -206,6 +208,14 @@ TEST(Endurance, CyclesDeRafraichissement) {
     }
     // The same lists: as many widgets as at the first landmark.
     EXPECT_EQ(vivants.n, widgets_repere);
+    // Memory is compared in the same language: the Arabic screen alone holds some 3 MiB
+    // more of font and shaping caches, given back once another language shows.
+    if (langue_repere != i18n_code()) {
+        service.oublier_requetes();
+        ASSERT_TRUE(langue_choisir("principal", langue_repere.c_str()));
+        attendre_listes(3);
+        vider_boucle();
+    }
     const Memoire fin = memoire();
     printf("%d cycles: live widgets %ld after %d cycles, %ld at the end; heap %ld KiB after "
            "%d cycles, %ld KiB at the end; resident %ld KiB, then %ld KiB\n",
