@@ -160,13 +160,25 @@ TEST(Endurance, CyclesDeRafraichissement) {
         EXPECT_EQ(texte(A.compteurs[2]), std::to_string(l.chantiers));
     };
     attendre_listes(0);
-    // Each language once before counting: the first screen of each script loads its fonts
-    // and shaping tables for good, which is not growth.
-    for (int i = 1; i <= NB_LANGUES; i++) {
+    // Another language, then out and in again (the sign-in refreshes the lists).
+    auto changer = [&](const char *code) {
         service.oublier_requetes();
-        ASSERT_TRUE(langue_choisir("principal", LANGUES[i % NB_LANGUES].code));
+        ASSERT_TRUE(langue_choisir("principal", code));
         attendre_listes(3);
-    }
+        service.oublier_requetes();
+        on_deconnexion();
+        gtk_entry_set_text(GTK_ENTRY(A.champ_email), "artisan@example.com");
+        gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "demo1234");
+        on_connexion();
+        // /logout, /login and the three lists.
+        attendre_listes(5);
+        ASSERT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
+    };
+    // Each language once before counting: the first screens of each script load their
+    // fonts and shaping tables for good, which is not growth.
+    for (int i = 1; i <= NB_LANGUES; i++)
+        changer(LANGUES[i % NB_LANGUES].code);
+    if (testing::Test::HasFailure()) return;
 
     long widgets_repere = -1;
     Memoire repere{};
@@ -176,18 +188,7 @@ TEST(Endurance, CyclesDeRafraichissement) {
         // The service keeps every request it saw: this run is about the program's memory.
         service.oublier_requetes();
         if (c % periode == 0) {
-            // Another language, then out and in again (the sign-in refreshes the lists).
-            const char *code = LANGUES[(c / periode) % NB_LANGUES].code;
-            ASSERT_TRUE(langue_choisir("principal", code));
-            attendre_listes(3);
-            service.oublier_requetes();
-            on_deconnexion();
-            gtk_entry_set_text(GTK_ENTRY(A.champ_email), "artisan@example.com");
-            gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "demo1234");
-            on_connexion();
-            // /logout, /login and the three lists.
-            attendre_listes(5);
-            ASSERT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
+            changer(LANGUES[(c / periode) % NB_LANGUES].code);
         } else {
             on_actualiser();
             attendre_listes(3);
