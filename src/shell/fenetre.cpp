@@ -90,15 +90,19 @@ GtkWidget *construire_carte_connexion() {
     pack(carte, label(T("Connexion artisan"), "titre-connexion", FALSE));
     pack(carte, label(T("Retrouvez vos appels d’offres et vos devis envoyés."), "discret", TRUE),
          4);
-    pack(carte, label(T("Email professionnel"), "champ", FALSE));
+    GtkWidget *legende_email = label(T("Email professionnel"), "champ", FALSE);
+    pack(carte, legende_email);
     A.champ_email = gtk_entry_new();
+    gtk_label_set_mnemonic_widget(GTK_LABEL(legende_email), A.champ_email);
     gtk_entry_set_input_purpose(GTK_ENTRY(A.champ_email), GTK_INPUT_PURPOSE_EMAIL);
     g_autofree char *email = config_lire("email");
     if (email) gtk_entry_set_text(GTK_ENTRY(A.champ_email), email);
     pack(carte, A.champ_email);
 
-    pack(carte, label(T("Mot de passe"), "champ", FALSE));
+    GtkWidget *legende_mdp = label(T("Mot de passe"), "champ", FALSE);
+    pack(carte, legende_mdp);
     A.champ_mdp = gtk_entry_new();
+    gtk_label_set_mnemonic_widget(GTK_LABEL(legende_mdp), A.champ_mdp);
     gtk_entry_set_visibility(GTK_ENTRY(A.champ_mdp), FALSE);
     gtk_entry_set_input_purpose(GTK_ENTRY(A.champ_mdp), GTK_INPUT_PURPOSE_PASSWORD);
     g_signal_connect(A.champ_mdp, "activate", G_CALLBACK(on_connexion), nullptr);
@@ -146,7 +150,10 @@ GtkWidget *construire_sidebar() {
     GtkWidget *marque = hbox(10);
     GtkWidget *logo = hbox(0);
     classe(logo, "logo");
-    pack_expand(logo, icone("go-home-symbolic", 20));
+    GtkWidget *maison = icone("go-home-symbolic", 20);
+    // Read as the brand, not as the icon's stock meaning.
+    nommer(maison, "Corvane.me Pro");
+    pack_expand(logo, maison);
     pack(marque, logo);
     GtkWidget *mot = label_markup("Corvane<span foreground='#F97316'>.me</span>");
     classe(mot, "marque");

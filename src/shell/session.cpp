@@ -2,6 +2,7 @@
 
 #include "api/protocole.h"
 #include "i18n/i18n.h"
+#include "kit/kit.h"
 #include "shell/config.h"
 #include "shell/etat.h"
 #include "shell/navigation.h"
@@ -9,7 +10,9 @@
 namespace {
 
 void texte_erreur(const char *texte) {
-    if (A.erreur_connexion) gtk_label_set_text(GTK_LABEL(A.erreur_connexion), texte ? texte : "");
+    if (!A.erreur_connexion) return;
+    gtk_label_set_text(GTK_LABEL(A.erreur_connexion), texte ? texte : "");
+    if (texte && *texte) annoncer(A.erreur_connexion);
 }
 
 void spinner_connexion(bool tourne) {
