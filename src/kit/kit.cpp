@@ -155,7 +155,10 @@ void champ(GtkGrid *grille, int n, const char *legende, GtkWidget *widget) {
     // Names the field for screen readers; a scrolled window names the view it holds.
     GtkWidget *cible = widget;
     if (GTK_IS_SCROLLED_WINDOW(widget)) cible = gtk_bin_get_child(GTK_BIN(widget));
-    gtk_label_set_mnemonic_widget(GTK_LABEL(l), cible ? cible : widget);
+    if (!cible) cible = widget;
+    gtk_label_set_mnemonic_widget(GTK_LABEL(l), cible);
+    // A file chooser button keeps its own name: the file chosen, or none.
+    if (!GTK_IS_FILE_CHOOSER_BUTTON(cible)) nommer(cible, legende);
     gtk_grid_attach(grille, l, 0, 2 * n, 1, 1);
     gtk_widget_set_hexpand(widget, TRUE);
     gtk_grid_attach(grille, widget, 0, 2 * n + 1, 1, 1);

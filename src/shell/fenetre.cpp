@@ -94,6 +94,7 @@ GtkWidget *construire_carte_connexion() {
     pack(carte, legende_email);
     A.champ_email = gtk_entry_new();
     gtk_label_set_mnemonic_widget(GTK_LABEL(legende_email), A.champ_email);
+    nommer(A.champ_email, T("Email professionnel"));
     gtk_entry_set_input_purpose(GTK_ENTRY(A.champ_email), GTK_INPUT_PURPOSE_EMAIL);
     g_autofree char *email = config_lire("email");
     if (email) gtk_entry_set_text(GTK_ENTRY(A.champ_email), email);
@@ -103,6 +104,7 @@ GtkWidget *construire_carte_connexion() {
     pack(carte, legende_mdp);
     A.champ_mdp = gtk_entry_new();
     gtk_label_set_mnemonic_widget(GTK_LABEL(legende_mdp), A.champ_mdp);
+    nommer(A.champ_mdp, T("Mot de passe"));
     gtk_entry_set_visibility(GTK_ENTRY(A.champ_mdp), FALSE);
     gtk_entry_set_input_purpose(GTK_ENTRY(A.champ_mdp), GTK_INPUT_PURPOSE_PASSWORD);
     g_signal_connect(A.champ_mdp, "activate", G_CALLBACK(on_connexion), nullptr);
