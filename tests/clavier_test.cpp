@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "api/api.h"
 #include "i18n/i18n.h"
 #include "shell/etat.h"
 #include "support/ecran_test.h"
@@ -138,6 +139,143 @@ TEST_P(Clavier, TabParcourtLEcranPrincipal) {
     verifier_tabulation(A.fenetre, controles);
 }
 
+TEST_P(Clavier, TabParcourtLeDialogueDeDevis) {
+    EcranTest e;
+    e.ouvrir(UNE_OFFRE);
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(lignes_offres()[0], T("Envoyer mon devis"))));
+    GtkWidget *d = dialogue_ouvert();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(attendre_alloue(d));
+    auto de_type = [d](GType t) {
+        return chercher(d, [t](GtkWidget *w) { return G_TYPE_CHECK_INSTANCE_TYPE(w, t); });
+    };
+    std::vector<GtkWidget *> controles;
+    for (const char *exemple : {"4850", T("Ex. : sous 2 semaines"), T("Ex. : 5 jours")})
+        controles.push_back(premier(d, [exemple](GtkWidget *w) {
+            return GTK_IS_ENTRY(w) &&
+                   g_strcmp0(gtk_entry_get_placeholder_text(GTK_ENTRY(w)), exemple) == 0;
+        }));
+    controles.push_back(de_type(GTK_TYPE_TEXT_VIEW).at(0));
+    controles.push_back(de_type(GTK_TYPE_FILE_CHOOSER_BUTTON).at(0));
+    controles.push_back(gtk_dialog_get_widget_for_response(GTK_DIALOG(d), GTK_RESPONSE_CANCEL));
+    controles.push_back(gtk_dialog_get_widget_for_response(GTK_DIALOG(d), GTK_RESPONSE_OK));
+    verifier_tabulation(d, controles);
+    gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_CANCEL);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sens, Clavier, testing::Values("fr", "ar"));
+
+bool page_montree(const char *page) {
+    return g_strcmp0(gtk_stack_get_visible_child_name(GTK_STACK(A.pile_pages)), page) == 0 &&
+           g_strcmp0(A.page, page) == 0;
+}
+
+TEST(Raccourcis, ActualiserPagesEtQuitter) {
+    EcranTest e;
+    e.ouvrir(UNE_OFFRE);
+    for (auto [touche_, mods] :
+         {std::pair{GDK_KEY_F5, GdkModifierType(0)}, std::pair{GDK_KEY_r, GDK_CONTROL_MASK}}) {
+        size_t avant = e.compter("GET", "/offres");
+        touche(A.fenetre, touche_, mods);
+        EXPECT_EQ(A.occupations, 3);
+        ASSERT_TRUE(attendre_repos());
+        EXPECT_EQ(e.compter("GET", "/offres"), avant + 1);
+        EXPECT_EQ(e.compter("GET", "/chantiers"), avant + 1);
+    }
+    const std::pair<guint, const char *> pages[] = {
+        {GDK_KEY_2, "devis"}, {GDK_KEY_3, "chantiers"}, {GDK_KEY_1, "offres"}};
+    for (auto [chiffre, page] : pages) {
+        touche(A.fenetre, chiffre, GDK_MOD1_MASK);
+        EXPECT_TRUE(page_montree(page)) << page;
+    }
+    g_signal_connect(A.fenetre, "destroy", G_CALLBACK(gtk_widget_destroyed), &A.fenetre);
+    touche(A.fenetre, GDK_KEY_q, GDK_CONTROL_MASK);
+    EXPECT_TRUE(attendre([] { return A.fenetre == nullptr; }));
+}
+
+TEST(Raccourcis, RienSurLEcranDeConnexion) {
+    ServiceTest service;
+    app_preparer(service.base_url().c_str());
+    fenetre_construire();
+    api_set_token("t"); // a token alone does not make a session
+    touche(A.fenetre, GDK_KEY_F5);
+    touche(A.fenetre, GDK_KEY_r, GDK_CONTROL_MASK);
+    touche(A.fenetre, GDK_KEY_2, GDK_MOD1_MASK);
+    vider_boucle();
+    EXPECT_EQ(A.occupations, 0);
+    EXPECT_TRUE(service.requetes().empty());
+    EXPECT_EQ(A.page, nullptr);
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
+}
+
+bool focus_dans(GtkWidget *w) {
+    GtkWidget *f = A.fenetre ? gtk_window_get_focus(GTK_WINDOW(A.fenetre)) : nullptr;
+    return f && (f == w || gtk_widget_is_ancestor(f, w));
+}
+
+GtkWidget *ouvrir_devis_clavier() {
+    // As a keyboard user does: the focus on the card's button, then Enter.
+    GtkWidget *envoyer = bouton_texte(lignes_offres()[0], T("Envoyer mon devis"));
+    gtk_widget_grab_focus(envoyer);
+    touche(A.fenetre, GDK_KEY_Return);
+    attendre([] { return dialogue_ouvert() != nullptr; });
+    return dialogue_ouvert();
+}
+
+TEST(Raccourcis, EchapAnnuleLeDevisSaufPendantLEnvoiPuisLeFocusRevientALaPage) {
+    EcranTest e;
+    e.ouvrir(UNE_OFFRE);
+    GtkWidget *d = ouvrir_devis_clavier();
+    ASSERT_TRUE(d);
+    touche(d, GDK_KEY_Escape);
+    EXPECT_TRUE(attendre([] { return dialogue_ouvert() == nullptr; }));
+
+    Reponse lente = json(200, "{}");
+    lente.delai_ms = 3000;
+    e.service.repondre("POST", "/offres/7/devis", lente);
+    d = ouvrir_devis_clavier();
+    ASSERT_TRUE(d);
+    std::vector<GtkWidget *> entrees = chercher(d, [](GtkWidget *w) { return GTK_IS_ENTRY(w); });
+    ASSERT_EQ(entrees.size(), 3u);
+    for (GtkWidget *w : entrees)
+        gtk_entry_set_text(GTK_ENTRY(w), "5");
+    size_t n = e.service.requetes().size();
+    gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
+    ASSERT_TRUE(e.service.attendre_requetes(n + 1));
+    ASSERT_FALSE(gtk_widget_get_sensitive(
+        gtk_dialog_get_widget_for_response(GTK_DIALOG(d), GTK_RESPONSE_OK)));
+    touche(d, GDK_KEY_Escape);
+    EXPECT_EQ(dialogue_ouvert(), d);
+
+    // Sent: the refresh rebuilds the card that held the focus; the focus stays on the page.
+    ASSERT_TRUE(attendre([] { return dialogue_ouvert() == nullptr; }));
+    ASSERT_TRUE(attendre_repos());
+    vider_boucle();
+    EXPECT_TRUE(focus_dans(A.listes[0]));
+}
+
+TEST(Raccourcis, ApresUnDeclinLeFocusResteSurLaPage) {
+    EcranTest e;
+    e.ouvrir(UNE_OFFRE);
+    e.service.repondre("POST", "/offres/8/decliner", json(200, "{}"));
+    e.service.repondre("GET", "/offres",
+                       json(200, R"({"valide":true,"offres":[{"id":7,"devis":null}]})"));
+    GtkWidget *decliner = bouton_texte(lignes_offres()[1], T("Décliner"));
+    ASSERT_TRUE(decliner);
+    gtk_widget_grab_focus(decliner);
+    // The confirmation runs its own loop; Yes is pressed from it.
+    g_idle_add(
+        [](gpointer) -> gboolean {
+            GtkWidget *q = dialogue_ouvert();
+            if (!q) return G_SOURCE_CONTINUE;
+            gtk_dialog_response(GTK_DIALOG(q), GTK_RESPONSE_YES);
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
+    touche(A.fenetre, GDK_KEY_Return);
+    ASSERT_TRUE(attendre([] { return lignes_offres().size() == 1 && A.occupations == 0; }));
+    vider_boucle();
+    EXPECT_TRUE(focus_dans(A.listes[0]));
+}
 
 } // namespace
