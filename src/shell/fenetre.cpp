@@ -38,6 +38,12 @@ void oublier_widgets(GtkWidget *, gpointer) {
         A.nav[i] = A.compteurs[i] = A.listes[i] = nullptr;
 }
 
+GtkWidget *icone_langue() {
+    GtkWidget *img = icone("preferences-desktop-locale-symbolic", 16);
+    nommer(img, T("Langue"));
+    return img;
+}
+
 GtkWidget *construire_bandeau() {
     A.bandeau = gtk_revealer_new();
     GtkWidget *ligne = hbox(12);
@@ -136,7 +142,7 @@ GtkWidget *construire_connexion() {
     GtkWidget *barre = hbox(8);
     gtk_container_set_border_width(GTK_CONTAINER(barre), 18);
     pack_end(barre, choix_langue());
-    pack_end(barre, icone("preferences-desktop-locale-symbolic", 16));
+    pack_end(barre, icone_langue());
     pack(colonne, barre);
     pack_expand(colonne, construire_carte_connexion());
     pack_expand(ecran, colonne);
@@ -174,7 +180,7 @@ GtkWidget *construire_sidebar() {
     pack_expand(side, vbox(0));
 
     GtkWidget *langue = hbox(8);
-    pack(langue, icone("preferences-desktop-locale-symbolic", 16));
+    pack(langue, icone_langue());
     GtkWidget *combo = choix_langue();
     gtk_widget_set_hexpand(combo, TRUE);
     pack_expand(langue, combo);
