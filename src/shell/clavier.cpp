@@ -38,10 +38,12 @@ gboolean focus_retrouver(gpointer) {
         if (champ) gtk_widget_grab_focus(champ);
         return G_SOURCE_REMOVE;
     }
+    // The page's first card; its navigation button while the list is empty.
     for (int i = 0; i < 3; i++) {
         if (!A.page || strcmp(PAGES[i], A.page) != 0) continue;
         if (A.listes[i] && gtk_widget_child_focus(A.listes[i], GTK_DIR_TAB_FORWARD)) break;
         if (A.nav[i]) gtk_widget_grab_focus(A.nav[i]);
+        break;
     }
     return G_SOURCE_REMOVE;
 }
