@@ -9,6 +9,7 @@
 #include "api/api.h"
 #include "i18n/i18n.h"
 #include "shell/etat.h"
+#include "shell/session.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
@@ -159,6 +160,8 @@ TEST_P(Clavier, TabParcourtLeDialogueDeDevis) {
     controles.push_back(de_type(GTK_TYPE_FILE_CHOOSER_BUTTON).at(0));
     controles.push_back(gtk_dialog_get_widget_for_response(GTK_DIALOG(d), GTK_RESPONSE_CANCEL));
     controles.push_back(gtk_dialog_get_widget_for_response(GTK_DIALOG(d), GTK_RESPONSE_OK));
+    // It opens on the amount.
+    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(d)), controles[0]);
     verifier_tabulation(d, controles);
     gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_CANCEL);
 }
@@ -252,6 +255,26 @@ TEST(Raccourcis, EchapAnnuleLeDevisSaufPendantLEnvoiPuisLeFocusRevientALaPage) {
     ASSERT_TRUE(attendre_repos());
     vider_boucle();
     EXPECT_TRUE(focus_dans(A.listes[0]));
+}
+
+// The screen that held the focus goes away: the focus follows to the one shown.
+TEST(Raccourcis, LeFocusSuitLEcranMontre) {
+    EcranTest e;
+    listes_vides(e.service);
+    app_preparer(e.service.base_url().c_str());
+    fenetre_construire();
+    gtk_widget_grab_focus(A.btn_connexion);
+    session_ouvrir("t");
+    ASSERT_TRUE(attendre_repos());
+    ASSERT_TRUE(attendre([] {
+        GtkWidget *f = gtk_window_get_focus(GTK_WINDOW(A.fenetre));
+        return f && gtk_widget_is_ancestor(f, ecran("principal"));
+    }));
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(ecran("principal"), T("Déconnexion"))));
+    EXPECT_TRUE(attendre([] {
+        GtkWidget *f = gtk_window_get_focus(GTK_WINDOW(A.fenetre));
+        return f && gtk_widget_is_ancestor(f, ecran("connexion"));
+    }));
 }
 
 TEST(Raccourcis, ApresUnDeclinLeFocusResteSurLaPage) {
