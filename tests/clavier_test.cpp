@@ -277,12 +277,15 @@ TEST(Raccourcis, LeFocusSuitLEcranMontre) {
     }));
 }
 
-TEST(Raccourcis, ApresUnDeclinLeFocusResteSurLaPage) {
+// The declined card goes: the focus moves to the one that takes its place.
+TEST(Raccourcis, ApresUnDeclinLeFocusVaALaCarteSuivante) {
     EcranTest e;
-    e.ouvrir(UNE_OFFRE);
+    e.ouvrir(R"({"valide":true,"offres":[{"id":7,"lieu":"Lyon","devis":null},
+                {"id":8,"lieu":"Bron","devis":null},{"id":9,"lieu":"Caluire","devis":null}]})");
     e.service.repondre("POST", "/offres/8/decliner", json(200, "{}"));
     e.service.repondre("GET", "/offres",
-                       json(200, R"({"valide":true,"offres":[{"id":7,"devis":null}]})"));
+                       json(200, R"({"valide":true,"offres":[{"id":7,"lieu":"Lyon","devis":null},
+                                    {"id":9,"lieu":"Caluire","devis":null}]})"));
     GtkWidget *decliner = bouton_texte(lignes_offres()[1], T("Décliner"));
     ASSERT_TRUE(decliner);
     gtk_widget_grab_focus(decliner);
@@ -296,9 +299,9 @@ TEST(Raccourcis, ApresUnDeclinLeFocusResteSurLaPage) {
         },
         nullptr);
     touche(A.fenetre, GDK_KEY_Return);
-    ASSERT_TRUE(attendre([] { return lignes_offres().size() == 1 && A.occupations == 0; }));
+    ASSERT_TRUE(attendre([] { return lignes_offres().size() == 2 && A.occupations == 0; }));
     vider_boucle();
-    EXPECT_TRUE(focus_dans(A.listes[0]));
+    EXPECT_TRUE(focus_dans(lignes_offres()[1]));
 }
 
 } // namespace

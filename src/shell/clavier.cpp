@@ -8,6 +8,9 @@
 namespace {
 
 guint g_retour_focus;
+// The row of a list that last held the focus: list index and row index, -1 for none.
+int g_liste_focus = -1;
+int g_rang_focus = -1;
 
 void on_raccourci_actualiser(GSimpleAction *, GVariant *, gpointer) {
     // rafraichir itself does nothing on the sign-in screen.
@@ -38,10 +41,21 @@ gboolean focus_retrouver(gpointer) {
         if (champ) gtk_widget_grab_focus(champ);
         return G_SOURCE_REMOVE;
     }
-    // The page's first card; its navigation button while the list is empty.
+    // The card that took the place of the one that held the focus (the next one, after a
+    // decline), else the page's first card; its navigation button while the list is empty.
     for (int i = 0; i < 3; i++) {
         if (!A.page || strcmp(PAGES[i], A.page) != 0) continue;
-        if (A.listes[i] && gtk_widget_child_focus(A.listes[i], GTK_DIR_TAB_FORWARD)) break;
+        GtkListBox *liste = A.listes[i] ? GTK_LIST_BOX(A.listes[i]) : nullptr;
+        if (liste && g_liste_focus == i) {
+            GtkListBoxRow *rang = nullptr;
+            for (int k = g_rang_focus; k >= 0 && !rang; k--)
+                rang = gtk_list_box_get_row_at_index(liste, k);
+            if (rang && gtk_widget_get_can_focus(GTK_WIDGET(rang))) {
+                gtk_widget_grab_focus(GTK_WIDGET(rang));
+                break;
+            }
+        }
+        if (liste && gtk_widget_child_focus(GTK_WIDGET(liste), GTK_DIR_TAB_FORWARD)) break;
         if (A.nav[i]) gtk_widget_grab_focus(A.nav[i]);
         break;
     }
@@ -49,8 +63,18 @@ gboolean focus_retrouver(gpointer) {
 }
 
 void on_focus_change(GtkWindow *, GtkWidget *focus, gpointer) {
+    if (focus) {
+        g_liste_focus = g_rang_focus = -1;
+        GtkWidget *rang = gtk_widget_get_ancestor(focus, GTK_TYPE_LIST_BOX_ROW);
+        for (int i = 0; rang && i < 3; i++)
+            if (gtk_widget_get_parent(rang) == A.listes[i]) {
+                g_liste_focus = i;
+                g_rang_focus = gtk_list_box_row_get_index(GTK_LIST_BOX_ROW(rang));
+            }
+        return;
+    }
     // Tab wrapping round also passes through no focus; the idle finds it set again.
-    if (!focus && !g_retour_focus) g_retour_focus = g_idle_add(focus_retrouver, nullptr);
+    if (!g_retour_focus) g_retour_focus = g_idle_add(focus_retrouver, nullptr);
 }
 
 constexpr GActionEntry ACTIONS[] = {
