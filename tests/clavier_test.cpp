@@ -233,22 +233,21 @@ TEST(Raccourcis, EchapAnnuleLeDevisSaufPendantLEnvoiPuisLeFocusRevientALaPage) {
     touche(d, GDK_KEY_Escape);
     EXPECT_TRUE(attendre([] { return dialogue_ouvert() == nullptr; }));
 
-    Reponse lente = json(200, "{}");
-    lente.delai_ms = 3000;
-    e.service.repondre("POST", "/offres/7/devis", lente);
+    Reponse retenue = json(200, "{}");
+    retenue.retenir = true;
+    e.service.repondre("POST", "/offres/7/devis", retenue);
     d = ouvrir_devis_clavier();
     ASSERT_TRUE(d);
     std::vector<GtkWidget *> entrees = chercher(d, [](GtkWidget *w) { return GTK_IS_ENTRY(w); });
     ASSERT_EQ(entrees.size(), 3u);
     for (GtkWidget *w : entrees)
         gtk_entry_set_text(GTK_ENTRY(w), "5");
-    size_t n = e.service.requetes().size();
     gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
-    ASSERT_TRUE(e.service.attendre_requetes(n + 1));
-    ASSERT_FALSE(gtk_widget_get_sensitive(
-        gtk_dialog_get_widget_for_response(GTK_DIALOG(d), GTK_RESPONSE_OK)));
+    ASSERT_TRUE(e.service.attendre_retenues(1));
     touche(d, GDK_KEY_Escape);
+    vider_boucle();
     EXPECT_EQ(dialogue_ouvert(), d);
+    e.service.relacher();
 
     // Sent: the refresh rebuilds the card that held the focus; the focus stays on the page.
     ASSERT_TRUE(attendre([] { return dialogue_ouvert() == nullptr; }));

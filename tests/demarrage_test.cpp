@@ -48,8 +48,7 @@ gboolean observer_puis_fermer(gpointer p) {
     GtkWidget *b = gtk_dialog_get_widget_for_response(GTK_DIALOG(q), GTK_RESPONSE_YES);
     vu->oui = b ? gtk_button_get_label(GTK_BUTTON(b)) : "";
     gtk_widget_destroy(q);
-    if (vu->service->attendre_requetes(1) &&
-        attendre([] { return api_transferts_en_cours() == 0; }))
+    if (vu->service->attendre_requetes(1) && attendre([] { return api_reponses_attendues() == 0; }))
         vu->version = vu->service->requete("/version");
     vider_boucle();
     gtk_widget_destroy(A.fenetre);
