@@ -25,6 +25,10 @@ char *nom_carte(std::initializer_list<const char *> parties);
 // The trades of an element, joined by ", "; null when there are none.
 char *nom_travaux(JsonObject *o);
 
+// Cards a list shows at most: far beyond a real answer (a few hundred), and what keeps a
+// hostile one from taking gigabytes of widgets. The badge counts the cards shown.
+inline constexpr guint CARTES_MAX = 5000;
+
 struct EtatVide {
     const char *icone;
     const char *titre;
