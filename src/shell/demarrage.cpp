@@ -62,7 +62,7 @@ void on_activate(GtkApplication *app) {
     g_signal_connect(A.fenetre, "destroy", G_CALLBACK(gtk_widget_destroyed), &A.fenetre);
     clavier_installer();
 
-    construire_ui();
+    construire_ui_premier();
     api_get_async("/version", version_recue, nullptr);
 
     g_autofree char *token = config_lire("token");
