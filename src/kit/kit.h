@@ -34,7 +34,8 @@ void pack_end(GtkWidget *boite, GtkWidget *w);
 GtkWidget *label(const char *texte, const char *classe, int wrap);
 GtkWidget *pill(const char *texte, const char *classe);
 GtkWidget *chips(JsonObject *objet);
-GtkWidget *meta(const char *icone, const char *texte);
+// nom_icone, when given, is what the icon says to a screen reader.
+GtkWidget *meta(const char *icone, const char *texte, const char *nom_icone = nullptr);
 GtkWidget *bouton(const char *texte, const char *icone, const char *classe);
 GtkWidget *lien_side(const char *icone, const char *texte, GCallback handler);
 GtkWidget *bouton_nav(int i, const char *icone, const char *texte);
@@ -49,3 +50,9 @@ GtkWidget *icone(const char *nom, int px);
 void classe(GtkWidget *w, const char *nom);
 // Destroys every child of a container.
 void vider(GtkWidget *conteneur);
+
+// The name a screen reader gives w (bounded as a wrapping text is).
+void nommer(GtkWidget *w, const char *nom);
+// Has a screen reader speak w now (its name, or a label's text). GTK 3 has no announcement;
+// a notification that shows is what screen readers speak.
+void annoncer(GtkWidget *w);

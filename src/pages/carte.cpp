@@ -37,8 +37,36 @@ GtkWidget *montant(JsonObject *o, float xalign) {
     return l;
 }
 
+char *nom_carte(std::initializer_list<const char *> parties) {
+    GString *nom = g_string_new(nullptr);
+    for (const char *p : parties) {
+        if (!p || !*p) continue;
+        if (nom->len) g_string_append(nom, ", ");
+        g_string_append(nom, p);
+    }
+    return g_string_free(nom, FALSE);
+}
+
+char *nom_travaux(JsonObject *o) {
+    JsonArray *travaux = api_member_array(o, "travaux");
+    guint n = travaux ? json_array_get_length(travaux) : 0;
+    GString *nom = g_string_new(nullptr);
+    for (guint k = 0; k < n; k++) {
+        JsonNode *e = json_array_get_element(travaux, k);
+        if (!e || !JSON_NODE_HOLDS_VALUE(e) || json_node_get_value_type(e) != G_TYPE_STRING)
+            continue;
+        if (nom->len) g_string_append(nom, ", ");
+        g_string_append(nom, json_node_get_string(e));
+    }
+    if (nom->len == 0) {
+        g_string_free(nom, TRUE);
+        return nullptr;
+    }
+    return g_string_free(nom, FALSE);
+}
+
 void liste_remplir(int i, Response *resp, const char *membre, GtkWidget *(*fabrique)(JsonObject *),
-                   const EtatVide &vide) {
+                   char *(*nom)(JsonObject *), const EtatVide &vide) {
     GtkWidget *liste = A.listes[i];
     if (!liste) return;
     vider(liste);
@@ -48,8 +76,11 @@ void liste_remplir(int i, Response *resp, const char *membre, GtkWidget *(*fabri
     for (guint k = 0; k < n; k++) {
         // json_array_get_object_element complains about a null or a number.
         JsonNode *e = json_array_get_element(elements, k);
-        GtkWidget *carte = fabrique(JSON_NODE_HOLDS_OBJECT(e) ? json_node_get_object(e) : nullptr);
-        gtk_container_add(GTK_CONTAINER(liste), rangee(carte));
+        JsonObject *o = JSON_NODE_HOLDS_OBJECT(e) ? json_node_get_object(e) : nullptr;
+        GtkWidget *ligne = rangee(fabrique(o));
+        g_autofree char *n_ligne = nom(o);
+        nommer(ligne, n_ligne);
+        gtk_container_add(GTK_CONTAINER(liste), ligne);
     }
     if (n == 0) etat_vide(liste, vide.icone, T(vide.titre), T(vide.texte));
     badge_compter(i, n);

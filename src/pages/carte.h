@@ -5,6 +5,8 @@
 #include <gtk/gtk.h>
 #include <json-glib/json-glib.h>
 
+#include <initializer_list>
+
 // A card (vertical box, class "carte") whose top row holds debut, expanding, and fin at
 // the row's end.
 GtkWidget *carte(GtkWidget *debut, GtkWidget *fin);
@@ -18,6 +20,11 @@ void badge_compter(int i, guint n);
 // The amount exactly as received (empty when absent), in large type.
 GtkWidget *montant(JsonObject *o, float xalign);
 
+// What a screen reader says for a card: the parts that are there, joined by ", ".
+char *nom_carte(std::initializer_list<const char *> parties);
+// The trades of an element, joined by ", "; null when there are none.
+char *nom_travaux(JsonObject *o);
+
 // Cards a list shows at most: far beyond a real answer (a few hundred), and what keeps a
 // hostile one from taking gigabytes of widgets. The badge counts the cards shown.
 inline constexpr guint CARTES_MAX = 5000;
@@ -30,6 +37,6 @@ struct EtatVide {
 
 // Rebuilds list i from the array member of the answer: one read-only row per element
 // (an element that is not an object gives a card with every member absent), or the
-// empty state; then the badge.
+// empty state; then the badge. nom gives each row's name for screen readers.
 void liste_remplir(int i, Response *resp, const char *membre, GtkWidget *(*fabrique)(JsonObject *),
-                   const EtatVide &vide);
+                   char *(*nom)(JsonObject *), const EtatVide &vide);

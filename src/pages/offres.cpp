@@ -45,6 +45,12 @@ GtkWidget *banniere_correction(const char *correction) {
     return banniere;
 }
 
+// The trades, then the place.
+char *nom_offre(JsonObject *o) {
+    g_autofree char *travaux = nom_travaux(o);
+    return nom_carte({travaux, api_string(o, "lieu")});
+}
+
 // o is null for an element that is not an object: it still gets a card, with the defaults.
 GtkWidget *carte_offre(JsonObject *o, bool valide) {
     gint64 valeur = 0;
@@ -59,12 +65,12 @@ GtkWidget *carte_offre(JsonObject *o, bool valide) {
     GtkWidget *boite = carte(chips(o), pill(T("Projet qualifié par un conseiller"), "pill-neutre"));
 
     GtkWidget *metas = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 18);
-    pack(metas, meta("mark-location-symbolic", lieu ? lieu : ""));
+    pack(metas, meta("mark-location-symbolic", lieu ? lieu : "", T("Lieu")));
     g_autofree char *demarrage =
         g_strdup_printf("%s : %s", T("Démarrage"), delai && *delai ? delai : T("non précisé"));
-    pack(metas, meta("alarm-symbolic", demarrage));
+    pack(metas, meta("alarm-symbolic", demarrage, T("Démarrage")));
     g_autofree char *reception = g_strdup_printf("%s %s", T("Reçu le"), recu ? recu : "");
-    pack(metas, meta("x-office-calendar-symbolic", reception));
+    pack(metas, meta("x-office-calendar-symbolic", reception, T("Date de réception")));
     pack(boite, metas);
 
     if (description) {
@@ -87,7 +93,10 @@ GtkWidget *carte_offre(JsonObject *o, bool valide) {
         pack(actions, refuser);
     }
     pack(boite, actions, 2);
-    return rangee(boite);
+    GtkWidget *ligne = rangee(boite);
+    g_autofree char *nom = nom_offre(o);
+    nommer(ligne, nom);
+    return ligne;
 }
 
 void notifier(guint nouveaux) {
@@ -125,6 +134,8 @@ void offres_recues(Response *resp, gpointer tag) {
         etat_vide(liste, "network-error-symbolic", T("Connexion impossible"),
                   message ? message : "");
         gtk_widget_show_all(liste);
+        g_autoptr(GList) rangees = gtk_container_get_children(GTK_CONTAINER(liste));
+        if (GList *derniere = g_list_last(rangees)) annoncer(GTK_WIDGET(derniere->data));
         return;
     }
 
