@@ -32,6 +32,7 @@ struct Vu {
     bool active = false;
     std::string code;
     GtkTextDirection direction = GTK_TEXT_DIR_NONE;
+    bool action_chantiers = false; // what a notification's click activates
     std::optional<Requete> version;
 };
 
@@ -41,6 +42,7 @@ gboolean observer_puis_fermer(gpointer p) {
     vu->active = true;
     vu->code = i18n_code();
     vu->direction = gtk_widget_get_default_direction();
+    vu->action_chantiers = g_action_group_has_action(G_ACTION_GROUP(A.app), "chantiers");
     if (vu->service->attendre_requetes(1) &&
         attendre([] { return api_transferts_en_cours() == 0; }))
         vu->version = vu->service->requete("/version");
@@ -86,6 +88,7 @@ TEST_P(Demarrage, ReglesAvantLaFenetreEtLibereALaFin) {
     ASSERT_TRUE(vu.active);
     EXPECT_EQ(vu.code, cas.attendu);
     EXPECT_EQ(vu.direction, std::string(cas.attendu) == "ar" ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_LTR);
+    EXPECT_TRUE(vu.action_chantiers);
     ASSERT_TRUE(vu.version);
     EXPECT_STREQ(header(*vu.version, "X-Locale"), cas.attendu);
     EXPECT_EQ(header(*vu.version, "Authorization"), nullptr);
@@ -93,6 +96,7 @@ TEST_P(Demarrage, ReglesAvantLaFenetreEtLibereALaFin) {
 
     EXPECT_EQ(A.app, nullptr);
     EXPECT_EQ(A.offres_vues, nullptr);
+    EXPECT_EQ(A.chantiers_vus, nullptr);
     EXPECT_EQ(A.profil, nullptr);
     EXPECT_EQ(A.config_chemin, nullptr);
     EXPECT_EQ(A.page, nullptr);
