@@ -1,7 +1,7 @@
 #include "i18n/i18n.h"
 
-// Rows in ascending byte order of the French key, then the rows added since at the end (the
-// lookup does not depend on the order); columns fr, en, tr, es, ar.
+// Rows in ascending byte order of the French key, the newest appended at the end (the lookup
+// does not depend on the order); columns fr, en, tr, es, ar.
 // One cell a line keeps the five languages of a row side by side.
 // clang-format off
 const Texte TEXTES[NB_TEXTES] = {
