@@ -43,8 +43,7 @@ gboolean observer_puis_fermer(gpointer p) {
     vu->code = i18n_code();
     vu->direction = gtk_widget_get_default_direction();
     vu->action_chantiers = g_action_group_has_action(G_ACTION_GROUP(A.app), "chantiers");
-    if (vu->service->attendre_requetes(1) &&
-        attendre([] { return api_transferts_en_cours() == 0; }))
+    if (vu->service->attendre_requetes(1) && attendre([] { return api_reponses_attendues() == 0; }))
         vu->version = vu->service->requete("/version");
     vider_boucle();
     gtk_widget_destroy(A.fenetre);
