@@ -44,7 +44,7 @@ void liste_remplir(int i, Response *resp, const char *membre, GtkWidget *(*fabri
     vider(liste);
     JsonArray *elements =
         resp->status == 200 ? api_member_array(api_object(resp), membre) : nullptr;
-    guint n = elements ? json_array_get_length(elements) : 0;
+    guint n = elements ? MIN(json_array_get_length(elements), CARTES_MAX) : 0;
     for (guint k = 0; k < n; k++) {
         // json_array_get_object_element complains about a null or a number.
         JsonNode *e = json_array_get_element(elements, k);

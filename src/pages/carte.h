@@ -18,6 +18,10 @@ void badge_compter(int i, guint n);
 // The amount exactly as received (empty when absent), in large type.
 GtkWidget *montant(JsonObject *o, float xalign);
 
+// Cards a list shows at most: far beyond a real answer (a few hundred), and what keeps a
+// hostile one from taking gigabytes of widgets. The badge counts the cards shown.
+inline constexpr guint CARTES_MAX = 5000;
+
 struct EtatVide {
     const char *icone;
     const char *titre;
