@@ -256,3 +256,19 @@ TEST(Signatures, LActionDeLApplicationOuvreLesChantiersDepuisLeBus) {
         nullptr);
     EXPECT_TRUE(attendre([] { return repondu && chantiers_devant(); }));
 }
+
+// A name without end does not travel whole to the notification server.
+TEST(Signatures, UnNomSansFinEstBorne) {
+    ASSERT_TRUE(notifications_demarrer());
+    EcranTest e;
+    e.ouvrir(AUCUNE_OFFRE);
+    Chantier sans_fin{std::string(100000, 'x'), "14 rue des Tanneurs"};
+    charger(e, liste({sans_fin}));
+    ASSERT_TRUE(attendre_notifications(1));
+    const std::string &corps = notifications_recues()[0].corps;
+    EXPECT_LT(corps.size(), 1000u);
+    EXPECT_EQ(corps.rfind("xxx", 0), 0u) << corps;
+    EXPECT_NE(corps.find("…"), std::string::npos) << corps;
+    EXPECT_TRUE(g_str_has_suffix(corps.c_str(), " a signé votre devis — 14 rue des Tanneurs"))
+        << corps;
+}

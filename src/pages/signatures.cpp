@@ -3,6 +3,8 @@
 
 #include "api/protocole.h"
 #include "i18n/i18n.h"
+#include "kit/kit.h"
+#include "pages/carte.h"
 #include "shell/etat.h"
 
 namespace {
@@ -56,7 +58,10 @@ void notifier(guint nouveaux, JsonObject *seul) {
     if (nouveaux > 1)
         corps = g_strdup_printf(T("%d clients ont signé votre devis."), static_cast<int>(nouveaux));
     else if (client && *client && adresse && *adresse)
-        corps = g_strdup_printf(T("%s a signé votre devis — %s"), client, adresse);
+        // Bounded like a label's text, and valid UTF-8 as D-Bus requires.
+        corps = g_strdup_printf(T("%s a signé votre devis — %s"),
+                                texte_borne(client, LIGNE_MAX, LIGNE_SAUTS, false).c_str(),
+                                texte_borne(adresse, LIGNE_MAX, LIGNE_SAUTS, false).c_str());
     else
         corps = g_strdup(T("Un client a signé votre devis."));
     g_notification_set_body(n, corps);
@@ -70,7 +75,8 @@ void notifier(guint nouveaux, JsonObject *seul) {
 
 void chantiers_nouveaux(JsonArray *chantiers) {
     if (!A.chantiers_vus) return;
-    guint n = chantiers ? json_array_get_length(chantiers) : 0;
+    // Only the jobs that get a card.
+    guint n = chantiers ? MIN(json_array_get_length(chantiers), CARTES_MAX) : 0;
     guint nouveaux = 0;
     JsonObject *seul = nullptr;
     for (guint i = 0; i < n; i++) {
