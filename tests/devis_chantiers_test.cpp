@@ -12,6 +12,7 @@
 #include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
+#include "support/notifications_test.h"
 
 namespace {
 
@@ -83,9 +84,11 @@ void verifier_vide(const Page &p) {
 }
 
 // Shows elements on page p and returns its cards, once the rows (inert) and the badge
-// agree with them.
+// agree with them. Signed jobs shown after the first load raise a notification, which the
+// suite's notification server takes.
 std::vector<GtkWidget *> montrer(EcranTest &e, const Page &p,
                                  const std::vector<std::string> &elements) {
+    EXPECT_TRUE(notifications_demarrer());
     e.ouvrir(AUCUNE_OFFRE);
     charger(e, p, json(200, corps(p, elements)));
     std::vector<GtkWidget *> l = lignes(A.listes[p.i]);
@@ -306,6 +309,7 @@ TEST(Chantiers, ContenuEtReplis) {
 
 // The contact details are there to be copied; captions, amount and date are not.
 TEST(Chantiers, CoordonneesSelectionnables) {
+    ASSERT_TRUE(notifications_demarrer());
     EcranTest e;
     e.ouvrir(AUCUNE_OFFRE);
     charger(e, CHANTIERS,
@@ -360,6 +364,7 @@ TEST(Devis, TroisDevisPuisAucun) {
 }
 
 TEST(Chantiers, DeuxChantiersPuisAucun) {
+    ASSERT_TRUE(notifications_demarrer());
     EcranTest e;
     e.ouvrir(AUCUNE_OFFRE);
     verifier_vide(CHANTIERS);
@@ -390,6 +395,7 @@ TEST(DevisChantiers, EchecDonneEtatVideSansMessage) {
         {"membre objet", json(200, R"({"devis":{"0":{}},"chantiers":{"0":{}}})")},
         {"membre null", json(200, R"({"devis":null,"chantiers":null})")},
     };
+    ASSERT_TRUE(notifications_demarrer());
     EcranTest e;
     e.ouvrir(AUCUNE_OFFRE);
     for (const Page *p : {&DEVIS, &CHANTIERS})
@@ -409,6 +415,7 @@ namespace {
 
 // An expired session keeps the rows on show and forgets the token everywhere.
 void expirer_sur(const Page &p) {
+    ASSERT_TRUE(notifications_demarrer());
     EcranTest e;
     e.ouvrir(AUCUNE_OFFRE);
     charger(e, p, json(200, corps(p, {"{}", "{}", "{}"})));
@@ -436,6 +443,7 @@ TEST(Chantiers, SessionExpireeGardeLesLignes) {
 // The green edge names the physical left side, so it stays there right to left.
 TEST(Chantiers, BordVertAGaucheEnArabe) {
     i18n_set("ar");
+    ASSERT_TRUE(notifications_demarrer());
     EcranTest e;
     e.ouvrir(AUCUNE_OFFRE);
     charger(e, CHANTIERS, json(200, corps(CHANTIERS, {R"({"client":"Claire Martin"})"})));
