@@ -1,8 +1,5 @@
 #include "kit/kit.h"
 
-#include "shell/etat.h"
-#include "shell/navigation.h"
-
 namespace {
 
 // json_array_get_string_element warns on objects and arrays; anything but a string reads as
@@ -105,7 +102,8 @@ GtkWidget *lien_side(const char *nom_icone, const char *texte, GCallback handler
     return b;
 }
 
-GtkWidget *bouton_nav(int i, const char *nom_icone, const char *texte) {
+GtkWidget *bouton_nav(const char *nom_icone, const char *texte, GtkWidget **compteur,
+                      GCallback handler, gpointer donnee) {
     GtkWidget *b = gtk_button_new();
     classe(b, "nav");
     GtkWidget *boite = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
@@ -113,12 +111,10 @@ GtkWidget *bouton_nav(int i, const char *nom_icone, const char *texte) {
     pack_expand(boite, label(texte, nullptr, 0));
     GtkWidget *badge = gtk_label_new("0");
     classe(badge, "compteur");
-    A.compteurs[i] = badge;
+    *compteur = badge;
     pack_end(boite, badge);
     gtk_container_add(GTK_CONTAINER(b), boite);
-    // The page keys are static strings, so the handler may keep the pointer.
-    g_signal_connect(b, "clicked", G_CALLBACK(on_nav), const_cast<char *>(PAGES[i]));
-    A.nav[i] = b;
+    g_signal_connect(b, "clicked", handler, donnee);
     return b;
 }
 

@@ -15,7 +15,9 @@ GtkWidget *chips(JsonObject *objet);
 GtkWidget *meta(const char *icone, const char *texte);
 GtkWidget *bouton(const char *texte, const char *icone, const char *classe);
 GtkWidget *lien_side(const char *icone, const char *texte, GCallback handler);
-GtkWidget *bouton_nav(int i, const char *icone, const char *texte);
+// The badge, reading "0", goes into *compteur; donnee must outlive the button.
+GtkWidget *bouton_nav(const char *icone, const char *texte, GtkWidget **compteur, GCallback handler,
+                      gpointer donnee);
 void champ(GtkGrid *grille, int n, const char *legende, GtkWidget *widget);
 GtkWidget *ligne_contact(const char *icone, const char *legende, const char *valeur);
 void etat_vide(GtkWidget *liste, const char *icone, const char *titre, const char *texte);

@@ -5,6 +5,7 @@
 #include "kit/kit.h"
 #include "pages/carte.h"
 #include "shell/navigation.h"
+#include "shell/page.h"
 
 #include <cstring>
 
@@ -67,7 +68,7 @@ GtkWidget *carte_devis(JsonObject *d) {
 
 void devis_recus(Response *resp, gpointer tag) {
     if (!liste_recue(resp, tag)) return;
-    liste_remplir(1, resp, "devis", carte_devis,
+    liste_remplir(PAGE_DEVIS, resp, "devis", carte_devis,
                   {"document-send-symbolic", "Aucun devis envoyé pour l’instant.",
                    "Vos devis et leur statut apparaîtront ici."});
 }

@@ -107,7 +107,7 @@ bool nouvelle(gint64 id) {
 
 void offres_recues(Response *resp, gpointer tag) {
     if (!liste_recue(resp, tag)) return;
-    GtkWidget *liste = A.listes[0];
+    GtkWidget *liste = A.listes[PAGE_OFFRES];
     if (!liste) return;
     vider(liste);
 
@@ -145,7 +145,7 @@ void offres_recues(Response *resp, gpointer tag) {
         gtk_container_add(GTK_CONTAINER(liste), carte_offre(offre, valide));
     }
 
-    badge_compter(0, n);
+    badge_compter(PAGE_OFFRES, n);
     if (nouveaux > 0) notifier(nouveaux);
     A.premier_chargement = 0;
 
