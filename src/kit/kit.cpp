@@ -134,7 +134,7 @@ GtkWidget *ligne_contact(const char *nom_icone, const char *legende, const char 
     return boite;
 }
 
-void etat_vide(GtkWidget *liste, const char *nom_icone, const char *titre, const char *texte) {
+GtkWidget *etat_vide_rangee(const char *nom_icone, const char *titre, const char *texte) {
     GtkWidget *boite = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
     classe(boite, "vide");
     GtkWidget *img = icone(nom_icone, 48);
@@ -156,7 +156,11 @@ void etat_vide(GtkWidget *liste, const char *nom_icone, const char *titre, const
     gtk_list_box_row_set_activatable(GTK_LIST_BOX_ROW(ligne), FALSE);
     gtk_list_box_row_set_selectable(GTK_LIST_BOX_ROW(ligne), FALSE);
     gtk_container_add(GTK_CONTAINER(ligne), boite);
-    gtk_container_add(GTK_CONTAINER(liste), ligne);
+    return ligne;
+}
+
+void etat_vide(GtkWidget *liste, const char *nom_icone, const char *titre, const char *texte) {
+    gtk_container_add(GTK_CONTAINER(liste), etat_vide_rangee(nom_icone, titre, texte));
 }
 
 GtkWidget *liste_defilante(GtkWidget **slot) {

@@ -1,9 +1,14 @@
-// What the three lists share: the card's frame, its row, the badge and the list's rebuild.
+// What the three lists share: the card's frame, its row, the badge and bringing a list to
+// what an answer shows.
 #pragma once
 
 #include "api/api.h"
 #include <gtk/gtk.h>
 #include <json-glib/json-glib.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 // A card (vertical box, class "carte") whose top row holds debut, expanding, and fin at
 // the row's end.
@@ -18,14 +23,31 @@ void badge_compter(int i, guint n);
 // The amount exactly as received (empty when absent), in large type.
 GtkWidget *montant(JsonObject *o, float xalign);
 
+// One row an answer shows. Two rows with the same key look the same, so a row already on
+// show with that key is kept; fabrique builds the row when none is.
+struct Voulue {
+    std::string cle;
+    std::function<GtkWidget *()> fabrique;
+};
+
+// The key of a card: what it is built from, the element and whatever else the page passes.
+std::string cle_carte(JsonNode *element, const char *contexte = "");
+// A state row (etat_vide) as a wanted row.
+Voulue voulue_etat(const char *icone, const char *titre, const char *texte);
+
+// Brings the list to exactly the rows wanted, in their order: a kept row keeps its
+// widgets (focus and scroll position with them), a new one is built and shown alone, a row
+// no longer wanted is destroyed.
+void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues);
+
 struct EtatVide {
     const char *icone;
     const char *titre;
     const char *texte;
 };
 
-// Rebuilds list i from the array member of the answer: one read-only row per element
-// (an element that is not an object gives a card with every member absent), or the
-// empty state; then the badge.
+// Brings list i to the array member of the answer: one read-only row per element (an
+// element that is not an object gives a card with every member absent), or the empty
+// state; then the badge.
 void liste_remplir(int i, Response *resp, const char *membre, GtkWidget *(*fabrique)(JsonObject *),
                    const EtatVide &vide);

@@ -109,14 +109,14 @@ void offres_recues(Response *resp, gpointer tag) {
     if (!liste_recue(resp, tag)) return;
     GtkWidget *liste = A.listes[PAGE_OFFRES];
     if (!liste) return;
-    vider(liste);
+    std::vector<Voulue> voulues;
 
     JsonObject *o = resp->status == 200 ? api_object(resp) : nullptr;
     if (!o) {
         g_autofree char *message = api_message(resp);
-        etat_vide(liste, "network-error-symbolic", T("Connexion impossible"),
-                  message ? message : "");
-        gtk_widget_show_all(liste);
+        voulues.push_back(voulue_etat("network-error-symbolic", T("Connexion impossible"),
+                                      message ? message : ""));
+        liste_accorder(liste, voulues);
         return;
     }
 
@@ -126,24 +126,29 @@ void offres_recues(Response *resp, gpointer tag) {
         g_autofree char *notice =
             g_strdup_printf("%s : %s. %s", T("Statut du compte"), statut ? statut : "",
                             T("Nous vérifions votre SIRET et votre assurance sous 24 h."));
-        etat_vide(liste, "emblem-synchronizing-symbolic", T("Compte en cours de vérification"),
-                  notice);
+        voulues.push_back(voulue_etat("emblem-synchronizing-symbolic",
+                                      T("Compte en cours de vérification"), notice));
     }
 
     JsonArray *offres = api_member_array(o, "offres");
     guint n = offres ? json_array_get_length(offres) : 0;
     if (valide && n == 0)
-        etat_vide(liste, "mail-read-symbolic", T("Aucun appel d’offres en attente"),
-                  T("Dès qu’un projet de votre zone correspond à vos métiers, votre conseiller "
-                    "vous le transmet ici et par email."));
+        voulues.push_back(voulue_etat(
+            "mail-read-symbolic", T("Aucun appel d’offres en attente"),
+            T("Dès qu’un projet de votre zone correspond à vos métiers, votre conseiller "
+              "vous le transmet ici et par email.")));
 
     guint nouveaux = 0;
+    voulues.reserve(voulues.size() + n);
     for (guint i = 0; i < n; i++) {
         JsonNode *e = json_array_get_element(offres, i);
         JsonObject *offre = e && JSON_NODE_HOLDS_OBJECT(e) ? json_node_get_object(e) : nullptr;
         if (nouvelle(lire_id(offre))) nouveaux++;
-        gtk_container_add(GTK_CONTAINER(liste), carte_offre(offre, valide));
+        // The send button's sensitivity comes from the account, so it is part of the card.
+        voulues.push_back({cle_carte(e, valide ? "valide" : "en-verification"),
+                           [offre, valide] { return carte_offre(offre, valide); }});
     }
+    liste_accorder(liste, voulues);
 
     badge_compter(PAGE_OFFRES, n);
     if (nouveaux > 0) notifier(nouveaux);
@@ -155,5 +160,4 @@ void offres_recues(Response *resp, gpointer tag) {
         g_autofree char *texte = g_strdup_printf("%s %s", T("Mis à jour à"), heure);
         gtk_label_set_text(GTK_LABEL(A.maj), texte);
     }
-    gtk_widget_show_all(liste);
 }
