@@ -129,6 +129,9 @@ GtkWidget *ligne_contact(const char *nom_icone, const char *legende, const char 
     pack(boite, icone(nom_icone, 16));
     pack(boite, label(legende, "champ", 0));
     GtkWidget *v = label(valeur, nullptr, 1);
+    // A minimum of a few characters spares GTK measuring the text laid out at width 0; the
+    // caption beside it is wider than that anyway.
+    gtk_label_set_width_chars(GTK_LABEL(v), 12);
     gtk_label_set_selectable(GTK_LABEL(v), TRUE);
     pack_expand(boite, v);
     return boite;

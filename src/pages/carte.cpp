@@ -35,6 +35,12 @@ void badge_compter(int i, guint n) {
     gtk_widget_set_visible(badge, n > 0);
 }
 
+GtkWidget *texte_carte(const char *texte, const char *classe_css) {
+    GtkWidget *l = label(texte, classe_css, TRUE);
+    gtk_label_set_width_chars(GTK_LABEL(l), 25);
+    return l;
+}
+
 GtkWidget *montant(JsonObject *o, float xalign) {
     GtkWidget *l = label(api_string(o, "montant"), "montant", 0);
     gtk_label_set_xalign(GTK_LABEL(l), xalign);

@@ -20,6 +20,11 @@ GtkWidget *rangee(GtkWidget *contenu);
 // List i's badge: the count, shown only when there is something.
 void badge_compter(int i, guint n);
 
+// A wrapping text of a card. Its minimum width is a few words rather than one character,
+// which GTK would otherwise measure by laying the whole text out at width 0; every card
+// holds fixed texts wider than that minimum, so the card looks the same.
+GtkWidget *texte_carte(const char *texte, const char *classe);
+
 // The amount exactly as received (empty when absent), in large type.
 GtkWidget *montant(JsonObject *o, float xalign);
 

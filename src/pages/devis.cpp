@@ -54,13 +54,8 @@ GtkWidget *carte_devis(JsonObject *d) {
     pack(c, faits);
 
     // An empty reason still shows its banner: only its absence hides it.
-    if (const char *motif = api_string(d, "motif")) {
-        GtkWidget *banniere = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-        classe(banniere, "banniere-alerte");
-        GtkWidget *texte = label(motif, nullptr, 1);
-        pack_expand(banniere, texte);
-        pack(c, banniere);
-    }
+    // The banner is the label itself: it has no icon and no caption.
+    if (const char *motif = api_string(d, "motif")) pack(c, texte_carte(motif, "banniere-alerte"));
     return c;
 }
 

@@ -36,7 +36,7 @@ GtkWidget *banniere_correction(const char *correction) {
     classe(banniere, "banniere-alerte");
     pack(banniere, icone("dialog-warning-symbolic", 16));
     g_autofree char *texte = g_strdup_printf("%s %s", T("Correction demandée :"), correction);
-    pack_expand(banniere, label(texte, nullptr, TRUE));
+    pack_expand(banniere, texte_carte(texte, nullptr));
     return banniere;
 }
 
@@ -61,7 +61,7 @@ GtkWidget *carte_offre(JsonObject *o, bool valide) {
     pack(boite, metas);
 
     if (description) {
-        GtkWidget *l = label(description, "description", TRUE);
+        GtkWidget *l = texte_carte(description, "description");
         gtk_label_set_selectable(GTK_LABEL(l), TRUE);
         pack(boite, l);
     }
