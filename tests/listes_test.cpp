@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -301,4 +302,221 @@ TEST(Listes, LeFocusEtLeDefilementRestentAuRafraichissement) {
     EXPECT_EQ(lignes(liste), apres);
     EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(A.fenetre)), bouton);
     EXPECT_EQ(gtk_adjustment_get_value(adj), 700);
+}
+
+namespace {
+
+// A long list: 300 job requests whose place names their index.
+Reponse longue(int n = 300) {
+    std::vector<std::string> elements;
+    for (int k = 0; k < n; k++)
+        elements.push_back(offre(k + 1, ("Lieu " + std::to_string(k)).c_str()));
+    return offres(elements);
+}
+
+GtkAdjustment *defilement(GtkWidget *liste) {
+    GtkWidget *defil = gtk_widget_get_ancestor(liste, GTK_TYPE_SCROLLED_WINDOW);
+    return defil ? gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(defil)) : nullptr;
+}
+
+// Runs the main loop until the window has painted one more frame.
+bool une_image() {
+    static bool peinte;
+    peinte = false;
+    GdkFrameClock *horloge = gtk_widget_get_frame_clock(A.fenetre);
+    gulong id =
+        g_signal_connect(horloge, "after-paint",
+                         G_CALLBACK(+[](GdkFrameClock *, gpointer) { peinte = true; }), nullptr);
+    gtk_widget_queue_draw(A.fenetre);
+    bool ok = attendre([] { return peinte; });
+    g_signal_handler_disconnect(horloge, id);
+    return ok;
+}
+
+// The rows that the view shows, even in part.
+std::vector<size_t> en_vue(GtkWidget *liste) {
+    GtkAdjustment *adj = defilement(liste);
+    const double haut = gtk_adjustment_get_value(adj);
+    const double bas = haut + gtk_adjustment_get_page_size(adj);
+    std::vector<size_t> out;
+    std::vector<GtkWidget *> l = lignes(liste);
+    for (size_t k = 0; k < l.size(); k++) {
+        GtkAllocation a;
+        gtk_widget_get_allocation(l[k], &a);
+        if (a.y + a.height > haut && a.y < bas) out.push_back(k);
+    }
+    return out;
+}
+
+// Every row in view shows its own card, the one of its place in the answer.
+void verifier_vue(GtkWidget *liste) {
+    std::vector<GtkWidget *> l = lignes(liste);
+    std::vector<size_t> vus = en_vue(liste);
+    ASSERT_FALSE(vus.empty());
+    for (size_t k : vus) {
+        SCOPED_TRACE("row " + std::to_string(k));
+        GtkWidget *carte = gtk_bin_get_child(GTK_BIN(l[k]));
+        ASSERT_TRUE(carte && a_classe(carte, "carte"));
+        std::vector<std::string> t = textes(carte);
+        EXPECT_NE(std::find(t.begin(), t.end(), "Lieu " + std::to_string(k)), t.end());
+    }
+}
+
+} // namespace
+
+TEST(Listes, UneLongueListeNeConstruitQueCeQuiEstEnVue) {
+    EcranTest e;
+    e.ouvrir(longue());
+    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    ASSERT_TRUE(une_image());
+    std::vector<GtkWidget *> l = lignes(liste);
+    ASSERT_EQ(l.size(), 300u);
+    EXPECT_EQ(texte(A.compteurs[PAGE_OFFRES]), "300");
+    // A screen reader is told how many job requests there are.
+    EXPECT_EQ(atk_object_get_n_accessible_children(gtk_widget_get_accessible(liste)), 300);
+    verifier_vue(liste);
+    EXPECT_EQ(gtk_bin_get_child(GTK_BIN(l.back())), nullptr);
+    size_t construites = std::count_if(
+        l.begin(), l.end(), [](GtkWidget *r) { return gtk_bin_get_child(GTK_BIN(r)) != nullptr; });
+    EXPECT_LT(construites, 40u);
+}
+
+// After a sign-in the page has never been laid out when its answer comes: the rows wait for
+// the list's width instead of all being built.
+TEST(Listes, UneLongueListeArriveeAvantLaMiseEnPageAttendSaLargeur) {
+    EcranTest e;
+    listes_vides(e.service);
+    e.service.repondre("GET", "/offres", longue());
+    app_preparer(e.service.base_url().c_str());
+    fenetre_construire();
+    gtk_widget_hide(A.fenetre);
+    session_ouvrir("t");
+    ASSERT_TRUE(attendre_repos());
+    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    ASSERT_LE(gtk_widget_get_allocated_width(liste), 1);
+    auto construites = [liste] {
+        std::vector<GtkWidget *> l = lignes(liste);
+        return std::count_if(l.begin(), l.end(),
+                             [](GtkWidget *r) { return gtk_bin_get_child(GTK_BIN(r)) != nullptr; });
+    };
+    ASSERT_EQ(lignes(liste).size(), 300u);
+    EXPECT_LT(construites(), 40);
+
+    gtk_widget_show(A.fenetre);
+    ASSERT_TRUE(attendre_alloue(liste));
+    ASSERT_TRUE(une_image());
+    verifier_vue(liste);
+    EXPECT_LT(construites(), 40);
+}
+
+TEST(Listes, CeQuiArriveEnVueEstConstruitAvantDEtrePeint) {
+    EcranTest e;
+    e.ouvrir(longue());
+    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    GtkWidget *defil = gtk_widget_get_ancestor(liste, GTK_TYPE_SCROLLED_WINDOW);
+    GtkAdjustment *adj = defilement(liste);
+    ASSERT_TRUE(une_image());
+
+    // Keys and the scroll bar, to the end and back; every frame painted on the way shows
+    // real cards.
+    struct Geste {
+        const char *nom;
+        std::function<void()> faire;
+    };
+    const std::vector<Geste> gestes = {
+        {"Page Down",
+         [defil] {
+             gboolean r;
+             g_signal_emit_by_name(defil, "scroll-child", GTK_SCROLL_PAGE_FORWARD, FALSE, &r);
+         }},
+        {"End",
+         [defil] {
+             gboolean r;
+             g_signal_emit_by_name(defil, "scroll-child", GTK_SCROLL_END, FALSE, &r);
+         }},
+        {"Page Up",
+         [defil] {
+             gboolean r;
+             g_signal_emit_by_name(defil, "scroll-child", GTK_SCROLL_PAGE_BACKWARD, FALSE, &r);
+         }},
+        {"the scroll bar to the middle",
+         [adj] {
+             gtk_adjustment_set_value(
+                 adj, (gtk_adjustment_get_upper(adj) - gtk_adjustment_get_page_size(adj)) / 2);
+         }},
+        {"Home",
+         [defil] {
+             gboolean r;
+             g_signal_emit_by_name(defil, "scroll-child", GTK_SCROLL_START, FALSE, &r);
+         }},
+    };
+    for (const Geste &g : gestes) {
+        SCOPED_TRACE(g.nom);
+        g.faire();
+        // Animated or not, the view settles within a few frames; each one is checked.
+        double avant = -1;
+        for (int image = 0; image < 60; image++) {
+            ASSERT_TRUE(une_image());
+            verifier_vue(liste);
+            double v = gtk_adjustment_get_value(adj);
+            if (v == avant) break;
+            avant = v;
+        }
+    }
+    // End really reached the end once: the last row was built on the way.
+    EXPECT_NE(gtk_bin_get_child(GTK_BIN(lignes(liste).back())), nullptr);
+}
+
+TEST(Listes, LeFocusPasseALaCarteSuivanteMemeNonConstruite) {
+    EcranTest e;
+    e.ouvrir(longue());
+    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    ASSERT_TRUE(une_image());
+    std::vector<GtkWidget *> l = lignes(liste);
+    size_t derniere = 0;
+    while (derniere + 1 < l.size() && gtk_bin_get_child(GTK_BIN(l[derniere + 1])))
+        derniere++;
+    ASSERT_LT(derniere + 1, l.size());
+    // Where the keyboard takes the focus next (the arrow key down, the tab key past the
+    // card's last button): the row after the last one built. Keys reach only the active
+    // window, which the windows of parallel tests take in turns, so the focus is moved as
+    // they would move it.
+    GtkWidget *suivante = l[derniere + 1];
+    gtk_widget_grab_focus(suivante);
+    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(A.fenetre)), suivante);
+    GtkWidget *carte = gtk_bin_get_child(GTK_BIN(suivante));
+    ASSERT_TRUE(carte);
+    std::vector<std::string> t = textes(carte);
+    EXPECT_NE(std::find(t.begin(), t.end(), "Lieu " + std::to_string(derniere + 1)), t.end());
+    ASSERT_TRUE(une_image());
+    std::vector<size_t> vus = en_vue(liste);
+    EXPECT_NE(std::find(vus.begin(), vus.end(), derniere + 1), vus.end());
+}
+
+TEST(Listes, UneLongueListeGardeSesCartesEtSaPositionAuRafraichissement) {
+    ASSERT_TRUE(notifications_demarrer());
+    EcranTest e;
+    e.ouvrir(longue());
+    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    GtkAdjustment *adj = defilement(liste);
+    ASSERT_TRUE(une_image());
+    gtk_adjustment_set_value(adj, 20000);
+    ASSERT_TRUE(une_image());
+    ASSERT_TRUE(une_image());
+    const double position = gtk_adjustment_get_value(adj);
+    std::vector<GtkWidget *> avant = lignes(liste);
+    std::vector<GtkWidget *> cartes;
+    for (GtkWidget *r : avant)
+        cartes.push_back(gtk_bin_get_child(GTK_BIN(r)));
+
+    e.service.repondre("GET", "/offres", longue());
+    e.actualiser();
+    ASSERT_TRUE(une_image());
+    EXPECT_EQ(lignes(liste), avant);
+    for (size_t k = 0; k < avant.size(); k++)
+        if (cartes[k]) {
+            EXPECT_EQ(gtk_bin_get_child(GTK_BIN(avant[k])), cartes[k]) << k;
+        }
+    EXPECT_EQ(gtk_adjustment_get_value(adj), position);
+    verifier_vue(liste);
 }

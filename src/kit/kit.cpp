@@ -137,7 +137,7 @@ GtkWidget *ligne_contact(const char *nom_icone, const char *legende, const char 
     return boite;
 }
 
-GtkWidget *etat_vide_rangee(const char *nom_icone, const char *titre, const char *texte) {
+GtkWidget *etat_vide_boite(const char *nom_icone, const char *titre, const char *texte) {
     GtkWidget *boite = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
     classe(boite, "vide");
     GtkWidget *img = icone(nom_icone, 48);
@@ -155,15 +155,15 @@ GtkWidget *etat_vide_rangee(const char *nom_icone, const char *titre, const char
     gtk_label_set_max_width_chars(GTK_LABEL(d), 60);
     pack(boite, d);
 
-    GtkWidget *ligne = gtk_list_box_row_new();
-    gtk_list_box_row_set_activatable(GTK_LIST_BOX_ROW(ligne), FALSE);
-    gtk_list_box_row_set_selectable(GTK_LIST_BOX_ROW(ligne), FALSE);
-    gtk_container_add(GTK_CONTAINER(ligne), boite);
-    return ligne;
+    return boite;
 }
 
 void etat_vide(GtkWidget *liste, const char *nom_icone, const char *titre, const char *texte) {
-    gtk_container_add(GTK_CONTAINER(liste), etat_vide_rangee(nom_icone, titre, texte));
+    GtkWidget *ligne = gtk_list_box_row_new();
+    gtk_list_box_row_set_activatable(GTK_LIST_BOX_ROW(ligne), FALSE);
+    gtk_list_box_row_set_selectable(GTK_LIST_BOX_ROW(ligne), FALSE);
+    gtk_container_add(GTK_CONTAINER(ligne), etat_vide_boite(nom_icone, titre, texte));
+    gtk_container_add(GTK_CONTAINER(liste), ligne);
 }
 
 GtkWidget *liste_defilante(GtkWidget **slot) {

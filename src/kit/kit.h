@@ -21,8 +21,8 @@ GtkWidget *bouton_nav(const char *icone, const char *texte, GtkWidget **compteur
 void champ(GtkGrid *grille, int n, const char *legende, GtkWidget *widget);
 GtkWidget *ligne_contact(const char *icone, const char *legende, const char *valeur);
 void etat_vide(GtkWidget *liste, const char *icone, const char *titre, const char *texte);
-// The row that etat_vide adds, for a caller that places it itself.
-GtkWidget *etat_vide_rangee(const char *icone, const char *titre, const char *texte);
+// What etat_vide puts in its row, for a caller that makes the row itself.
+GtkWidget *etat_vide_boite(const char *icone, const char *titre, const char *texte);
 GtkWidget *liste_defilante(GtkWidget **slot);
 
 // An icon at GTK_ICON_SIZE_BUTTON forced to px pixels.

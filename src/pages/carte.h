@@ -14,8 +14,10 @@
 // the row's end.
 GtkWidget *carte(GtkWidget *debut, GtkWidget *fin);
 
-// A list row that is neither activatable nor selectable, holding contenu.
+// A list row that is neither activatable nor selectable, holding contenu (none when null).
 GtkWidget *rangee(GtkWidget *contenu);
+// Whether a row of a list has its content, or waits to come near the view.
+bool rangee_construite(GtkWidget *ligne);
 
 // List i's badge: the count, shown only when there is something.
 void badge_compter(int i, guint n);
@@ -29,7 +31,8 @@ GtkWidget *texte_carte(const char *texte, const char *classe);
 GtkWidget *montant(JsonObject *o, float xalign);
 
 // One row an answer shows. Two rows with the same key look the same, so a row already on
-// show with that key is kept; fabrique builds the row when none is.
+// show with that key is kept; fabrique builds the row's content when none is, possibly
+// later, once the answer is gone.
 struct Voulue {
     std::string cle;
     std::function<GtkWidget *()> fabrique;
@@ -39,10 +42,15 @@ struct Voulue {
 std::string cle_carte(JsonNode *element, const char *contexte = "");
 // A state row (etat_vide) as a wanted row.
 Voulue voulue_etat(const char *icone, const char *titre, const char *texte);
+// The content of a card built from element by carte, which may run after the answer is
+// freed.
+std::function<GtkWidget *()> fabrique_de(JsonNode *element,
+                                         std::function<GtkWidget *(JsonObject *)> carte);
 
 // Brings the list to exactly the rows wanted, in their order: a kept row keeps its
 // widgets (focus and scroll position with them), a new one is built and shown alone, a row
-// no longer wanted is destroyed.
+// no longer wanted is destroyed. In a long list, a new row's content is built when the row
+// nears the view or takes the keyboard focus.
 void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues);
 
 struct EtatVide {

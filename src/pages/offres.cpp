@@ -79,7 +79,7 @@ GtkWidget *carte_offre(JsonObject *o, bool valide) {
         pack(actions, refuser);
     }
     pack(boite, actions, 2);
-    return rangee(boite);
+    return boite;
 }
 
 void notifier(guint nouveaux) {
@@ -145,8 +145,9 @@ void offres_recues(Response *resp, gpointer tag) {
         JsonObject *offre = e && JSON_NODE_HOLDS_OBJECT(e) ? json_node_get_object(e) : nullptr;
         if (nouvelle(lire_id(offre))) nouveaux++;
         // The send button's sensitivity comes from the account, so it is part of the card.
-        voulues.push_back({cle_carte(e, valide ? "valide" : "en-verification"),
-                           [offre, valide] { return carte_offre(offre, valide); }});
+        voulues.push_back(
+            {cle_carte(e, valide ? "valide" : "en-verification"),
+             fabrique_de(e, [valide](JsonObject *x) { return carte_offre(x, valide); })});
     }
     liste_accorder(liste, voulues);
 
