@@ -47,9 +47,10 @@ bool tous_recus(const std::vector<Resultat> &resultats) {
     });
 }
 
-// Once no transfer runs and the loop is idle: the callback ran exactly once, on this thread.
+// Once every answer is delivered and the loop is idle: the callback ran exactly once, on
+// this thread.
 void remis_une_fois(const Resultat &r) {
-    ASSERT_TRUE(attendre([] { return api_transferts_en_cours() == 0; }));
+    ASSERT_TRUE(attendre([] { return api_reponses_attendues() == 0; }));
     vider_boucle();
     EXPECT_EQ(r.appels, 1);
     EXPECT_EQ(r.fil, g_thread_self());
@@ -125,6 +126,32 @@ TEST_F(Api, EntetesSelonLeGenreLeJetonEtLaLangue) {
     }
 }
 
+// A request counts as delivered only once its callback has returned, and a request that the
+// callback starts is counted before that: the count never touches 0 in between.
+TEST_F(Api, UneRequeteEstRemiseQuandSonRappelARetourne) {
+    struct Vu {
+        int pendant = -1, apres_relance = -1;
+    } vu;
+    EXPECT_EQ(api_reponses_attendues(), 0);
+    api_get_async(
+        "/premiere",
+        [](Response *, gpointer p) {
+            auto *v = static_cast<Vu *>(p);
+            v->pendant = api_reponses_attendues();
+            api_get_async("/relance", nullptr, nullptr);
+            v->apres_relance = api_reponses_attendues();
+        },
+        &vu);
+    EXPECT_EQ(api_reponses_attendues(), 1);
+    ASSERT_TRUE(attendre([&] { return vu.pendant >= 0; }));
+    EXPECT_EQ(vu.pendant, 1);
+    EXPECT_EQ(vu.apres_relance, 2);
+    EXPECT_EQ(api_reponses_attendues(), 1);
+    ASSERT_TRUE(attendre([] { return api_reponses_attendues() == 0; }));
+    ASSERT_EQ(service.requetes().size(), 2u);
+    EXPECT_EQ(service.requetes()[1].chemin, "/relance");
+}
+
 // Sign-out starts POST "/logout" without a callback and clears the token right after.
 TEST_F(Api, LeJetonEtLaLangueSontFigesAuDepart) {
     api_set_token("ancien");
@@ -136,7 +163,7 @@ TEST_F(Api, LeJetonEtLaLangueSontFigesAuDepart) {
     api_get_async("/apres", noter, &apres);
     ASSERT_TRUE(recu(apres));
     ASSERT_TRUE(service.attendre_requetes(2));
-    ASSERT_TRUE(attendre([] { return api_transferts_en_cours() == 0; }));
+    ASSERT_TRUE(attendre([] { return api_reponses_attendues() == 0; }));
 
     std::optional<Requete> logout = service.requete("/logout");
     ASSERT_TRUE(logout);
@@ -303,22 +330,31 @@ TEST(ApiSansService, ConnexionRefusee) {
 }
 
 TEST_F(Api, TroisRequetesEnMemeTemps) {
-    const std::pair<const char *, int> appels[] = {{"/lent", 400}, {"/rapide", 0}, {"/moyen", 200}};
+    const char *appels[] = {"/lent", "/rapide", "/moyen"};
     auto corps = [](const char *chemin) { return std::string(R"({"chemin":")") + chemin + "\"}"; };
     std::vector<Resultat> resultats(std::size(appels));
-    for (size_t i = 0; i < std::size(appels); i++) {
-        Reponse r = json(200, corps(appels[i].first));
-        r.delai_ms = appels[i].second;
-        service.repondre("GET", appels[i].first, r);
+    for (const char *chemin : appels) {
+        Reponse r = json(200, corps(chemin));
+        r.retenir = true;
+        service.repondre("GET", chemin, r);
     }
     for (size_t i = 0; i < std::size(appels); i++)
-        api_get_async(appels[i].first, noter, &resultats[i]);
-    ASSERT_TRUE(tous_recus(resultats));
+        api_get_async(appels[i], noter, &resultats[i]);
+    ASSERT_TRUE(service.attendre_retenues(3));
+    // They finish in another order than they started; each answer reaches its own callback.
+    bool relache[std::size(appels)] = {};
+    for (size_t i : {1, 2, 0}) {
+        service.relacher(appels[i]);
+        relache[i] = true;
+        ASSERT_TRUE(recu(resultats[i])) << appels[i];
+        for (size_t j = 0; j < std::size(appels); j++)
+            EXPECT_EQ(resultats[j].appels, relache[j] ? 1 : 0) << appels[j];
+    }
 
     for (size_t i = 0; i < std::size(appels); i++) {
-        SCOPED_TRACE(appels[i].first);
+        SCOPED_TRACE(appels[i]);
         remis_une_fois(resultats[i]);
-        EXPECT_EQ(resultats[i].racine, corps(appels[i].first));
+        EXPECT_EQ(resultats[i].racine, corps(appels[i]));
     }
 }
 
@@ -365,17 +401,19 @@ TEST(ApiFin, LeNettoyageAttendLaFinDesTransferts) {
     api_cleanup();
     EXPECT_FALSE(api_global_actif()); // nothing ran: released at once
 
-    service.repondre("GET", "/lent", {.status = 200, .delai_ms = 1000});
+    service.repondre("GET", "/lent", {.status = 200, .retenir = true});
     api_init(service.base_url().c_str());
     EXPECT_TRUE(api_global_actif());
     api_get_async("/lent", nullptr, nullptr);
-    ASSERT_TRUE(service.attendre_requetes(1));
+    ASSERT_TRUE(service.attendre_retenues(1));
     api_cleanup();
     EXPECT_EQ(api_transferts_en_cours(), 1);
     EXPECT_TRUE(api_global_actif());
 
-    ASSERT_TRUE(attendre([] { return api_transferts_en_cours() == 0; }));
-    EXPECT_FALSE(api_global_actif());
+    // The last transfer to end releases it, on its worker.
+    service.relacher();
+    ASSERT_TRUE(attendre([] { return !api_global_actif(); }));
+    EXPECT_EQ(api_transferts_en_cours(), 0);
 }
 
 class ApiHttps : public testing::Test {

@@ -183,6 +183,7 @@ TEST_F(Banniere, PlusTardLaCacheEtLaGardeConnue) {
     EXPECT_FALSE(montre());
     EXPECT_STREQ(A.maj_url, "https://dl.corvane.me/x.exe");
     vider_boucle();
+    EXPECT_EQ(api_reponses_attendues(), 0);
     EXPECT_TRUE(uris_ouvertes().empty());
     EXPECT_EQ(service.requetes().size(), 1u);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "api/api.h"
 #include "shell/etat.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
@@ -197,6 +198,7 @@ TEST(Declin, Session401) {
     ASSERT_TRUE(attendre_repos());
     verifier_session_expiree();
     vider_boucle();
+    EXPECT_EQ(api_reponses_attendues(), 0);
     EXPECT_EQ(e.compter("GET", "/offres"), avant);
     EXPECT_EQ(u.vus.size(), 1u);
 }
@@ -205,16 +207,16 @@ TEST(Declin, ReponseApresDeconnexionIgnoree) {
     EcranTest e;
     e.ouvrir(OFFRE);
     Reponse lente = json(422, R"({"message":"Trop tard"})");
-    lente.delai_ms = 1500;
+    lente.retenir = true;
     e.service.repondre("POST", CHEMIN, lente);
     Utilisateur u(e);
     u.gestes = {OUI};
-    size_t n = e.service.requetes().size();
     gtk_button_clicked(GTK_BUTTON(bouton_decliner()));
-    ASSERT_TRUE(e.service.attendre_requetes(n + 1));
+    ASSERT_TRUE(e.service.attendre_retenues(1));
     gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
-    ASSERT_EQ(A.occupations, 1) << "the answer came before the sign-out";
+    ASSERT_EQ(A.occupations, 1);
     size_t avant = e.compter("GET", "/offres");
+    e.service.relacher();
     ASSERT_TRUE(attendre_repos());
     vider_boucle();
     EXPECT_EQ(u.vus.size(), 1u);

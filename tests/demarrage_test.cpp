@@ -41,8 +41,7 @@ gboolean observer_puis_fermer(gpointer p) {
     vu->active = true;
     vu->code = i18n_code();
     vu->direction = gtk_widget_get_default_direction();
-    if (vu->service->attendre_requetes(1) &&
-        attendre([] { return api_transferts_en_cours() == 0; }))
+    if (vu->service->attendre_requetes(1) && attendre([] { return api_reponses_attendues() == 0; }))
         vu->version = vu->service->requete("/version");
     vider_boucle();
     gtk_widget_destroy(A.fenetre);

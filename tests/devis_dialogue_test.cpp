@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "api/api.h"
 #include "shell/etat.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
@@ -145,15 +146,14 @@ std::vector<Requete> envois(const EcranTest &e) {
     return requetes_sur(e.service, "POST", CHEMIN);
 }
 
-// Sends a complete quote that the service answers delai_ms later, once it holds the request.
-void envoyer_lent(EcranTest &e, Formulaire &f, int delai_ms) {
+// Sends a complete quote whose answer the service holds until e.service.relacher().
+void envoyer_retenu(EcranTest &e, Formulaire &f) {
     Reponse lente = json(200, "{}");
-    lente.delai_ms = delai_ms;
+    lente.retenir = true;
     e.service.repondre("POST", CHEMIN, lente);
     f.remplir("4850", "sous 2 semaines", "5 jours");
-    size_t n = e.service.requetes().size();
     f.envoyer_clic();
-    ASSERT_TRUE(e.service.attendre_requetes(n + 1));
+    ASSERT_TRUE(e.service.attendre_retenues(1));
 }
 
 bool toast_montre(const std::string &texte) {
@@ -385,6 +385,7 @@ TEST(DevisDialogue, FermerPendantLaSaisie) {
         EXPECT_EQ(A.occupations, 0);
     }
     vider_boucle();
+    EXPECT_EQ(api_reponses_attendues(), 0);
     EXPECT_TRUE(envois(e).empty());
 }
 
@@ -398,7 +399,7 @@ TEST(DevisDialogue, FermetureRefuseePendantLEnvoi) {
                          static_cast<std::vector<int> *>(p)->push_back(r);
                      }),
                      &reponses);
-    ASSERT_NO_FATAL_FAILURE(envoyer_lent(e, f, 2500));
+    ASSERT_NO_FATAL_FAILURE(envoyer_retenu(e, f));
 
     gtk_window_close(GTK_WINDOW(f.dialogue));
     ASSERT_TRUE(attendre([&] { return reponses.size() == 2; }));
@@ -410,11 +411,12 @@ TEST(DevisDialogue, FermetureRefuseePendantLEnvoi) {
     EXPECT_EQ(reponses, (std::vector<int>{GTK_RESPONSE_OK, GTK_RESPONSE_DELETE_EVENT,
                                           GTK_RESPONSE_DELETE_EVENT, GTK_RESPONSE_CANCEL,
                                           GTK_RESPONSE_DELETE_EVENT}));
-    ASSERT_EQ(A.occupations, 1) << "the answer came before the close requests";
+    ASSERT_EQ(A.occupations, 1);
     EXPECT_TRUE(f.dialogue);
     EXPECT_TRUE(gtk_widget_get_visible(f.dialogue));
 
     // The answer is then handled as usual.
+    e.service.relacher();
     ASSERT_TRUE(attendre([&] { return !f.dialogue; }));
     EXPECT_TRUE(toast_montre(ENVOYE));
     ASSERT_TRUE(attendre_repos());
@@ -433,6 +435,7 @@ TEST(DevisDialogue, Session401FermeLeDialogue) {
     verifier_session_expiree();
     EXPECT_EQ(A.occupations, 0);
     vider_boucle();
+    EXPECT_EQ(api_reponses_attendues(), 0);
     EXPECT_EQ(e.compter("GET", "/offres"), offres_avant);
 }
 
@@ -443,15 +446,17 @@ TEST(DevisDialogue, FenetreFermeePendantLEnvoi) {
     e.ouvrir(une_offre());
     Formulaire f(ouvrir());
     ASSERT_TRUE(f.complet());
-    ASSERT_NO_FATAL_FAILURE(envoyer_lent(e, f, 1500));
+    ASSERT_NO_FATAL_FAILURE(envoyer_retenu(e, f));
     size_t offres_avant = e.compter("GET", "/offres");
 
     gtk_widget_destroy(A.fenetre);
     A.fenetre = nullptr;
     EXPECT_FALSE(f.dialogue);
-    ASSERT_EQ(A.occupations, 1) << "the answer came before the window closed";
+    ASSERT_EQ(A.occupations, 1);
 
+    e.service.relacher();
     ASSERT_TRUE(attendre_repos());
     vider_boucle();
+    EXPECT_EQ(api_reponses_attendues(), 0);
     EXPECT_EQ(e.compter("GET", "/offres"), offres_avant);
 }

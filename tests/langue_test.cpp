@@ -89,6 +89,7 @@ TEST_P(SurLaConnexion, ToutEstTraduitLEmailEnregistreRevientEtLeMotDePasseEstVid
     EXPECT_EQ(texte(A.erreur_connexion), "");
     // The switch itself asks nothing; the next request speaks the new language.
     vider_boucle();
+    EXPECT_EQ(api_reponses_attendues(), 0);
     EXPECT_TRUE(service.requetes().empty());
     gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "secret");
     gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
@@ -104,14 +105,14 @@ INSTANTIATE_TEST_SUITE_P(Codes, SurLaConnexion, testing::Values("en", "tr", "es"
                          });
 
 TEST_F(Langue, ConnecteLaMemePageRevientEtLesListesSontRedemandeesDansLaNouvelleLangue) {
-    // Slow answers: the first ones are still in flight when the language changes.
-    listes_vides(service, 300);
+    // Held answers: the first ones are still in flight when the language changes.
+    listes_vides(service, true);
     app_preparer(service.base_url().c_str());
     config_ecrire("token", "jeton");
     fenetre_construire();
     session_ouvrir("jeton", PROFIL);
     gtk_button_clicked(GTK_BUTTON(A.nav[PAGE_DEVIS]));
-    ASSERT_TRUE(service.attendre_requetes(3));
+    ASSERT_TRUE(service.attendre_retenues(3));
     const gint32 generation = A.generation;
     const guint minuterie = A.minuterie;
     ASSERT_NE(minuterie, 0u);
@@ -144,9 +145,15 @@ TEST_F(Langue, ConnecteLaMemePageRevientEtLesListesSontRedemandeesDansLaNouvelle
         EXPECT_TRUE(lignes(l).empty());
     EXPECT_EQ(A.occupations, 3);
 
-    ASSERT_TRUE(service.attendre_requetes(6));
-    ASSERT_TRUE(attendre([] { return api_transferts_en_cours() == 0 && A.occupations == 0; }));
-    vider_boucle();
+    // The answers in the old language come while the new requests are still out: dropped.
+    ASSERT_TRUE(service.attendre_retenues(6));
+    service.relacher(3);
+    ASSERT_TRUE(attendre([] { return api_reponses_attendues() == 3; }));
+    for (GtkWidget *l : A.listes)
+        EXPECT_TRUE(lignes(l).empty());
+    service.relacher();
+    ASSERT_TRUE(attendre_fin_requetes());
+    EXPECT_EQ(A.occupations, 0);
     const std::vector<Requete> r = service.requetes();
     ASSERT_EQ(r.size(), 6u);
     for (size_t i = 0; i < r.size(); i++) {
@@ -306,8 +313,9 @@ TEST_F(Langue, LArabeRetourneLEcranPrincipalEtLeBandeauPuisLeFrancaisLesRemetEnP
     config_ecrire("token", "jeton");
     // The start-up itself: the window, the version check and the resumed session.
     on_activate(A.app);
-    ASSERT_TRUE(attendre([] { return A.connecte == 1 && A.maj_url && A.occupations == 0; }));
-    ASSERT_TRUE(attendre([] { return texte(A.maj) != ""; }));
+    ASSERT_TRUE(attendre([] { return A.connecte == 1 && A.maj_url; }));
+    ASSERT_TRUE(attendre_repos());
+    ASSERT_NE(texte(A.maj), "");
     const Mesure fr = mesurer_principal();
     // Left to right: the end-packed widgets hug the right edge, the first of them outermost.
     EXPECT_LT(fr.plus_tard.droite, fr.plus_tard.gauche);
@@ -318,7 +326,8 @@ TEST_F(Langue, LArabeRetourneLEcranPrincipalEtLeBandeauPuisLeFrancaisLesRemetEnP
     EXPECT_EQ(fr.contenu.droite, 0);
 
     ASSERT_TRUE(langue_choisir("principal", "ar"));
-    ASSERT_TRUE(attendre([] { return A.occupations == 0 && texte(A.maj) != ""; }));
+    ASSERT_TRUE(attendre_repos());
+    ASSERT_NE(texte(A.maj), "");
     ASSERT_TRUE(gtk_revealer_get_reveal_child(GTK_REVEALER(A.bandeau)));
     const Mesure ar = mesurer_principal();
     EXPECT_EQ(gtk_widget_get_direction(A.racine), GTK_TEXT_DIR_RTL);
@@ -334,7 +343,8 @@ TEST_F(Langue, LArabeRetourneLEcranPrincipalEtLeBandeauPuisLeFrancaisLesRemetEnP
     EXPECT_EQ(ar.contenu.gauche, 0);
 
     ASSERT_TRUE(langue_choisir("principal", "fr"));
-    ASSERT_TRUE(attendre([] { return A.occupations == 0 && texte(A.maj) != ""; }));
+    ASSERT_TRUE(attendre_repos());
+    ASSERT_NE(texte(A.maj), "");
     EXPECT_EQ(gtk_widget_get_direction(A.racine), GTK_TEXT_DIR_LTR);
     EXPECT_EQ(mesurer_principal(), fr);
 }

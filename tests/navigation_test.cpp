@@ -70,7 +70,7 @@ TEST_P(Pages, LeBoutonDeNavigationMontreLaPageSesTitresEtSeulLuiEstActif) {
             EXPECT_EQ(a_classe(A.nav[i], "actif"), i == p.index) << "button " << i;
     }
     // Switching pages asks the service nothing.
-    EXPECT_EQ(api_transferts_en_cours(), 0);
+    EXPECT_EQ(api_reponses_attendues(), 0);
     vider_boucle();
     EXPECT_EQ(service.requetes().size(), vues);
 }
@@ -121,7 +121,7 @@ TEST_F(Navigation, UneCleInconnueMontreLesTitresDesChantiers) {
 TEST_F(Navigation, ActualiserDeuxFoisEnvoieSixRequetesEtLeSpinnerTourneJusquALaDerniere) {
     connecte();
     EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
-    listes_vides(service, 200, 100);
+    listes_vides(service, true);
     const size_t avant = service.requetes().size();
     GtkWidget *actualiser = bouton_texte(A.fenetre, "Actualiser");
     ASSERT_NE(actualiser, nullptr);
@@ -129,14 +129,17 @@ TEST_F(Navigation, ActualiserDeuxFoisEnvoieSixRequetesEtLeSpinnerTourneJusquALaD
     gtk_button_clicked(GTK_BUTTON(actualiser));
     EXPECT_EQ(A.occupations, 6);
     EXPECT_TRUE(spinner_tourne(A.spinner));
+    ASSERT_TRUE(service.attendre_retenues(6));
 
     // Every answer but the last leaves it turning.
-    ASSERT_TRUE(attendre([] { return A.occupations < 6; }));
-    while (A.occupations > 0) {
-        EXPECT_TRUE(spinner_tourne(A.spinner)) << A.occupations << " in flight";
-        const int n = A.occupations;
+    for (int n = 6; n > 1; n--) {
+        service.relacher(1);
         ASSERT_TRUE(attendre([n] { return A.occupations < n; }));
+        EXPECT_EQ(A.occupations, n - 1);
+        EXPECT_TRUE(spinner_tourne(A.spinner)) << A.occupations << " in flight";
     }
+    service.relacher(1);
+    ASSERT_TRUE(attendre([] { return A.occupations == 0; }));
     EXPECT_FALSE(spinner_tourne(A.spinner));
     EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
     ASSERT_TRUE(attendre_fin_requetes());
@@ -152,7 +155,7 @@ TEST_F(Navigation, RienNEstDemandeSurLEcranDeConnexionMemeAvecUnToken) {
     gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Actualiser")));
     tic(nullptr);
     rafraichir();
-    EXPECT_EQ(api_transferts_en_cours(), 0);
+    EXPECT_EQ(api_reponses_attendues(), 0);
     EXPECT_EQ(A.occupations, 0);
 }
 
@@ -160,7 +163,7 @@ TEST_F(Navigation, SansTokenRafraichirNeDemandeRienNonPlus) {
     connecte();
     api_set_token(nullptr);
     rafraichir();
-    EXPECT_EQ(api_transferts_en_cours(), 0);
+    EXPECT_EQ(api_reponses_attendues(), 0);
     EXPECT_EQ(A.occupations, 0);
 }
 
@@ -250,18 +253,22 @@ TEST_F(Navigation, ApresUneReconstructionLesReponsesTardivesSontIgnoreesEtLeComp
     // Late 401s would end the session, were they not dropped.
     for (const char *c : CHEMINS) {
         Reponse tardive = json(401, R"({"message":"Unauthenticated."})");
-        tardive.delai_ms = 300;
+        tardive.retenir = true;
         service.repondre("GET", c, tardive);
     }
     config_ecrire("token", "jeton");
     session_ouvrir("jeton");
     EXPECT_EQ(A.occupations, 3);
-    ASSERT_TRUE(service.attendre_requetes(3));
+    ASSERT_TRUE(service.attendre_retenues(3));
     // The new window asks again, and these answers come at once.
     listes_vides(service);
     const gint32 generation = A.generation;
     EXPECT_EQ(reconstruire(nullptr), G_SOURCE_REMOVE);
     EXPECT_EQ(A.generation, generation + 1);
+    // The late ones come after the new window's answers.
+    ASSERT_TRUE(attendre([] { return api_reponses_attendues() == 3; }));
+    EXPECT_EQ(A.occupations, 0);
+    service.relacher();
     ASSERT_TRUE(attendre_fin_requetes());
     EXPECT_EQ(service.requetes().size(), 6u);
     EXPECT_EQ(A.occupations, 0);
@@ -285,7 +292,7 @@ TEST_F(Navigation, LeFocusEfface_LIndicateurDUrgenceSansRienDemander) {
     gtk_widget_send_focus_change(A.fenetre, e);
     gdk_event_free(e);
     EXPECT_FALSE(gtk_window_get_urgency_hint(GTK_WINDOW(A.fenetre)));
-    EXPECT_EQ(api_transferts_en_cours(), 0);
+    EXPECT_EQ(api_reponses_attendues(), 0);
     vider_boucle();
     EXPECT_EQ(service.requetes().size(), vues);
 }

@@ -335,13 +335,15 @@ TEST(Offres, ReponsePerimeeNeChangeQueLeCompteur) {
     e.ouvrir(offres({1, 2}));
     std::vector<GtkWidget *> avant = lignes_offres();
     Reponse tardive = json(200, offres({1, 2, 3}));
-    tardive.delai_ms = 1500;
+    tardive.retenir = true;
     e.service.repondre("GET", "/offres", tardive);
     size_t n = e.service.requetes().size();
     gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Actualiser")));
     ASSERT_TRUE(e.service.attendre_requetes(n + 3));
+    ASSERT_TRUE(e.service.attendre_retenues(1));
     gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
-    ASSERT_GT(A.occupations, 0) << "the answer came before the sign-out";
+    ASSERT_GT(A.occupations, 0);
+    e.service.relacher();
     ASSERT_TRUE(attendre_repos());
     EXPECT_EQ(lignes_offres(), avant);
     EXPECT_EQ(badge(), "2");

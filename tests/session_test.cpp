@@ -76,11 +76,11 @@ TEST_P(ConnexionIncomplete, DemandeLesDeuxChampsSansRienEnvoyer) {
     saisir(GetParam().email, GetParam().mdp);
     // Both ways of submitting the card.
     gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
-    EXPECT_EQ(api_transferts_en_cours(), 0);
+    EXPECT_EQ(api_reponses_attendues(), 0);
     EXPECT_EQ(texte(A.erreur_connexion), "Indiquez votre email et votre mot de passe.");
     gtk_label_set_text(GTK_LABEL(A.erreur_connexion), "");
     g_signal_emit_by_name(A.champ_mdp, "activate");
-    EXPECT_EQ(api_transferts_en_cours(), 0);
+    EXPECT_EQ(api_reponses_attendues(), 0);
     EXPECT_EQ(texte(A.erreur_connexion), "Indiquez votre email et votre mot de passe.");
 
     EXPECT_TRUE(gtk_widget_get_sensitive(A.btn_connexion));
@@ -163,16 +163,18 @@ INSTANTIATE_TEST_SUITE_P(BoutonOuEntree, ConnexionReussie, testing::Bool(),
 
 TEST_F(Session, EntreePendantUneConnexionEnCoursNeRenvoieRien) {
     Reponse lente = json(200, R"({"token":"jeton-1"})");
-    lente.delai_ms = 300;
+    lente.retenir = true;
     service.repondre("POST", "/login", lente);
     fenetre();
     saisir("marie@toitures.fr", "secret");
     gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
+    ASSERT_TRUE(service.attendre_retenues(1));
     g_signal_emit_by_name(A.champ_mdp, "activate");
     g_signal_emit_by_name(A.champ_mdp, "activate");
     gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
-    EXPECT_EQ(api_transferts_en_cours(), 1);
+    EXPECT_EQ(api_reponses_attendues(), 1);
 
+    service.relacher();
     ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
     ASSERT_TRUE(attendre_fin_requetes());
     EXPECT_EQ(requetes_sur(service, "POST", "/login").size(), 1u);
@@ -224,7 +226,7 @@ TEST_P(ConnexionRefusee, MontreLeMessageEtNeStockeRien) {
     // The typed password stays for another try.
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_mdp)), "faux");
     vider_boucle();
-    EXPECT_EQ(api_transferts_en_cours(), 0);
+    EXPECT_EQ(api_reponses_attendues(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -288,7 +290,7 @@ TEST_F(Session, SecondeActivationPresenteSeulementLaFenetre) {
                      G_CALLBACK(+[](GtkWidget *, gpointer p) { *static_cast<bool *>(p) = true; }),
                      &detruite);
     on_activate(A.app);
-    EXPECT_EQ(api_transferts_en_cours(), 0);
+    EXPECT_EQ(api_reponses_attendues(), 0);
     vider_boucle();
     EXPECT_EQ(A.fenetre, fenetre);
     EXPECT_FALSE(detruite);
@@ -405,14 +407,14 @@ TEST_F(Session, DeconnexionEnvoieLogoutAvecLAncienTokenEtGardeLEmail) {
     // Signed out, neither the refresh button nor the timer asks for anything.
     gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Actualiser")));
     tic(nullptr);
-    EXPECT_EQ(api_transferts_en_cours(), 0);
+    EXPECT_EQ(api_reponses_attendues(), 0);
 }
 
 TEST_F(Session, ReponsesDeListeArriveesApresLaDeconnexionSontIgnorees) {
     // Late 401s would end the session again and say so, were they not dropped.
     for (const char *chemin : {"/offres", "/devis", "/chantiers"}) {
         Reponse tardive = json(401, R"({"message":"Unauthenticated."})");
-        tardive.delai_ms = 300;
+        tardive.retenir = true;
         service.repondre("GET", chemin, tardive);
     }
     fenetre();
@@ -424,6 +426,8 @@ TEST_F(Session, ReponsesDeListeArriveesApresLaDeconnexionSontIgnorees) {
     EXPECT_EQ(A.occupations, 3);
 
     ASSERT_TRUE(service.attendre_requetes(4));
+    ASSERT_TRUE(service.attendre_retenues(3));
+    service.relacher();
     ASSERT_TRUE(attendre_fin_requetes());
     EXPECT_EQ(A.occupations, 0);
     EXPECT_FALSE(gtk_widget_get_visible(A.spinner));

@@ -442,5 +442,5 @@ TEST(StyleActivation, LaPremiereActivationHabilleToutLaFenetre) {
     verifier();
     reconstruire(nullptr);
     verifier();
-    ASSERT_TRUE(attendre([] { return api_transferts_en_cours() == 0; }));
+    ASSERT_TRUE(attendre([] { return api_reponses_attendues() == 0; }));
 }

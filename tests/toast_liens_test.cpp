@@ -23,11 +23,17 @@ bool revele() {
     return gtk_revealer_get_reveal_child(GTK_REVEALER(A.toast_revealer));
 }
 
-// Microseconds from now until the timer id fires; -1 when there is no such timer. Measured
-// against the clock, not the loop's cached time, which may be older than the timer.
-gint64 reste(guint id) {
+// When the timer id fires, on the monotonic clock; -1 when there is no such timer.
+gint64 echeance(guint id) {
     GSource *s = id ? g_main_context_find_source_by_id(nullptr, id) : nullptr;
-    return s ? g_source_get_ready_time(s) - g_get_monotonic_time() : -1;
+    return s ? g_source_get_ready_time(s) : -1;
+}
+
+// Shows a toast; avant and apres frame the moment its timer started.
+void toast_entre(const char *texte, gint64 &avant, gint64 &apres) {
+    avant = g_get_monotonic_time();
+    toast(texte);
+    apres = g_get_monotonic_time();
 }
 
 GtkWidget *lien_inscription() {
@@ -53,29 +59,32 @@ class Toast : public testing::Test {
 
 TEST_F(Toast, UnSecondToastRemplaceLePremierEtRepartPourQuatreSecondes) {
     connecte();
-    toast("Appel d’offres décliné.");
+    gint64 avant, apres;
+    toast_entre("Appel d’offres décliné.", avant, apres);
     EXPECT_TRUE(revele());
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.toast_texte)), "Appel d’offres décliné.");
     const guint premier_minuteur = A.minuterie_toast;
-    // A timer in seconds fires on a whole-second mark: between 4 and 5 s from now.
-    EXPECT_GT(reste(premier_minuteur), 3 * G_USEC_PER_SEC);
-    EXPECT_LT(reste(premier_minuteur), 6 * G_USEC_PER_SEC);
+    // A timer in seconds fires on a whole-second mark: between 4 and 5 s after it starts.
+    // Bounded by the clock around the call, however long the machine takes to get here.
+    EXPECT_GT(echeance(premier_minuteur), avant + 3 * G_USEC_PER_SEC);
+    EXPECT_LT(echeance(premier_minuteur), apres + 6 * G_USEC_PER_SEC);
 
-    toast("Devis envoyé. Votre conseiller le vérifie avant de le présenter au client.");
+    toast_entre("Devis envoyé. Votre conseiller le vérifie avant de le présenter au client.", avant,
+                apres);
     EXPECT_TRUE(revele());
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.toast_texte)),
                  "Devis envoyé. Votre conseiller le vérifie avant de le présenter au client.");
     // One timer, started again by the second toast.
-    EXPECT_EQ(reste(premier_minuteur), -1);
+    EXPECT_EQ(echeance(premier_minuteur), -1);
     const guint second_minuteur = A.minuterie_toast;
     EXPECT_NE(second_minuteur, premier_minuteur);
-    EXPECT_GT(reste(second_minuteur), 3 * G_USEC_PER_SEC);
-    EXPECT_LT(reste(second_minuteur), 6 * G_USEC_PER_SEC);
+    EXPECT_GT(echeance(second_minuteur), avant + 3 * G_USEC_PER_SEC);
+    EXPECT_LT(echeance(second_minuteur), apres + 6 * G_USEC_PER_SEC);
 
     // It hides by itself, with nothing left behind.
-    ASSERT_TRUE(attendre([] { return !revele(); }, 10));
+    ASSERT_TRUE(attendre([] { return !revele(); }));
     EXPECT_EQ(A.minuterie_toast, 0u);
-    EXPECT_EQ(reste(second_minuteur), -1);
+    EXPECT_EQ(echeance(second_minuteur), -1);
     EXPECT_EQ(A.connecte, 1);
 }
 
@@ -107,6 +116,7 @@ TEST_F(Liens, EspaceWebOuvreLEspaceSansRienChangerDansLeClient) {
     EXPECT_STREQ(A.page, "chantiers");
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
     vider_boucle();
+    EXPECT_EQ(api_reponses_attendues(), 0);
     EXPECT_EQ(service.requetes().size(), vues);
 }
 
@@ -122,8 +132,11 @@ TEST_F(Liens, InscrireMonEntrepriseOuvreLaPageDInscription) {
 
 // No browser at all: nothing opens and nothing is reported (GLib warnings fail the test).
 TEST_F(Toast, SansNavigateurLesLiensEchouentSansRienDire) {
-    g_autoptr(GAppInfo) navigateur = g_app_info_get_default_for_uri_scheme("https");
-    if (navigateur) GTEST_SKIP() << "this machine has a browser: " << g_app_info_get_id(navigateur);
+    // The test process sees none of the machine's applications.
+    for (const char *schema : {"https", "http"}) {
+        g_autoptr(GAppInfo) navigateur = g_app_info_get_default_for_uri_scheme(schema);
+        ASSERT_EQ(navigateur, nullptr) << g_app_info_get_id(navigateur);
+    }
     connecte();
     gtk_button_clicked(GTK_BUTTON(bouton_de(ecran("principal"), on_web)));
     gtk_button_clicked(GTK_BUTTON(lien_inscription()));

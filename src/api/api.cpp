@@ -1,5 +1,6 @@
 #include "api/api.h"
 
+#include <atomic>
 #include <csignal>
 #include <gio/gio.h>
 
@@ -15,6 +16,14 @@ GMutex g_verrou;
 int g_en_cours;
 bool g_global;
 bool g_nettoyage_differe;
+
+// Requests started whose callback has not returned yet. Atomic only because a request may
+// be started, and so completed, on another thread's default context.
+std::atomic<int> g_attendues;
+
+// Set by the tests only: a worker's wait between the end of its transfer and handing the
+// answer over, as on a machine too loaded to run the main loop promptly.
+std::atomic<int> g_pause_livraison_ms;
 
 void transfert_commence() {
     g_mutex_lock(&g_verrou);
@@ -140,6 +149,8 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
         }
     }
     transfert_fini();
+    if (int ms = g_pause_livraison_ms.load(std::memory_order_relaxed))
+        g_usleep(ms * G_TIME_SPAN_MILLISECOND);
     g_task_return_pointer(task, r, reinterpret_cast<GDestroyNotify>(response_free));
 }
 
@@ -148,6 +159,8 @@ void job_done(GObject *, GAsyncResult *result, gpointer data) {
     auto *r = static_cast<Response *>(g_task_propagate_pointer(G_TASK(result), nullptr));
     if (!r) r = g_new0(Response, 1);
     if (job->callback) job->callback(r, job->user_data);
+    // Delivered only now: whatever the callback started is already counted.
+    g_attendues--;
     response_free(r);
     job_free(job);
 }
@@ -155,6 +168,7 @@ void job_done(GObject *, GAsyncResult *result, gpointer data) {
 void job_start(Job *job) {
     GTask *task = g_task_new(nullptr, nullptr, job_done, job);
     g_task_set_task_data(task, job, nullptr);
+    g_attendues++;
     transfert_commence();
     g_task_run_in_thread(task, job_thread);
     g_object_unref(task);
@@ -197,6 +211,14 @@ int api_transferts_en_cours() {
     int n = g_en_cours;
     g_mutex_unlock(&g_verrou);
     return n;
+}
+
+int api_reponses_attendues() {
+    return g_attendues.load();
+}
+
+void api_pause_livraison_tests(int ms) {
+    g_pause_livraison_ms.store(ms > 0 ? ms : 0);
 }
 
 bool api_global_actif() {

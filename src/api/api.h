@@ -50,6 +50,12 @@ void response_free(Response *response);
 
 // Transfers still running on workers (they keep libcurl's global state alive).
 int api_transferts_en_cours();
+// Requests started whose answer has not been delivered yet: a request counts as delivered
+// once its callback has returned.
+int api_reponses_attendues();
+// For the tests only, never called by the program: each worker waits ms milliseconds between
+// the end of its transfer and handing its answer to the main loop.
+void api_pause_livraison_tests(int ms);
 // Whether libcurl's global state is set up (false once api_cleanup has released it).
 bool api_global_actif();
 

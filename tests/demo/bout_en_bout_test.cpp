@@ -117,7 +117,8 @@ bool se_connecter(const char *email, const char *mdp) {
     gtk_entry_set_text(GTK_ENTRY(A.champ_email), email);
     gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), mdp);
     gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
-    return attendre([] { return principal_montre() && A.occupations == 0; });
+    return attendre(
+        [] { return principal_montre() && api_reponses_attendues() == 0 && A.occupations == 0; });
 }
 
 bool contient(GtkWidget *w, const std::string &t) {
@@ -243,7 +244,8 @@ TEST(BoutEnBout, ArtisanValideEnvoieUnDevisAvecSonPdfPuisDecline) {
         return toast() ==
                "Devis envoyé. Votre conseiller le vérifie avant de le présenter au client.";
     }));
-    ASSERT_TRUE(attendre([] { return !dialogue_ouvert() && A.occupations == 0; }));
+    ASSERT_TRUE(attendre(
+        [] { return !dialogue_ouvert() && api_reponses_attendues() == 0 && A.occupations == 0; }));
     EXPECT_EQ(fichier(service.etat + "/devis/compte-17-offre-1041.pdf"), pdf);
 
     // It waits for the advisor in "Mes devis", and the job request can no longer be declined.
@@ -267,8 +269,10 @@ TEST(BoutEnBout, ArtisanValideEnvoieUnDevisAvecSonPdfPuisDecline) {
         EXPECT_EQ(oui.questions, std::vector<std::string>{"Décliner cet appel d’offres ?"});
     }
     EXPECT_TRUE(attendre([] { return toast() == "Appel d’offres décliné."; }));
-    ASSERT_TRUE(
-        attendre([] { return A.occupations == 0 && lignes(A.listes[PAGE_OFFRES]).size() == 7; }));
+    ASSERT_TRUE(attendre([] {
+        return api_reponses_attendues() == 0 && A.occupations == 0 &&
+               lignes(A.listes[PAGE_OFFRES]).size() == 7;
+    }));
     EXPECT_FALSE(ligne_avec(0, "Sainte-Foy-lès-Lyon (69110)"));
     EXPECT_EQ(badge(0), "7");
     EXPECT_TRUE(service.a_journalise("POST /api/v1/offres/4294968345/decliner 200"));

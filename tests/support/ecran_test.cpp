@@ -34,15 +34,14 @@ size_t EcranTest::compter(const std::string &methode, const std::string &chemin)
     return requetes_sur(service, methode, chemin).size();
 }
 
-void listes_vides(ServiceTest &s, int delai_ms, int pas_ms) {
+void listes_vides(ServiceTest &s, bool retenir) {
     const std::pair<const char *, const char *> listes[] = {
         {"/offres", R"({"valide":true,"offres":[]})"},
         {"/devis", R"({"devis":[]})"},
         {"/chantiers", R"({"chantiers":[]})"}};
     for (const auto &[chemin, corps] : listes) {
         Reponse r = json(200, corps);
-        r.delai_ms = delai_ms;
-        delai_ms += pas_ms;
+        r.retenir = retenir;
         s.repondre("GET", chemin, r);
     }
 }
@@ -60,11 +59,14 @@ std::vector<GtkWidget *> lignes_offres() {
 }
 
 bool attendre_repos() {
-    return attendre([] { return A.occupations == 0; });
+    // The busy counter alone is no proof: a rebuild resets it and stale answers lower it
+    // while the new requests are still out.
+    return attendre([] { return api_reponses_attendues() == 0 && A.occupations == 0; });
 }
 
 bool attendre_fin_requetes() {
-    bool ok = attendre([] { return api_transferts_en_cours() == 0; });
+    bool ok = attendre([] { return api_reponses_attendues() == 0; });
+    // What the last callbacks queued (a rebuild, a toast) runs before the test looks.
     vider_boucle();
     return ok;
 }

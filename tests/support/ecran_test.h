@@ -22,19 +22,21 @@ struct EcranTest {
     size_t compter(const std::string &methode, const std::string &chemin) const;
 };
 
-// Scripts the three lists (job requests, quotes, signed sites) as empty; list i answers
-// after delai_ms + i * pas_ms.
-void listes_vides(ServiceTest &s, int delai_ms = 0, int pas_ms = 0);
+// Scripts the three lists (job requests, quotes, signed sites) as empty; with retenir, each
+// answer waits for ServiceTest::relacher().
+void listes_vides(ServiceTest &s, bool retenir = false);
 // Requests recorded so far with that method on that path (path and query as sent).
 std::vector<Requete> requetes_sur(const ServiceTest &s, const std::string &methode,
                                   const std::string &chemin);
 
 // The rows of the job requests list.
 std::vector<GtkWidget *> lignes_offres();
-// Runs the main loop until no list or action request is in flight.
+// Runs the main loop until every request started has been delivered (its callback has
+// returned) and the busy indicator is off.
 bool attendre_repos();
 // After a 401: the sign-in screen says the session expired, and the token is gone from the
 // request engine and from the settings file.
 void verifier_session_expiree();
-// Runs the main loop until no request at all is in flight and its answer has been handled.
+// Runs the main loop until every request started has been delivered, then until what the
+// callbacks queued has run.
 bool attendre_fin_requetes();

@@ -3,13 +3,17 @@
 #include <gio/gio.h>
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
 
 namespace {
 std::string g_dossier;
 GTestDBus *g_bus;
 
 void supprimer(const char *chemin) {
-    if (g_file_test(chemin, G_FILE_TEST_IS_DIR)) {
+    // A link goes, never what it points at.
+    if (!g_file_test(chemin, G_FILE_TEST_IS_SYMLINK) && g_file_test(chemin, G_FILE_TEST_IS_DIR)) {
         if (GDir *d = g_dir_open(chemin, 0, nullptr)) {
             while (const char *nom = g_dir_read_name(d)) {
                 g_autofree char *sous = g_build_filename(chemin, nom, nullptr);
@@ -22,6 +26,33 @@ void supprimer(const char *chemin) {
         g_unlink(chemin);
     }
 }
+// The system's data folders, seen through private copies that link to everything in them
+// but their applications: the only URI handler a test meets is the one it installs, whatever
+// this machine has.
+void cacher_applications(const std::string &dossier) {
+    const char *systeme = g_getenv("XDG_DATA_DIRS");
+    g_auto(GStrv) dossiers =
+        g_strsplit(systeme && *systeme ? systeme : "/usr/local/share/:/usr/share/", ":", -1);
+    std::string copies;
+    for (int i = 0; dossiers[i]; i++) {
+        if (!*dossiers[i]) continue;
+        g_autofree char *nom = g_strdup_printf("donnees-%d", i);
+        g_autofree char *copie = g_build_filename(dossier.c_str(), "systeme", nom, nullptr);
+        g_mkdir_with_parents(copie, 0700);
+        if (GDir *d = g_dir_open(dossiers[i], 0, nullptr)) {
+            while (const char *entree = g_dir_read_name(d)) {
+                if (strcmp(entree, "applications") == 0) continue;
+                g_autofree char *cible = g_build_filename(dossiers[i], entree, nullptr);
+                g_autofree char *lien = g_build_filename(copie, entree, nullptr);
+                if (symlink(cible, lien) != 0) ADD_FAILURE() << "no link " << lien;
+            }
+            g_dir_close(d);
+        }
+        copies += (copies.empty() ? "" : ":") + std::string(copie);
+    }
+    g_setenv("XDG_DATA_DIRS", copies.c_str(), TRUE);
+}
+
 } // namespace
 
 void environnement_preparer() {
@@ -33,6 +64,7 @@ void environnement_preparer() {
     g_setenv("XDG_CONFIG_HOME", config, TRUE);
     g_setenv("XDG_DATA_HOME", data, TRUE);
     g_setenv("XDG_CACHE_HOME", cache, TRUE);
+    cacher_applications(g_dossier);
     // The file chooser saves its own settings when it closes; the private bus has no dconf.
     g_setenv("GSETTINGS_BACKEND", "memory", FALSE);
     // Set here rather than by CTest, whose property lists would split these at ';'.

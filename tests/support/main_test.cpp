@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <cstdlib>
 #include <cstring>
 
+#include "api/api.h"
 #include "support/environnement.h"
 
 int main(int argc, char **argv) {
@@ -14,6 +16,9 @@ int main(int argc, char **argv) {
     testing::InitGoogleTest(&argc, argv);
     if (liste) return RUN_ALL_TESTS();
 
+    // Proves that the tests wait for answers rather than for the transfers behind them.
+    if (const char *pause = getenv("CORVANE_TEST_DELIVERY_PAUSE_MS"))
+        api_pause_livraison_tests(atoi(pause));
     environnement_preparer();
     g_log_set_always_fatal(
         static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL | G_LOG_FATAL_MASK));

@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <list>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -119,6 +120,12 @@ struct ServiceTest::Impl {
     std::map<std::string, std::deque<Reponse>> scripts; // by "METHOD path"
     Reponse defaut = json(404, R"({"message":"Not found"})");
     std::vector<Requete> recues;
+    // The answers held now, oldest first.
+    struct Retenue {
+        std::string chemin;
+        bool relachee = false;
+    };
+    std::list<Retenue> retenues;
 
     void preparer_tls();
     void traiter(httplib::Response &res);
@@ -140,6 +147,32 @@ struct ServiceTest::Impl {
         }
         // The test's main thread may be blocked in attendre().
         g_main_context_wakeup(nullptr);
+    }
+
+    // Records r and holds its answer until the test lets it go (or the service stops).
+    // Recorded and held under one lock, so that a relacher() the test calls once it sees
+    // the request always reaches it.
+    void enregistrer_et_retenir(Requete r) {
+        std::unique_lock l(verrou);
+        auto place = retenues.insert(retenues.end(), {r.chemin.substr(0, r.chemin.find('?'))});
+        recues.push_back(std::move(r));
+        g_main_context_wakeup(nullptr);
+        reveil.wait(l, [&] { return place->relachee || arret.load(); });
+        retenues.erase(place);
+    }
+
+    // Lets go the n oldest held answers on chemin (on any path when chemin is null).
+    void relacher(const std::string *chemin, size_t n) {
+        {
+            std::lock_guard l(verrou);
+            for (Retenue &r : retenues) {
+                if (n == 0) break;
+                if (r.relachee || (chemin && r.chemin != *chemin)) continue;
+                r.relachee = true;
+                n--;
+            }
+        }
+        reveil.notify_all();
     }
 
     // Sleeps ms milliseconds, or less when the service stops.
@@ -258,10 +291,13 @@ bool Serveur::process_and_close_socket(socket_t sock) {
 void ServiceTest::Impl::traiter(httplib::Response &res) {
     Connexion &c = *t_connexion;
     c.completer();
-    enregistrer(c.requete);
+    const Reponse &r = c.reponse;
+    if (r.retenir)
+        enregistrer_et_retenir(c.requete);
+    else
+        enregistrer(c.requete);
     c.enregistree = true;
 
-    const Reponse &r = c.reponse;
     if (r.delai_ms > 0) patienter(r.delai_ms);
     res.status = r.status;
     std::string type;
@@ -420,4 +456,24 @@ bool ServiceTest::attendre_requetes(size_t n, int secondes) const {
             return d->recues.size() >= n;
         },
         secondes);
+}
+
+size_t ServiceTest::retenues() const {
+    std::lock_guard l(d->verrou);
+    size_t n = 0;
+    for (const Impl::Retenue &r : d->retenues)
+        n += !r.relachee;
+    return n;
+}
+
+bool ServiceTest::attendre_retenues(size_t n, int secondes) const {
+    return attendre([this, n] { return retenues() >= n; }, secondes);
+}
+
+void ServiceTest::relacher(size_t n) {
+    d->relacher(nullptr, n);
+}
+
+void ServiceTest::relacher(const std::string &chemin) {
+    d->relacher(&chemin, SIZE_MAX);
 }

@@ -2,6 +2,7 @@
 // and reads back every request exactly as it came over the wire.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -17,7 +18,9 @@ struct Reponse {
     int status = 200;
     std::string corps = {};
     Entetes entetes = {};      // a "Content-Type" here types the body
-    int delai_ms = 0;          // wait before answering (the request is recorded at once)
+    int delai_ms = 0;          // wait before answering (the request is recorded at once), for
+                               // tests of time itself: to keep a request in flight, retenir
+    bool retenir = false;      // hold the answer until the test calls relacher()
     bool couper_corps = false; // announce the whole body, send half of it, close
     bool couper_envoi = false; // read the head and a little of the body, then reset the
                                // connection while the client is still sending
@@ -73,6 +76,15 @@ class ServiceTest {
     std::optional<Requete> requete(std::string_view chemin) const;
     // Runs the main loop until n requests have been recorded; false on timeout.
     bool attendre_requetes(size_t n, int secondes = 20) const;
+
+    // Answers scripted with retenir that are being held now (their requests are recorded).
+    size_t retenues() const;
+    // Runs the main loop until n answers are being held; false on timeout.
+    bool attendre_retenues(size_t n, int secondes = 20) const;
+    // Lets the n answers held longest go (all of them by default), in the order they came.
+    void relacher(size_t n = SIZE_MAX);
+    // Lets go the answers held on chemin (without query).
+    void relacher(const std::string &chemin);
 
     struct Impl;
 
