@@ -4,6 +4,7 @@
 #include <glib.h>
 #include <httplib.h>
 
+#include <memory>
 #include <string>
 
 struct DemoOptions {
@@ -32,6 +33,16 @@ struct Demo;
 Demo *demo_nouveau(const DemoOptions &options);
 void demo_liberer(Demo *demo);
 G_DEFINE_AUTOPTR_CLEANUP_FUNC(Demo, demo_liberer)
+
+// The server the routes go on: plain HTTP when certificat is empty, else HTTPS with that
+// certificate and key. Each connection gets its own thread, up to a bound, and deadlines
+// for its requests, so that slow or idle clients cannot starve the others.
+std::unique_ptr<httplib::Server> demo_serveur(const std::string &certificat,
+                                              const std::string &cle);
+
+// The log line of one request: method, path and status, with control characters escaped
+// so that a path cannot forge lines or drive the terminal; never a header or a body.
+std::string demo_journal(const httplib::Request &req, const httplib::Response &res);
 
 // Routes under /api/v1, the error envelope, and sockets that refuse a port already taken.
 void demo_installer(Demo *demo, httplib::Server &serveur);

@@ -106,14 +106,14 @@ int main(int argc, char **argv) {
     std::unique_ptr<httplib::Server> serveur;
     std::string certificat, cle;
     if (http) {
-        serveur = std::make_unique<httplib::Server>();
+        serveur = demo_serveur("", "");
     } else {
         std::string erreur;
         if (!demo_certificat(options.dossier, certificat, cle, erreur)) {
             g_printerr("corvane-demo-service: %s\n", erreur.c_str());
             return 1;
         }
-        serveur = std::make_unique<httplib::SSLServer>(certificat.c_str(), cle.c_str());
+        serveur = demo_serveur(certificat, cle);
         if (!serveur->is_valid()) {
             g_printerr("corvane-demo-service: cannot use the certificate %s\n", certificat.c_str());
             return 1;
@@ -124,7 +124,7 @@ int main(int argc, char **argv) {
     demo_installer(demo, *serveur);
     // One line per request; never a header or a body, so no token or password.
     serveur->set_logger([](const httplib::Request &req, const httplib::Response &res) {
-        printf("%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
+        printf("%s\n", demo_journal(req, res).c_str());
         fflush(stdout);
     });
 

@@ -316,10 +316,37 @@ std::string membre_chaine(JsonObject *o, const char *nom) {
     return json_node_get_string(n);
 }
 
+// Checked before json-glib, whose parser recurses: a document nested deeper than any
+// client's is no sign-in, and must not take the service's stack.
+constexpr int PROFONDEUR_MAX = 64;
+
+bool imbrication_raisonnable(std::string_view s) {
+    int profondeur = 0;
+    bool chaine = false, echappe = false;
+    for (char c : s) {
+        if (chaine) {
+            if (echappe)
+                echappe = false;
+            else if (c == '\\')
+                echappe = true;
+            else if (c == '"')
+                chaine = false;
+        } else if (c == '"') {
+            chaine = true;
+        } else if (c == '[' || c == '{') {
+            if (++profondeur > PROFONDEUR_MAX) return false;
+        } else if ((c == ']' || c == '}') && profondeur > 0) {
+            profondeur--;
+        }
+    }
+    return true;
+}
+
 void connexion(Demo &d, const Request &req, Response &res, Langue l) {
     g_autoptr(JsonParser) p = json_parser_new();
     JsonObject *corps = nullptr;
-    if (json_parser_load_from_data(p, req.body.data(), static_cast<gssize>(req.body.size()),
+    if (imbrication_raisonnable(req.body) &&
+        json_parser_load_from_data(p, req.body.data(), static_cast<gssize>(req.body.size()),
                                    nullptr)) {
         JsonNode *racine = json_parser_get_root(p);
         if (racine && JSON_NODE_HOLDS_OBJECT(racine)) corps = json_node_get_object(racine);
@@ -543,6 +570,25 @@ void demo_liberer(Demo *d) {
 void demo_avancer(Demo *d, gint64 secondes) {
     std::lock_guard<std::mutex> garde(d->verrou);
     d->decalage += secondes;
+}
+
+std::string demo_journal(const Request &req, const Response &res) {
+    std::string ligne;
+    auto ajouter = [&ligne](std::string_view texte) {
+        for (unsigned char c : texte) {
+            if (c < 0x20 || c == 0x7f || c == '\\') {
+                char echappe[8];
+                g_snprintf(echappe, sizeof echappe, "\\x%02x", c);
+                ligne += echappe;
+            } else {
+                ligne += static_cast<char>(c);
+            }
+        }
+    };
+    ajouter(req.method);
+    ligne += ' ';
+    ajouter(req.path);
+    return ligne + " " + std::to_string(res.status);
 }
 
 void demo_installer(Demo *d, httplib::Server &serveur) {

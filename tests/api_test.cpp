@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 
 #include <optional>
 #include <string>
@@ -288,6 +289,13 @@ TEST_F(Api, ReponsesDuService) {
         {"/refus", json(401, R"({"message":"Non"})"), 401, R"({"message":"Non"})", false},
         {"/tableau", json(200, "[1,2]"), 200, "[1,2]", false},
         {"/tronquee", tronquee, 0, {}, true},
+        // Too deep for the parser's recursion: an answer that is not JSON, the process alive.
+        {"/profonde", json(200, std::string(100000, '[')), 200, {}, false},
+        {"/profonde-dans-un-membre",
+         json(200, R"({"valide":true,"offres":)" + std::string(100000, '[') + "]}"),
+         200,
+         {},
+         false},
     };
     std::vector<Resultat> resultats(std::size(cas));
     for (size_t i = 0; i < std::size(cas); i++) {
@@ -303,6 +311,134 @@ TEST_F(Api, ReponsesDuService) {
         EXPECT_EQ(resultats[i].erreur.has_value(), cas[i].erreur);
     }
     EXPECT_FALSE(service.requete("/ailleurs")); // the redirect was not followed
+}
+
+// However long the body, the engine keeps at most API_CORPS_MAX bytes of it.
+TEST_F(Api, UnCorpsTropGrandFaitEchouerLeTransfert) {
+    Reponse sans_fin = json(200, "[" + std::string(64 * 1024, ' '));
+    sans_fin.sans_fin = true;
+    const std::string texte(API_CORPS_MAX - 8, 'a');
+    struct Cas {
+        const char *chemin;
+        Reponse reponse;
+        long status;
+    } cas[] = {
+        {"/sans-fin", sans_fin, 0},
+        {"/annonce-trop-grande", json(200, std::string(API_CORPS_MAX + 1, ' ')), 0},
+        {"/a-la-borne", json(200, R"({"a":")" + texte + R"("})"), 200},
+    };
+    std::vector<Resultat> resultats(std::size(cas));
+    for (size_t i = 0; i < std::size(cas); i++) {
+        service.repondre("GET", cas[i].chemin, cas[i].reponse);
+        api_get_async(cas[i].chemin, noter, &resultats[i]);
+    }
+    for (size_t i = 0; i < std::size(cas); i++) {
+        SCOPED_TRACE(cas[i].chemin);
+        ASSERT_TRUE(recu(resultats[i]));
+        EXPECT_EQ(resultats[i].status, cas[i].status);
+        if (cas[i].status == 0) {
+            EXPECT_EQ(resultats[i].erreur, curl_easy_strerror(CURLE_FILESIZE_EXCEEDED));
+            EXPECT_FALSE(resultats[i].racine);
+        } else {
+            EXPECT_EQ(resultats[i].racine, R"({"a":")" + texte + R"("})");
+        }
+    }
+}
+
+TEST_F(Api, UnJetonQuUnEnteteNePeutPorterNEstPasEnvoye) {
+    const std::string jetons[] = {"a\r\nX-Forge: 1", "a\nb", std::string("a\0b", 3),
+                                  std::string(API_JETON_MAX + 1, 'j'), "a\x7f"};
+    for (size_t i = 0; i < std::size(jetons); i++) {
+        api_set_token(jetons[i].c_str());
+        api_get_async(("/jeton/" + std::to_string(i)).c_str(), nullptr, nullptr);
+    }
+    api_set_token(std::string(API_JETON_MAX, 'j').c_str());
+    api_get_async("/jeton/a-la-borne", nullptr, nullptr);
+    ASSERT_TRUE(service.attendre_requetes(std::size(jetons) + 1));
+    for (const Requete &r : service.requetes()) {
+        SCOPED_TRACE(r.chemin);
+        EXPECT_EQ(header(r, "X-Forge"), nullptr);
+        const char *auth = header(r, "Authorization");
+        if (r.chemin == "/jeton/a-la-borne")
+            EXPECT_EQ(auth, "Bearer " + std::string(API_JETON_MAX, 'j'));
+        else if (r.chemin == "/jeton/2")
+            EXPECT_STREQ(auth, "Bearer a"); // a C string ends at its NUL
+        else
+            EXPECT_EQ(auth, nullptr);
+    }
+}
+
+// The body is checked before json-glib, whose parser, copy and free all recurse.
+TEST(ApiJson, ProfondeurValeursEtEntiersHors64Bits) {
+    auto imbrique = [](int n) { return std::string(n, '[') + std::string(n, ']'); };
+    auto objets = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; i++)
+            s += R"({"a":)";
+        return s + "1" + std::string(n, '}');
+    };
+    std::string zeros = "[0";
+    for (size_t i = 1; i < API_VALEURS_MAX; i++)
+        zeros += ",0";
+    struct Cas {
+        std::string corps;
+        std::optional<std::string> lu; // written back, or nullopt for no document
+    } cas[] = {
+        {imbrique(API_PROFONDEUR_MAX), imbrique(API_PROFONDEUR_MAX)},
+        {imbrique(API_PROFONDEUR_MAX + 1), std::nullopt},
+        {objets(API_PROFONDEUR_MAX), objets(API_PROFONDEUR_MAX)},
+        {objets(API_PROFONDEUR_MAX + 1), std::nullopt},
+        {std::string(100000, '['), std::nullopt},
+        {std::string(100000, '{'), std::nullopt},
+        // Brackets inside strings, escaped quotes and backslashes do not count.
+        {R"([")" + std::string(100000, '[') + R"("])",
+         R"([")" + std::string(100000, '[') + R"("])"},
+        {R"(["\"[[[[", "a\\", [1]])", R"(["\"[[[[","a\\",[1]])"},
+        {zeros + "]", zeros + "]"},
+        {zeros + ",0]", std::nullopt},
+        {"[12", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.corps.substr(0, 80));
+        g_autoptr(JsonNode) n = api_json_lire(c.corps.data(), c.corps.size());
+        std::optional<std::string> lu;
+        if (n) {
+            g_autofree char *texte = json_to_string(n, FALSE);
+            lu = texte;
+        }
+        EXPECT_EQ(lu, c.lu);
+    }
+
+    // json-glib wraps integers beyond 64 bits; they read as doubles, so that no reader
+    // takes them for another id.
+    struct Nombre {
+        const char *corps;
+        GType type;
+        gint64 valeur;
+    } nombres[] = {
+        {"[9223372036854775807]", G_TYPE_INT64, G_MAXINT64},
+        {"[-9223372036854775808]", G_TYPE_INT64, G_MININT64},
+        {"[0000000000000000000000001]", G_TYPE_INT64, 1},
+        {"[9223372036854775808]", G_TYPE_DOUBLE, 0},
+        {"[-9223372036854775809]", G_TYPE_DOUBLE, 0},
+        {"[18446744073709551616]", G_TYPE_DOUBLE, 0},
+        {"[99999999999999999999999999]", G_TYPE_DOUBLE, 0},
+        {"[1.5e99999999999999999999]", G_TYPE_DOUBLE, 0},
+        {R"(["99999999999999999999999999"])", G_TYPE_STRING, 0},
+    };
+    for (const Nombre &c : nombres) {
+        SCOPED_TRACE(c.corps);
+        g_autoptr(JsonNode) n = api_json_lire(c.corps, strlen(c.corps));
+        ASSERT_TRUE(n && JSON_NODE_HOLDS_ARRAY(n));
+        JsonNode *e = json_array_get_element(json_node_get_array(n), 0);
+        EXPECT_EQ(json_node_get_value_type(e), c.type);
+        if (c.type == G_TYPE_INT64) {
+            EXPECT_EQ(json_node_get_int(e), c.valeur);
+        } else if (c.type == G_TYPE_STRING) {
+            EXPECT_STREQ(json_node_get_string(e), "99999999999999999999999999");
+        }
+    }
 }
 
 // A script of successive answers, as the pages' first and second loads use.

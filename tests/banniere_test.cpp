@@ -128,10 +128,43 @@ INSTANTIATE_TEST_SUITE_P(
         CasVersion{"PasDuJson", Reponse{.corps = "3.0.0"}, nullptr}),
     [](const testing::TestParamInfo<CasVersion> &i) { return std::string(i.param.nom); });
 
-TEST_F(Banniere, UneVersionEnormeOuvreLaBanniere) {
-    demarrer(version(neufs(400)));
+TEST_F(Banniere, UnNombreEnormeDansUneVersionCourteOuvreLaBanniere) {
+    demarrer(version(neufs(60)));
     EXPECT_TRUE(montre());
-    EXPECT_EQ(texte_bandeau(), "Nouvelle version disponible : " + neufs(400) + " — ");
+    EXPECT_EQ(texte_bandeau(), "Nouvelle version disponible : " + neufs(60) + " — ");
+}
+
+// A text no release would carry is no newer version, and reading it costs next to nothing.
+TEST_F(Banniere, UneVersionDemesureeNOuvreRien) {
+    for (const std::string &v : {"3" + std::string(1024 * 1024, '.'), "2.0.1" + neufs(4 << 20),
+                                 neufs(65), std::string("3.0.0.0.0.0.0.0.0")}) {
+        g_autoptr(JsonNode) corps = json_node_new(JSON_NODE_OBJECT);
+        g_autoptr(JsonObject) o = json_object_new();
+        json_object_set_string_member(o, "version", v.c_str());
+        json_node_set_object(corps, o);
+        Response r{200, corps, nullptr};
+        version_recue(&r, nullptr);
+        EXPECT_EQ(A.maj_url, nullptr) << v.size() << " bytes";
+    }
+    // Through the engine as well, the window built.
+    demarrer(version("3" + std::string(1024 * 1024, '.')));
+    EXPECT_FALSE(montre());
+    EXPECT_EQ(texte_bandeau(), "");
+}
+
+TEST_F(Banniere, DesNotesSansFinSontMontreesJusquAUneBorne) {
+    const std::string notes(100000, 'n');
+    demarrer(json(200, R"({"version":"2.1.0","notes":")" + notes + R"("})"));
+    ASSERT_TRUE(montre());
+    std::string t = texte_bandeau();
+    EXPECT_TRUE(g_str_has_prefix(t.c_str(), "Nouvelle version disponible : 2.1.0 — nnnn")) << t;
+    EXPECT_TRUE(g_str_has_suffix(t.c_str(), "…"));
+    EXPECT_LE(g_utf8_strlen(t.c_str(), -1), 2 * 2000);
+    int largeur = 0, hauteur = 0;
+    gtk_widget_get_preferred_width(A.fenetre, &largeur, nullptr);
+    gtk_widget_get_preferred_height_for_width(A.fenetre, largeur, &hauteur, nullptr);
+    EXPECT_LT(largeur, 32767);
+    EXPECT_LT(hauteur, 32767);
 }
 
 struct CasAdresse {
@@ -163,17 +196,23 @@ TEST_P(Adresses, TelechargerOuvreLAdresseWebOuLaPageDuLogiciel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, Adresses,
-    testing::Values(CasAdresse{"Https", R"("https://dl.corvane.me/CorvanePro-2.1.0.exe")",
-                               "https://dl.corvane.me/CorvanePro-2.1.0.exe"},
-                    CasAdresse{"Http", R"("http://127.0.0.1:9/setup.exe?v=2.1.0")",
-                               "http://127.0.0.1:9/setup.exe?v=2.1.0"},
-                    CasAdresse{"Absente", nullptr, LOGICIEL}, CasAdresse{"Nulle", "null", LOGICIEL},
-                    CasAdresse{"Nombre", "42", LOGICIEL}, CasAdresse{"Vide", R"("")", LOGICIEL},
-                    CasAdresse{"Fichier", R"("file:///etc/passwd")", LOGICIEL},
-                    CasAdresse{"Ftp", R"("ftp://dl.corvane.me/x.exe")", LOGICIEL},
-                    CasAdresse{"Script", R"j("javascript:alert(1)")j", LOGICIEL},
-                    CasAdresse{"Relative", R"("/telechargement/x.exe")", LOGICIEL},
-                    CasAdresse{"Commande", R"("--help")", LOGICIEL}),
+    testing::Values(
+        CasAdresse{"Https", R"("https://dl.corvane.me/CorvanePro-2.1.0.exe")",
+                   "https://dl.corvane.me/CorvanePro-2.1.0.exe"},
+        CasAdresse{"Http", R"("http://127.0.0.1:9/setup.exe?v=2.1.0")",
+                   "http://127.0.0.1:9/setup.exe?v=2.1.0"},
+        CasAdresse{"Absente", nullptr, LOGICIEL}, CasAdresse{"Nulle", "null", LOGICIEL},
+        CasAdresse{"Nombre", "42", LOGICIEL}, CasAdresse{"Vide", R"("")", LOGICIEL},
+        CasAdresse{"Fichier", R"("file:///etc/passwd")", LOGICIEL},
+        CasAdresse{"Ftp", R"("ftp://dl.corvane.me/x.exe")", LOGICIEL},
+        CasAdresse{"Script", R"j("javascript:alert(1)")j", LOGICIEL},
+        CasAdresse{"Relative", R"("/telechargement/x.exe")", LOGICIEL},
+        CasAdresse{"Commande", R"("--help")", LOGICIEL},
+        // Whatever follows a line break or a blank would reach the handler too.
+        CasAdresse{"RetourALaLigne", R"("https://dl.corvane.me/x.exe\r\nX-Autre: 1")", LOGICIEL},
+        CasAdresse{"Espace", R"("https://dl.corvane.me/x.exe --help")", LOGICIEL},
+        CasAdresse{"Tabulation", R"("https://dl.corvane.me/\tx.exe")", LOGICIEL},
+        CasAdresse{"Echappement", R"("https://dl.corvane.me/\u001b[2Jx.exe")", LOGICIEL}),
     [](const testing::TestParamInfo<CasAdresse> &i) { return std::string(i.param.nom); });
 
 TEST_F(Banniere, PlusTardLaCacheEtLaGardeConnue) {

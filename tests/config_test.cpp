@@ -1,11 +1,16 @@
 // The settings file, in this process's private config folder.
 #include "shell/config.h"
 #include "shell/etat.h"
+#include "support/environnement.h"
 
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,6 +99,55 @@ TEST_F(Config, UnFichierIlisibleSeLitVideEtEstRemplace) {
         EXPECT_EQ(sur_disque("email"), "(absent)");
         EXPECT_EQ(mode(chemin), 0600);
     }
+}
+
+// What stands in the file's place when it is not a regular file is never followed, read,
+// written or chmod'ed: a link to another file, a folder, a pipe nobody writes to.
+TEST_F(Config, CeQuiTientLaPlaceDuFichierEstLaisseTel) {
+    g_mkdir_with_parents(dossier.c_str(), 0700);
+    const std::string cible = dossier_test() + "/ailleurs.ini";
+    ASSERT_TRUE(g_file_set_contents(cible.c_str(), "[compte]\ntoken=autre\n", -1, nullptr));
+    g_chmod(cible.c_str(), 0644);
+    ASSERT_EQ(symlink(cible.c_str(), chemin.c_str()), 0);
+
+    EXPECT_EQ(lire("token"), "(absent)");
+    config_ecrire("token", "secret");
+    config_ecrire("email", nullptr);
+    EXPECT_TRUE(g_file_test(chemin.c_str(), G_FILE_TEST_IS_SYMLINK));
+    g_autofree char *contenu = nullptr;
+    ASSERT_TRUE(g_file_get_contents(cible.c_str(), &contenu, nullptr, nullptr));
+    EXPECT_STREQ(contenu, "[compte]\ntoken=autre\n");
+    EXPECT_EQ(mode(cible), 0644);
+
+    // In a folder the program cannot write, the failed save changes no mode either.
+    g_chmod(dossier.c_str(), 0500);
+    config_ecrire("token", "secret");
+    g_chmod(dossier.c_str(), 0700);
+    EXPECT_EQ(mode(cible), 0644);
+    g_unlink(chemin.c_str());
+
+    ASSERT_EQ(g_mkdir(chemin.c_str(), 0755), 0);
+    config_ecrire("token", "secret");
+    EXPECT_TRUE(g_file_test(chemin.c_str(), G_FILE_TEST_IS_DIR));
+    EXPECT_EQ(mode(chemin), 0755);
+    EXPECT_EQ(lire("token"), "(absent)");
+    g_rmdir(chemin.c_str());
+
+    ASSERT_EQ(mkfifo(chemin.c_str(), 0600), 0);
+    EXPECT_EQ(lire("token"), "(absent)"); // returns at once, no writer needed
+    config_ecrire("token", "secret");
+    EXPECT_FALSE(g_file_test(chemin.c_str(), G_FILE_TEST_IS_REGULAR));
+    g_unlink(chemin.c_str());
+
+    // Once the place is free again, saves work as before, and leave no file beside.
+    config_ecrire("token", "secret");
+    EXPECT_EQ(sur_disque("token"), "secret");
+    EXPECT_EQ(mode(chemin), 0600);
+    g_autoptr(GDir) d = g_dir_open(dossier.c_str(), 0, nullptr);
+    std::vector<std::string> noms;
+    while (const char *nom = g_dir_read_name(d))
+        noms.push_back(nom);
+    EXPECT_EQ(noms, std::vector<std::string>{"config.ini"});
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/api.h"
+#include "kit/kit.h"
 #include "shell/etat.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
@@ -156,11 +157,16 @@ TEST(Declin, OuiPuisSucces) {
 TEST(Declin, RefusOuEchecMontreLeDialogueDErreur) {
     Reponse coupee = json(200, R"({"ok":true,"remplissage":"................................"})");
     coupee.couper_corps = true;
+    std::string bavard;
+    while (bavard.size() < 100000)
+        bavard += "mot ";
     const std::vector<std::pair<Reponse, std::string>> cas = {
         {json(409, R"({"message":"Un devis a déjà été envoyé."})"), "Un devis a déjà été envoyé."},
         {json(422, R"({"errors":{"offre":["Offre close."]}})"), "Offre close."},
         {json(400, R"({"message":null})"), ""},
         {coupee, curl_easy_strerror(CURLE_PARTIAL_FILE)},
+        // Shown up to a bound: the dialog stays on the screen and answers.
+        {json(500, R"({"message":")" + bavard + R"("})"), bavard.substr(0, TEXTE_MAX) + "…"},
     };
     EcranTest e;
     e.ouvrir(OFFRE);

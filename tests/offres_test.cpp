@@ -348,3 +348,42 @@ TEST(Offres, ReponsePerimeeNeChangeQueLeCompteur) {
     EXPECT_EQ(lignes_offres(), avant);
     EXPECT_EQ(badge(), "2");
 }
+
+// An id that is no integer within 64 bits would send a quote or a decline about another job
+// request (json-glib wraps 2^63 to -2^63): its card offers nothing to press.
+TEST(Offres, UnIdHorsDe64BitsLaisseLesBoutonsInsensibles) {
+    struct Cas {
+        const char *id; // JSON text, or null for no member
+        bool sur;
+    } cas[] = {
+        {"9223372036854775807", true},
+        {"-9223372036854775808", true},
+        {"9223372036854775808", false},
+        {"18446744073709551616", false},
+        {"-9223372036854775809", false},
+        {"1e3", false},
+        {"1.5", false},
+        {R"("12")", false},
+        {"null", true},
+        {nullptr, true},
+    };
+    std::string corps = R"({"valide":true,"offres":[)";
+    for (const Cas &c : cas) {
+        if (&c != cas) corps += ",";
+        corps += "{";
+        if (c.id) corps += std::string(R"("id":)") + c.id + ",";
+        corps += R"("devis":null})";
+    }
+    EcranTest e;
+    e.ouvrir(corps + "]}");
+    std::vector<GtkWidget *> l = lignes_offres();
+    ASSERT_EQ(l.size(), std::size(cas));
+    for (size_t i = 0; i < std::size(cas); i++) {
+        SCOPED_TRACE(cas[i].id ? cas[i].id : "(absent)");
+        GtkWidget *envoyer = bouton_texte(l[i], "Envoyer mon devis");
+        GtkWidget *decliner = bouton_texte(l[i], "Décliner");
+        ASSERT_TRUE(envoyer && decliner);
+        EXPECT_EQ(gtk_widget_get_sensitive(envoyer), cas[i].sur);
+        EXPECT_EQ(gtk_widget_get_sensitive(decliner), cas[i].sur);
+    }
+}

@@ -244,7 +244,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refus{"RacineTableau", json(200, R"(["token"])"), "HTTP 200"},
         Refus{"PageHtml", Reponse{.status = 502, .corps = "<html>Bad gateway</html>"}, "HTTP 502"},
         Refus{"MessageNull", json(403, R"({"message":null})"), ""},
-        Refus{"ConnexionRefusee", Reponse{}, nullptr}),
+        Refus{"ConnexionRefusee", Reponse{}, nullptr},
+        // A token that would forge a header, or that no header can hold, is no session.
+        Refus{"TokenAvecRetourALaLigne",
+              json(200, R"({"token":"abc\r\nX-Forge: 1","artisan":{"raison_sociale":"X"}})"),
+              "HTTP 200"},
+        Refus{"TokenTropLong",
+              json(200, R"({"token":")" + std::string(API_JETON_MAX + 1, 'j') + R"("})"),
+              "HTTP 200"}),
     [](const testing::TestParamInfo<Refus> &i) { return i.param.nom; });
 
 // ---- The first activation and the resume ----
@@ -273,6 +280,50 @@ TEST_F(Session, PremiereActivationSansTokenDemandeSeulementLaVersion) {
     EXPECT_EQ(tout[0].chemin, "/version");
     EXPECT_EQ(entete(tout[0], "Authorization"), "(absent)");
 }
+
+struct JetonStocke {
+    const char *nom;
+    std::string jeton;
+};
+void PrintTo(const JetonStocke &j, std::ostream *os) {
+    *os << j.nom;
+}
+
+class JetonStockeInutilisable : public Session, public testing::WithParamInterface<JetonStocke> {};
+
+// Sent, it would forge a header or fail every request: forgotten, the artisan signs in again.
+TEST_P(JetonStockeInutilisable, EstOublieEtLaConnexionAttend) {
+    app_preparer(service.base_url().c_str());
+    config_ecrire("email", "marie@toitures.fr");
+    config_ecrire("langue", "fr");
+    config_ecrire("token", GetParam().jeton.c_str());
+    ASSERT_EQ(reglage("token"), GetParam().jeton);
+    on_activate(A.app);
+    ASSERT_TRUE(service.attendre_requetes(1));
+    ASSERT_TRUE(attendre_fin_requetes());
+    ASSERT_EQ(service.requetes().size(), 1u);
+    EXPECT_EQ(service.requetes()[0].chemin, "/version");
+    EXPECT_EQ(api_get_token(), nullptr);
+    EXPECT_EQ(reglage("token"), std::nullopt);
+    EXPECT_EQ(reglage("email"), "marie@toitures.fr");
+    EXPECT_EQ(reglage("langue"), "fr");
+    EXPECT_FALSE(spinner_actif(A.spinner_connexion));
+
+    // Signing in works as on a first start.
+    service.repondre("POST", "/login", json(200, R"({"token":"bon","artisan":{}})"));
+    saisir("marie@toitures.fr", "secret");
+    gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
+    ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+    EXPECT_EQ(reglage("token"), "bon");
+    ASSERT_TRUE(attendre_repos());
+    for (const Requete &r : requetes_sur(service, "GET", "/offres"))
+        EXPECT_EQ(entete(r, "Authorization"), "Bearer bon");
+}
+
+INSTANTIATE_TEST_SUITE_P(Reglages, JetonStockeInutilisable,
+                         testing::Values(JetonStocke{"RetourALaLigne", "abc\r\nX-Forge: 1"},
+                                         JetonStocke{"DeuxMega", std::string(2 << 20, 'j')}),
+                         [](const testing::TestParamInfo<JetonStocke> &i) { return i.param.nom; });
 
 TEST_F(Session, SecondeActivationPresenteSeulementLaFenetre) {
     service.repondre("GET", "/me", json(200, PROFIL));

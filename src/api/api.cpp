@@ -4,6 +4,9 @@
 #include <csignal>
 #include <gio/gio.h>
 
+#include <string>
+#include <string_view>
+
 namespace {
 
 char *g_base;
@@ -64,7 +67,7 @@ Job *job_new(int kind, const char *path, ApiCallback callback, gpointer user_dat
     if (kind == JOB_POST_JSON) h = curl_slist_append(h, "Content-Type: application/json");
     g_autofree char *locale = g_strdup_printf("X-Locale: %s", g_locale ? g_locale : "fr");
     h = curl_slist_append(h, locale);
-    if (g_token) {
+    if (g_token && api_jeton_valide(g_token)) {
         g_autofree char *auth = g_strdup_printf("Authorization: Bearer %s", g_token);
         h = curl_slist_append(h, auth);
     }
@@ -77,9 +80,83 @@ Job *job_new(int kind, const char *path, ApiCallback callback, gpointer user_dat
     return job;
 }
 
+struct Corps {
+    GString *octets;
+    bool trop_grand;
+};
+
+// Past the bound the transfer stops: a body that never ends must not take the memory.
 size_t on_data(char *ptr, size_t size, size_t count, void *userdata) {
-    g_string_append_len(static_cast<GString *>(userdata), ptr, size * count);
-    return size * count;
+    auto *corps = static_cast<Corps *>(userdata);
+    size_t n = size * count;
+    if (n > API_CORPS_MAX - corps->octets->len) {
+        corps->trop_grand = true;
+        return 0;
+    }
+    g_string_append_len(corps->octets, ptr, static_cast<gssize>(n));
+    return n;
+}
+
+// Whether the digits of an integer literal (its sign apart) stand outside 64 bits.
+bool hors_64_bits(std::string_view chiffres, bool negatif) {
+    while (chiffres.size() > 1 && chiffres[0] == '0')
+        chiffres.remove_prefix(1);
+    std::string_view borne = negatif ? "9223372036854775808" : "9223372036854775807";
+    if (chiffres.size() != borne.size()) return chiffres.size() > borne.size();
+    return chiffres > borne;
+}
+
+bool dans_nombre(char c) {
+    return g_ascii_isdigit(c) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+}
+
+// One pass over the text, before the parser (which recurses) sees it: false when it nests
+// too deep or holds too many values. json-glib wraps integers beyond 64 bits, so they get
+// ".0" in reecrit and read as doubles.
+bool examiner(std::string_view s, std::string &reecrit) {
+    int profondeur = 0;
+    size_t valeurs = 0, copie = 0;
+    bool chaine = false, echappe = false;
+    for (size_t i = 0; i < s.size(); i++) {
+        char c = s[i];
+        if (chaine) {
+            if (echappe)
+                echappe = false;
+            else if (c == '\\')
+                echappe = true;
+            else if (c == '"')
+                chaine = false;
+            continue;
+        }
+        if (c == '-' || g_ascii_isdigit(c)) {
+            size_t fin = i;
+            while (fin < s.size() && dans_nombre(s[fin]))
+                fin++;
+            std::string_view nombre = s.substr(i, fin - i);
+            bool negatif = nombre[0] == '-';
+            std::string_view chiffres = nombre.substr(negatif ? 1 : 0);
+            bool entier = !chiffres.empty() &&
+                          chiffres.find_first_not_of("0123456789") == std::string_view::npos;
+            if (entier && hors_64_bits(chiffres, negatif)) {
+                reecrit.append(s.substr(copie, fin - copie));
+                reecrit += ".0";
+                copie = fin;
+            }
+            i = fin - 1;
+            continue;
+        }
+        if (c == '"') {
+            chaine = true;
+        } else if (c == '[' || c == '{') {
+            if (++profondeur > API_PROFONDEUR_MAX || ++valeurs > API_VALEURS_MAX) return false;
+        } else if (c == ',') {
+            if (++valeurs > API_VALEURS_MAX) return false;
+        } else if ((c == ']' || c == '}') && profondeur > 0) {
+            profondeur--;
+        }
+    }
+    if (copie > 0) reecrit.append(s.substr(copie));
+    return true;
 }
 
 curl_mime *formulaire_devis(CURL *h, const Job *job) {
@@ -110,6 +187,7 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
     Response *r = g_new0(Response, 1);
     {
         g_autoptr(GString) buffer = g_string_new(nullptr);
+        Corps corps = {buffer, false};
         g_autoptr(CURL) h = curl_easy_init();
         g_autoptr(curl_mime) form = nullptr;
         if (!h) {
@@ -118,7 +196,9 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
             curl_easy_setopt(h, CURLOPT_URL, job->url);
             curl_easy_setopt(h, CURLOPT_HTTPHEADER, job->headers);
             curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_data);
-            curl_easy_setopt(h, CURLOPT_WRITEDATA, buffer);
+            curl_easy_setopt(h, CURLOPT_WRITEDATA, &corps);
+            // Refused at once when the length is announced; on_data stops the others.
+            curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(API_CORPS_MAX));
             curl_easy_setopt(h, CURLOPT_USERAGENT, "CorvanePro/" CORVANE_VERSION);
             curl_easy_setopt(h, CURLOPT_TIMEOUT, 90L);
             curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 15L);
@@ -134,17 +214,12 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
             }
 
             CURLcode rc = curl_easy_perform(h);
+            if (corps.trop_grand) rc = CURLE_FILESIZE_EXCEEDED;
             if (rc != CURLE_OK) {
                 r->error = g_strdup(curl_easy_strerror(rc));
             } else {
                 curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &r->status);
-                if (buffer->len > 0) {
-                    g_autoptr(JsonParser) parser = json_parser_new();
-                    if (json_parser_load_from_data(parser, buffer->str,
-                                                   static_cast<gssize>(buffer->len), nullptr) &&
-                        json_parser_get_root(parser))
-                        r->root = json_node_copy(json_parser_get_root(parser));
-                }
+                r->root = api_json_lire(buffer->str, buffer->len);
             }
         }
     }
@@ -264,6 +339,27 @@ void api_post_devis_async(gint64 offre_id, const char *montant_ttc, const char *
     job->message = g_strdup(message);
     job->pdf = g_strdup(pdf);
     job_start(job);
+}
+
+JsonNode *api_json_lire(const char *octets, size_t longueur) {
+    if (!octets || longueur == 0) return nullptr;
+    std::string_view texte(octets, longueur);
+    std::string reecrit;
+    if (!examiner(texte, reecrit)) return nullptr;
+    if (!reecrit.empty()) texte = reecrit;
+    g_autoptr(JsonParser) parser = json_parser_new();
+    if (!json_parser_load_from_data(parser, texte.data(), static_cast<gssize>(texte.size()),
+                                    nullptr))
+        return nullptr;
+    return json_parser_steal_root(parser);
+}
+
+bool api_jeton_valide(const char *token) {
+    if (!token) return false;
+    size_t n = 0;
+    for (const char *p = token; *p; p++, n++)
+        if (n >= API_JETON_MAX || static_cast<unsigned char>(*p) < 0x20 || *p == 0x7f) return false;
+    return true;
 }
 
 void response_free(Response *response) {

@@ -48,6 +48,22 @@ void api_post_devis_async(gint64 offre_id, const char *montant_ttc, const char *
 
 void response_free(Response *response);
 
+// No answer of the service comes near these: a few thousand job requests with long
+// descriptions stay under 8 MiB, and its documents nest four deep.
+inline constexpr size_t API_CORPS_MAX = 8 * 1024 * 1024;
+inline constexpr int API_PROFONDEUR_MAX = 64;
+inline constexpr size_t API_VALEURS_MAX = 500000;
+// A bearer token fit for a header: what servers accept in one, and no control character.
+inline constexpr size_t API_JETON_MAX = 4096;
+
+// The body parsed as JSON, or null: also for a document nested deeper than
+// API_PROFONDEUR_MAX or holding more than API_VALEURS_MAX values. An integer beyond 64 bits
+// reads as a double instead of wrapping. The caller owns the node.
+JsonNode *api_json_lire(const char *octets, size_t longueur);
+
+// Whether token may go into an Authorization header.
+bool api_jeton_valide(const char *token);
+
 // Transfers still running on workers (they keep libcurl's global state alive).
 int api_transferts_en_cours();
 // Requests started whose answer has not been delivered yet: a request counts as delivered

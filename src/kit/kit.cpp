@@ -1,5 +1,7 @@
 #include "kit/kit.h"
 
+#include <cstring>
+
 namespace {
 
 // json_array_get_string_element warns on objects and arrays; anything but a string reads as
@@ -41,19 +43,66 @@ void vider(GtkWidget *conteneur) {
         gtk_widget_destroy(GTK_WIDGET(l->data));
 }
 
+std::string texte_borne(const char *texte, size_t max, int sauts, bool casser) {
+    std::string r;
+    if (!texte) return r;
+    // Never more than four bytes a character: what lies beyond is cut anyway.
+    size_t n = strnlen(texte, 4 * max + 8);
+    g_autofree char *valide = g_utf8_make_valid(texte, static_cast<gssize>(n));
+    size_t caracteres = 0, mot = 0;
+    int lignes = 0;
+    for (const char *p = valide; *p; p = g_utf8_next_char(p)) {
+        gunichar c = g_utf8_get_char(p);
+        if (caracteres == max || (c == '\n' && lignes == sauts)) {
+            r += "…";
+            break;
+        }
+        if (c == '\n') lignes++;
+        if (g_unichar_isspace(c)) {
+            mot = 0;
+        } else if (casser && ++mot > MOT_MAX) {
+            r += "\u200b";
+            mot = 1;
+        }
+        r.append(p, static_cast<size_t>(g_utf8_next_char(p) - p));
+        caracteres++;
+    }
+    return r;
+}
+
+void label_texte(GtkWidget *l, const char *texte) {
+    GtkLabel *lab = GTK_LABEL(l);
+    if (gtk_label_get_line_wrap(lab)) {
+        std::string t = texte_borne(texte, TEXTE_MAX, TEXTE_SAUTS, true);
+        // GTK measures a wrapping label's minimum width by laying it out at width 0, a line
+        // per character for a long text; a minimum of a few words spares that.
+        bool longue = g_utf8_strlen(t.c_str(), -1) > TEXTE_LONG;
+        gtk_label_set_width_chars(lab, longue ? TEXTE_LONG_LARGEUR : -1);
+        gtk_label_set_text(lab, t.c_str());
+        return;
+    }
+    std::string t = texte_borne(texte, LIGNE_MAX, LIGNE_SAUTS, false);
+    // Ellipsized, its minimum width is that of "…": the card's width decides.
+    bool longue = g_utf8_strlen(t.c_str(), -1) > LIGNE_SEUIL;
+    gtk_label_set_ellipsize(lab, longue ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
+    gtk_label_set_text(lab, t.c_str());
+}
+
 GtkWidget *label(const char *texte, const char *classe_css, int wrap) {
-    GtkWidget *l = gtk_label_new(texte ? texte : "");
+    GtkWidget *l = gtk_label_new("");
     gtk_label_set_xalign(GTK_LABEL(l), 0.0);
     if (wrap) {
         gtk_label_set_line_wrap(GTK_LABEL(l), TRUE);
         gtk_label_set_line_wrap_mode(GTK_LABEL(l), PANGO_WRAP_WORD_CHAR);
     }
+    label_texte(l, texte);
     if (classe_css) classe(l, classe_css);
     return l;
 }
 
 GtkWidget *pill(const char *texte, const char *classe_css) {
-    GtkWidget *l = gtk_label_new(texte ? texte : "");
+    GtkWidget *l = gtk_label_new("");
+    label_texte(l, texte);
     classe(l, "pill");
     classe(l, classe_css);
     gtk_widget_set_valign(l, GTK_ALIGN_CENTER);
@@ -68,8 +117,10 @@ GtkWidget *chips(JsonObject *objet) {
     if (!travaux || !JSON_NODE_HOLDS_ARRAY(travaux)) return boite;
     JsonArray *tableau = json_node_get_array(travaux);
     guint n = json_array_get_length(tableau);
-    for (guint i = 0; i < n; i++)
+    // A row of thousands of chips would be wider than any window.
+    for (guint i = 0; i < MIN(n, CHIPS_MAX); i++)
         pack(boite, pill(chaine_ou_null(tableau, i), "pill-chip"));
+    if (n > CHIPS_MAX) pack(boite, pill("…", "pill-chip"));
     return boite;
 }
 
@@ -131,7 +182,7 @@ GtkWidget *ligne_contact(const char *nom_icone, const char *legende, const char 
     GtkWidget *v = label(valeur, nullptr, 1);
     // A minimum of a few characters spares GTK measuring the text laid out at width 0; the
     // caption beside it is wider than that anyway.
-    gtk_label_set_width_chars(GTK_LABEL(v), 12);
+    if (gtk_label_get_width_chars(GTK_LABEL(v)) < 12) gtk_label_set_width_chars(GTK_LABEL(v), 12);
     gtk_label_set_selectable(GTK_LABEL(v), TRUE);
     pack_expand(boite, v);
     return boite;

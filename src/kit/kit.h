@@ -4,6 +4,28 @@
 #include <gtk/gtk.h>
 #include <json-glib/json-glib.h>
 
+#include <string>
+
+// What a label may show of a received text, which can be anything: no text may ask the
+// window for more than X can hold (32767 px), nor keep pango busy for seconds.
+inline constexpr long LIGNE_SEUIL = 48;       // characters; a longer one-line text ellipsizes
+inline constexpr size_t LIGNE_MAX = 200;      // characters of a one-line text kept
+inline constexpr int LIGNE_SAUTS = 2;         // line breaks kept in a one-line text
+inline constexpr size_t TEXTE_MAX = 2000;     // characters of a wrapping text kept
+inline constexpr int TEXTE_SAUTS = 50;        // line breaks kept in a wrapping text
+inline constexpr size_t MOT_MAX = 100;        // characters without a break before one is offered
+inline constexpr long TEXTE_LONG = 300;       // characters; a longer wrapping text gets a minimum
+inline constexpr int TEXTE_LONG_LARGEUR = 20; // width, in characters
+inline constexpr guint CHIPS_MAX = 8; // trades shown on a card; real job requests name one to four
+
+// texte (may be null or invalid UTF-8) cut after max characters or sauts line breaks, with
+// "…" where it was cut; with casser, a zero-width space after every MOT_MAX characters
+// without a blank, since pango takes quadratic time to wrap one endless word.
+std::string texte_borne(const char *texte, size_t max, int sauts, bool casser);
+// Sets the text of a label made by label() or pill() within those bounds; a short text
+// shows exactly as gtk_label_set_text would show it.
+void label_texte(GtkWidget *l, const char *texte);
+
 // gtk_box_pack_start at natural size, or taking the room left; gtk_box_pack_end at natural size.
 void pack(GtkWidget *boite, GtkWidget *w, guint marge = 0);
 void pack_expand(GtkWidget *boite, GtkWidget *w, guint marge = 0);

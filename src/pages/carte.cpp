@@ -30,7 +30,7 @@ void badge_compter(int i, guint n) {
 
 GtkWidget *texte_carte(const char *texte, const char *classe_css) {
     GtkWidget *l = label(texte, classe_css, TRUE);
-    gtk_label_set_width_chars(GTK_LABEL(l), 25);
+    if (gtk_label_get_width_chars(GTK_LABEL(l)) < 25) gtk_label_set_width_chars(GTK_LABEL(l), 25);
     return l;
 }
 
@@ -334,7 +334,7 @@ void liste_remplir(int i, Response *resp, const char *membre, GtkWidget *(*fabri
     if (!liste) return;
     JsonArray *elements =
         resp->status == 200 ? api_member_array(api_object(resp), membre) : nullptr;
-    guint n = elements ? json_array_get_length(elements) : 0;
+    guint n = elements ? MIN(json_array_get_length(elements), CARTES_MAX) : 0;
     std::vector<Voulue> voulues;
     voulues.reserve(n ? n : 1);
     for (guint k = 0; k < n; k++) {

@@ -53,6 +53,10 @@ std::function<GtkWidget *()> fabrique_de(JsonNode *element,
 // nears the view or takes the keyboard focus.
 void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues);
 
+// Cards a list shows at most: far beyond a real answer (a few hundred), and what keeps a
+// hostile one from taking gigabytes of widgets. The badge counts the cards shown.
+inline constexpr guint CARTES_MAX = 5000;
+
 struct EtatVide {
     const char *icone;
     const char *titre;

@@ -2,6 +2,7 @@
 
 #include "api/protocole.h"
 #include "i18n/i18n.h"
+#include "kit/kit.h"
 #include "shell/etat.h"
 #include "shell/navigation.h"
 #include "shell/toast.h"
@@ -40,7 +41,9 @@ void decline(Response *resp, gpointer tag) {
         GtkWidget *erreur = gtk_message_dialog_new(parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
                                                    GTK_BUTTONS_OK, "%s", T("Action impossible."));
         if (message)
-            gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(erreur), "%s", message);
+            gtk_message_dialog_format_secondary_text(
+                GTK_MESSAGE_DIALOG(erreur), "%s",
+                texte_borne(message, TEXTE_MAX, TEXTE_SAUTS, true).c_str());
         gtk_dialog_run(GTK_DIALOG(erreur));
         gtk_widget_destroy(erreur);
     }

@@ -79,7 +79,7 @@ void devis_envoye(Response *resp, gpointer data) {
     gtk_spinner_stop(GTK_SPINNER(d->spinner_envoi));
     gtk_widget_set_sensitive(d->btn_envoyer, TRUE);
     g_autofree char *message = api_message(resp);
-    gtk_label_set_text(GTK_LABEL(d->label_erreur), message ? message : "");
+    label_texte(d->label_erreur, message);
 }
 
 void devis_reponse(GtkDialog *, int reponse, DialogueDevis *d) {

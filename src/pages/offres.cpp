@@ -13,10 +13,15 @@ static_assert(sizeof(gintptr) >= sizeof(gint64), "a job request's id must fit in
 namespace {
 
 // Kept at full width: an id beyond 32 bits must not turn into another job request's id.
-gint64 lire_id(JsonObject *o) {
+// Absent or null it is 0; false when it is there but no integer within 64 bits, so that
+// nothing is sent about it.
+bool lire_id(JsonObject *o, gint64 &id) {
+    id = 0;
     JsonNode *n = o ? json_object_get_member(o, "id") : nullptr;
-    if (!n || !JSON_NODE_HOLDS_VALUE(n) || json_node_get_value_type(n) != G_TYPE_INT64) return 0;
-    return json_node_get_int(n);
+    if (!n || JSON_NODE_HOLDS_NULL(n)) return true;
+    if (!JSON_NODE_HOLDS_VALUE(n) || json_node_get_value_type(n) != G_TYPE_INT64) return false;
+    id = json_node_get_int(n);
+    return true;
 }
 
 bool lire_vrai(JsonObject *o, const char *nom) {
@@ -42,7 +47,9 @@ GtkWidget *banniere_correction(const char *correction) {
 
 // o is null for an element that is not an object: it still gets a card, with the defaults.
 GtkWidget *carte_offre(JsonObject *o, bool valide) {
-    gpointer id = reinterpret_cast<gpointer>(static_cast<gintptr>(lire_id(o)));
+    gint64 valeur = 0;
+    bool id_sur = lire_id(o, valeur);
+    gpointer id = reinterpret_cast<gpointer>(static_cast<gintptr>(valeur));
     const char *lieu = api_string(o, "lieu");
     const char *delai = api_string(o, "delai");
     const char *recu = api_string(o, "recu_le");
@@ -71,11 +78,12 @@ GtkWidget *carte_offre(JsonObject *o, bool valide) {
     GtkWidget *envoyer = bouton(correction ? T("Corriger mon devis") : T("Envoyer mon devis"),
                                 "document-send-symbolic", "btn-primaire");
     g_signal_connect(envoyer, "clicked", G_CALLBACK(ouvrir_devis), id);
-    gtk_widget_set_sensitive(envoyer, valide);
+    gtk_widget_set_sensitive(envoyer, valide && id_sur);
     pack(actions, envoyer);
     if (sans_devis(o)) {
         GtkWidget *refuser = bouton(T("Décliner"), nullptr, "btn-secondaire");
         g_signal_connect(refuser, "clicked", G_CALLBACK(decliner), id);
+        gtk_widget_set_sensitive(refuser, id_sur);
         pack(actions, refuser);
     }
     pack(boite, actions, 2);
@@ -131,7 +139,7 @@ void offres_recues(Response *resp, gpointer tag) {
     }
 
     JsonArray *offres = api_member_array(o, "offres");
-    guint n = offres ? json_array_get_length(offres) : 0;
+    guint n = offres ? MIN(json_array_get_length(offres), CARTES_MAX) : 0;
     if (valide && n == 0)
         voulues.push_back(voulue_etat(
             "mail-read-symbolic", T("Aucun appel d’offres en attente"),
@@ -143,7 +151,8 @@ void offres_recues(Response *resp, gpointer tag) {
     for (guint i = 0; i < n; i++) {
         JsonNode *e = json_array_get_element(offres, i);
         JsonObject *offre = e && JSON_NODE_HOLDS_OBJECT(e) ? json_node_get_object(e) : nullptr;
-        if (nouvelle(lire_id(offre))) nouveaux++;
+        gint64 id = 0;
+        if (lire_id(offre, id) && nouvelle(id)) nouveaux++;
         // The send button's sensitivity comes from the account, so it is part of the card.
         voulues.push_back(
             {cle_carte(e, valide ? "valide" : "en-verification"),

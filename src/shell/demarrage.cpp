@@ -59,6 +59,11 @@ void on_activate(GtkApplication *app) {
     api_get_async("/version", version_recue, nullptr);
 
     g_autofree char *token = config_lire("token");
+    // A token no header can carry is no session: forgotten, the artisan signs in again.
+    if (token && !api_jeton_valide(token)) {
+        config_ecrire("token", nullptr);
+        g_clear_pointer(&token, g_free);
+    }
     if (token) {
         api_set_token(token);
         if (A.spinner_connexion) gtk_spinner_start(GTK_SPINNER(A.spinner_connexion));

@@ -2,11 +2,13 @@
 
 #include "api/protocole.h"
 #include "i18n/i18n.h"
+#include "kit/kit.h"
 #include "shell/etat.h"
 #include "shell/toast.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -24,12 +26,25 @@ bool nombre_lire(const char *&p, long long &n) {
     return true;
 }
 
-// Only web addresses go to the desktop's URI handler.
+// Only web addresses go to the desktop's URI handler, and none that a blank or a control
+// character could split into something else on its way there.
 bool adresse_web(const char *uri) {
+    for (const char *p = uri; *p; p++)
+        if (static_cast<unsigned char>(*p) <= 0x20 || *p == 0x7f) return false;
     g_autofree char *schema = g_uri_parse_scheme(uri);
     return schema &&
            (g_ascii_strcasecmp(schema, "http") == 0 || g_ascii_strcasecmp(schema, "https") == 0) &&
            g_uri_is_valid(uri, G_URI_FLAGS_NONE, nullptr);
+}
+
+// Real versions are a few short numbers ("2.1.0", "2.1.0-rc.1"); anything past these
+// bounds is no version, so it is never newer and never costs more than a glance.
+constexpr size_t VERSION_MAX = 64;
+constexpr int VERSION_PARTIES_MAX = 8;
+
+bool version_plausible(const char *texte) {
+    size_t n = strnlen(texte, VERSION_MAX + 1);
+    return n <= VERSION_MAX && std::count(texte, texte + n, '.') < VERSION_PARTIES_MAX;
 }
 
 } // namespace
@@ -49,7 +64,7 @@ void version_lire(const char *texte, long long v[3]) {
 void version_recue(Response *response, gpointer) {
     JsonObject *o = response->status == 200 ? api_object(response) : nullptr;
     const char *version = api_string(o, "version");
-    if (!version) return;
+    if (!version || !version_plausible(version)) return;
 
     long long recue[3], locale[3];
     version_lire(version, recue);
@@ -76,7 +91,7 @@ void bandeau_remplir() {
     if (!A.bandeau_texte || !A.maj_version) return;
     g_autofree char *texte = g_strdup_printf("%s %s — %s", T("Nouvelle version disponible :"),
                                              A.maj_version, A.maj_notes ? A.maj_notes : "");
-    gtk_label_set_text(GTK_LABEL(A.bandeau_texte), texte);
+    label_texte(A.bandeau_texte, texte);
 }
 
 void on_telecharger() {

@@ -2,6 +2,7 @@
 
 #include "api/protocole.h"
 #include "i18n/i18n.h"
+#include "kit/kit.h"
 #include "shell/config.h"
 #include "shell/etat.h"
 #include "shell/navigation.h"
@@ -9,7 +10,7 @@
 namespace {
 
 void texte_erreur(const char *texte) {
-    if (A.erreur_connexion) gtk_label_set_text(GTK_LABEL(A.erreur_connexion), texte ? texte : "");
+    if (A.erreur_connexion) label_texte(A.erreur_connexion, texte);
 }
 
 void spinner_connexion(bool tourne) {
@@ -43,8 +44,8 @@ void remplir_profil() {
     JsonObject *o = JSON_NODE_HOLDS_OBJECT(A.profil) ? json_node_get_object(A.profil) : nullptr;
     const char *nom = api_string(o, "raison_sociale");
     const char *statut = api_string(o, "statut_label");
-    gtk_label_set_text(GTK_LABEL(A.profil_nom), nom ? nom : "");
-    if (A.profil_statut) gtk_label_set_text(GTK_LABEL(A.profil_statut), statut ? statut : "");
+    label_texte(A.profil_nom, nom);
+    if (A.profil_statut) label_texte(A.profil_statut, statut);
 }
 
 } // namespace
@@ -71,7 +72,7 @@ void connexion_finie(Response *resp, gpointer) {
     if (A.btn_connexion) gtk_widget_set_sensitive(A.btn_connexion, TRUE);
     JsonObject *o = api_object(resp);
     const char *token = resp->status == 200 ? api_string(o, "token") : nullptr;
-    if (!token) {
+    if (!token || !api_jeton_valide(token)) {
         g_autofree char *message = api_message(resp);
         texte_erreur(message);
         return;

@@ -108,7 +108,7 @@ void ServiceTest::TearDown() {
 void ServiceTest::demarrer() {
     if (serveur) return;
     demo = demo_nouveau(options);
-    serveur = std::make_unique<httplib::Server>();
+    serveur = demo_serveur("", "");
     demo_installer(demo, *serveur);
     port = serveur->bind_to_any_port("127.0.0.1");
     ASSERT_GT(port, 0);

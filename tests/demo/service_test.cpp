@@ -344,6 +344,11 @@ TEST_F(ServiceTest, ProgrammeAnnonceSonAdresseEtJournaliseSansSecret) {
     EXPECT_EQ(connexion.find(MDP), std::string::npos);
     EXPECT_EQ(connexion.find(jeton), std::string::npos);
 
+    // A path cannot forge a line nor drive the terminal.
+    Transfert forge = https(adresse + "/x%0APOST%20/api/v1/login%20200%1B[2J", ca);
+    EXPECT_EQ(forge.status, 404);
+    EXPECT_EQ(ligne(), "GET /api/v1/x\\x0aPOST /api/v1/login 200\\x1b[2J 404");
+
     g_subprocess_send_signal(proc, SIGTERM);
     ASSERT_TRUE(g_subprocess_wait(proc, nullptr, nullptr));
     EXPECT_TRUE(g_subprocess_get_if_exited(proc));

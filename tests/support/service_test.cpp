@@ -313,6 +313,11 @@ void ServiceTest::Impl::traiter(httplib::Response &res) {
                                      sink.write(corps.data(), corps.size() / 2);
                                      return false; // httplib then drops the connection
                                  });
+    } else if (r.sans_fin) {
+        res.set_chunked_content_provider(
+            type, [this, corps = r.corps](size_t, httplib::DataSink &sink) {
+                return !arret && sink.write(corps.data(), corps.size());
+            });
     } else if (!type.empty()) {
         res.set_content(r.corps, type);
     } else {

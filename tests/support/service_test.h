@@ -24,6 +24,8 @@ struct Reponse {
     bool couper_corps = false; // announce the whole body, send half of it, close
     bool couper_envoi = false; // read the head and a little of the body, then reset the
                                // connection while the client is still sending
+    bool sans_fin = false;     // after corps, stream it again and again, chunked, until the
+                               // client hangs up
 };
 
 // An answer with a JSON body.
