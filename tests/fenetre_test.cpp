@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/config.h"
+#include "shell/demarrage.h"
 #include "shell/etat.h"
 #include "shell/fenetre.h"
 #include "shell/mise_a_jour.h"
@@ -436,6 +437,46 @@ TEST_F(Fenetre, LEcranPrincipal) {
         "        icon emblem-ok-symbolic 16\n"
         "        label start wrap \"\" A.toast_texte\n";
     EXPECT_EQ(arbre(ecran("principal")), attendu);
+}
+
+// The first activation paints the sign-in screen before the main screen joins the stack; once
+// it has joined, the main screen is the one a full build gives, and a rebuild in between
+// leaves no second one to join later.
+int images_peintes(GtkWidget *fenetre) {
+    static int n;
+    static GdkFrameClock *suivie;
+    GdkFrameClock *h = gtk_widget_get_frame_clock(fenetre);
+    if (h && h != suivie) {
+        suivie = h;
+        g_signal_connect(h, "after-paint", G_CALLBACK(+[](GdkFrameClock *, gpointer) { n++; }),
+                         nullptr);
+    }
+    return n;
+}
+
+TEST_F(Fenetre, ALaPremiereActivationLEcranPrincipalSuitLaPremiereImage) {
+    on_activate(A.app);
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
+    ASSERT_NE(A.profil_nom, nullptr); // its fields are there from the start
+    ASSERT_TRUE(attendre([] { return ecran("principal") != nullptr; }));
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
+    const std::string joint = arbre(ecran("principal"));
+    construire_ui();
+    EXPECT_EQ(arbre(ecran("principal")), joint);
+    ASSERT_TRUE(attendre_fin_requetes());
+}
+
+TEST_F(Fenetre, UneReconstructionAvantLaPremiereImageNeLaisseQuUnEcranPrincipal) {
+    on_activate(A.app);
+    construire_ui();
+    GtkWidget *principal = ecran("principal");
+    ASSERT_NE(principal, nullptr);
+    const int deja = images_peintes(A.fenetre);
+    ASSERT_TRUE(attendre([deja] { return images_peintes(A.fenetre) > deja + 1; }));
+    g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(A.pile));
+    EXPECT_EQ(g_list_length(enfants), 2u);
+    EXPECT_EQ(ecran("principal"), principal);
+    ASSERT_TRUE(attendre_fin_requetes());
 }
 
 TEST_F(Fenetre, LaPremiereConstructionMontreLaConnexionSansRienEnCours) {

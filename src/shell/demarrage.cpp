@@ -55,7 +55,7 @@ void on_activate(GtkApplication *app) {
     // The window lives as long as the process; forget it once GTK destroys it at the end.
     g_signal_connect(A.fenetre, "destroy", G_CALLBACK(gtk_widget_destroyed), &A.fenetre);
 
-    construire_ui();
+    construire_ui_premier();
     api_get_async("/version", version_recue, nullptr);
 
     g_autofree char *token = config_lire("token");

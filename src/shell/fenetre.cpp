@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
 namespace {
 
@@ -29,8 +30,11 @@ GtkWidget *label_markup(const char *markup) {
     return l;
 }
 
+void principal_oublier();
+
 // Every widget field points into the tree; none may outlive it.
 void oublier_widgets(GtkWidget *, gpointer) {
+    principal_oublier();
     static_cast<Arbre &>(A) = Arbre{};
 }
 
@@ -237,11 +241,57 @@ GtkWidget *construire_principal() {
     return ecran;
 }
 
-} // namespace
+// At the first activation the main screen joins the window once the sign-in screen's first
+// frame is painted: sizing and styling it hidden took half the time to that frame. It is
+// built at once all the same, so that its fields are there from the start, and it joins
+// sooner when something shows it.
+GtkWidget *g_principal;
+guint g_principal_source;
+gulong g_principal_guet;
+GdkFrameClock *g_principal_horloge;
 
-void construire_ui() {
+void principal_attente_finir() {
+    if (g_principal_source) g_source_remove(g_principal_source);
+    g_principal_source = 0;
+    if (g_principal_guet) g_signal_handler_disconnect(g_principal_horloge, g_principal_guet);
+    g_principal_guet = 0;
+    g_clear_object(&g_principal_horloge);
+}
+
+void principal_oublier() {
+    principal_attente_finir();
+    if (!g_principal) return;
+    GtkWidget *w = g_principal;
+    g_principal = nullptr;
+    gtk_widget_destroy(w);
+    g_object_unref(w);
+}
+
+gboolean principal_au_repos(gpointer) {
+    g_principal_source = 0;
+    principal_joindre();
+    return G_SOURCE_REMOVE;
+}
+
+void principal_apres_image(GdkFrameClock *, gpointer) {
+    if (!g_principal_source) g_principal_source = g_idle_add(principal_au_repos, nullptr);
+}
+
+void principal_differer(GtkWidget *principal) {
+    g_principal = GTK_WIDGET(g_object_ref_sink(principal));
+    if (GdkFrameClock *h = gtk_widget_get_frame_clock(A.fenetre)) {
+        g_principal_horloge = GDK_FRAME_CLOCK(g_object_ref(h));
+        g_principal_guet =
+            g_signal_connect(h, "after-paint", G_CALLBACK(principal_apres_image), nullptr);
+    } else {
+        g_principal_source = g_idle_add(principal_au_repos, nullptr);
+    }
+}
+
+void construire(bool principal_apres) {
     // A switch may still be queued when the window has gone at the end of the run.
     if (!A.fenetre) return;
+    principal_oublier();
     gtk_widget_set_default_direction(i18n_rtl() ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_LTR);
     if (A.racine) gtk_widget_destroy(A.racine);
     if (A.minuterie_toast) {
@@ -258,13 +308,16 @@ void construire_ui() {
     gtk_stack_set_transition_type(GTK_STACK(A.pile), GTK_STACK_TRANSITION_TYPE_CROSSFADE);
     pack_expand(A.racine, A.pile);
     gtk_stack_add_named(GTK_STACK(A.pile), construire_connexion(), "connexion");
-    gtk_stack_add_named(GTK_STACK(A.pile), construire_principal(), "principal");
+    GtkWidget *principal = construire_principal();
+    principal_apres = principal_apres && A.connecte != 1;
+    if (!principal_apres) gtk_stack_add_named(GTK_STACK(A.pile), principal, "principal");
 
     gtk_widget_show_all(A.fenetre);
     gtk_widget_set_visible(A.spinner, FALSE);
     for (GtkWidget *c : A.compteurs)
         gtk_widget_set_visible(c, FALSE);
     A.occupations = 0;
+    if (principal_apres) principal_differer(principal);
 
     if (A.maj_url) {
         bandeau_remplir();
@@ -276,6 +329,34 @@ void construire_ui() {
     } else {
         gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "connexion");
     }
+}
+
+} // namespace
+
+void construire_ui() {
+    construire(false);
+}
+
+void construire_ui_premier() {
+    construire(true);
+}
+
+void principal_joindre() {
+    principal_attente_finir();
+    if (!g_principal) return;
+    GtkWidget *principal = g_principal;
+    g_principal = nullptr;
+    gtk_stack_add_named(GTK_STACK(A.pile), principal, "principal");
+    g_object_unref(principal);
+    // The busy spinner and the badges keep what was set while it waited; the rest shows now.
+    bool spinner = gtk_widget_get_visible(A.spinner);
+    bool badges[std::size(A.compteurs)];
+    for (size_t i = 0; i < std::size(A.compteurs); i++)
+        badges[i] = gtk_widget_get_visible(A.compteurs[i]);
+    gtk_widget_show_all(principal);
+    gtk_widget_set_visible(A.spinner, spinner);
+    for (size_t i = 0; i < std::size(A.compteurs); i++)
+        gtk_widget_set_visible(A.compteurs[i], badges[i]);
 }
 
 gboolean reconstruire(gpointer) {

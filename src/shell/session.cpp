@@ -5,6 +5,7 @@
 #include "kit/kit.h"
 #include "shell/config.h"
 #include "shell/etat.h"
+#include "shell/fenetre.h"
 #include "shell/navigation.h"
 
 namespace {
@@ -123,6 +124,7 @@ void montrer_principal(JsonObject *profil) {
         A.profil = json_node_alloc();
         json_node_init_object(A.profil, profil);
     }
+    principal_joindre();
     A.connecte = 1;
     remplir_profil();
     if (A.pile) gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "principal");

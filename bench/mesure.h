@@ -1,0 +1,48 @@
+// What the bench's programs measure inside themselves: the main loop's longest stall, the
+// time from an answer to the frame that paints it, and the process's memory.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <sys/types.h>
+
+#include <string>
+
+// Monotonic milliseconds.
+double maintenant_ms();
+
+// A 1 ms timeout that records the longest gap between two of its runs since the last reset:
+// the longest time the main loop was kept from coming back.
+void veilleur_demarrer();
+void veilleur_remettre();
+double veilleur_max_ms();
+
+// One answer handled: from the start of its callback to the first frame painted after it
+// (the callback's own return when nothing needed painting), to the last frame before the
+// window fell quiet, and the longest stall in between.
+struct Temps {
+    double peint_ms = 0;
+    double calme_ms = 0;
+    double bloc_ms = 0;
+};
+
+// Records the frames of fenetre's frame clock from now on; call it just before the callback.
+void peinture_guetter(GtkWidget *fenetre);
+// Runs the main loop after a callback that ran from t0 to t1 until the window has been quiet
+// (no frame) for 150 ms, and gives the figures.
+Temps peinture_attendre(double t0, double t1);
+// Runs the main loop until the window has been quiet for 150 ms.
+void calme_attendre();
+
+// Resident set and private dirty memory of a process (0: this one), in MiB, from
+// /proc/PID/smaps_rollup.
+struct Memoire {
+    double rss = 0;
+    double prive = 0;
+};
+Memoire memoire_lire(pid_t pid = 0);
+
+// Runs the main loop until pred() holds; false after secondes.
+bool boucle_jusqua(bool (*pred)(), int secondes = 60);
+
+// One result line: "cle=valeur cle=valeur ...".
+std::string resultat(std::initializer_list<std::pair<const char *, double>> valeurs);
