@@ -1,12 +1,17 @@
-# The two commands of the README: `make run` and `make test`; and `make bench`.
+# The two commands of the README: `make run` and `make test`; and `make bench`, `make fuzz`
+# and `make soak`.
 BUILD       ?= build
 TEST_BUILD  ?= build-test
 BENCH_BUILD ?= build-bench
+FUZZ_BUILD  ?= build-fuzz
+SOAK_BUILD  ?= build-soak
 JOBS        ?= 4
 # For instance BENCH_OPTIONS="--n 10,100 --runs 5" (corvane-bench --help).
 BENCH_OPTIONS ?=
+FUZZ_SECONDS ?= 120
+SOAK_CYCLES ?= 1000
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench fuzz soak clean
 
 all: build
 
@@ -32,5 +37,20 @@ bench: deps
 	xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- \
 	    $(BENCH_BUILD)/bench/corvane-bench $(BENCH_OPTIONS)
 
+# libFuzzer over every reader of an answer, FUZZ_SECONDS long (0: until stopped).
+fuzz:
+	./scripts/install-deps --fuzz
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
+	    -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) --target corvane-fuzz-reponses
+	./scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# SOAK_CYCLES refresh cycles in a release build, with the memory figures.
+soak: deps
+	cmake -S . -B $(SOAK_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(SOAK_BUILD) --target corvane-tests
+	CORVANE_SOAK_CYCLES=$(SOAK_CYCLES) xvfb-run -a -s "-screen 0 1600x1000x24" \
+	    dbus-run-session -- $(SOAK_BUILD)/tests/corvane-tests --gtest_filter='Endurance.*'
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(SOAK_BUILD)

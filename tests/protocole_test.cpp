@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 // A Response as the engine builds it, from the body's text: root null when it is not JSON.
@@ -77,3 +79,23 @@ TEST(ApiObject, SeulementUnObjetALaRacine) {
 }
 
 } // namespace
+
+// GTK refuses text that is not UTF-8: the parse gives such strings the replacement character,
+// whether the bytes came raw or from an escape.
+TEST(ApiReponseLire, TextesQuiNeSontPasUtf8) {
+    const struct {
+        std::string corps;
+        const char *attendu;
+    } cas[] = {
+        // json-glib keeps the three bytes of the lone surrogate and drops what follows.
+        {R"({"message":"a\ud800b"})", "a\uFFFD\uFFFD\uFFFD"},
+        {"{\"message\":\"a\xff\xfe b\"}", "a\uFFFD\uFFFD b"},
+        {std::string("{\"message\":\"a\0b\"}", 17), "a\uFFFDb"},
+        {"{\"message\":\"Électricité\"}", "Électricité"},
+    };
+    for (const auto &c : cas) {
+        g_autoptr(Response) r = api_reponse_lire(422, c.corps.data(), c.corps.size());
+        g_autofree char *message = api_message(r);
+        EXPECT_STREQ(message, c.attendu) << c.corps;
+    }
+}

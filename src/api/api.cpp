@@ -4,8 +4,10 @@
 #include <csignal>
 #include <gio/gio.h>
 
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -184,13 +186,14 @@ curl_mime *formulaire_devis(CURL *h, const Job *job) {
 
 void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
     auto *job = static_cast<Job *>(task_data);
-    Response *r = g_new0(Response, 1);
+    Response *r = nullptr;
     {
         g_autoptr(GString) buffer = g_string_new(nullptr);
         Corps corps = {buffer, false};
         g_autoptr(CURL) h = curl_easy_init();
         g_autoptr(curl_mime) form = nullptr;
         if (!h) {
+            r = g_new0(Response, 1);
             r->error = g_strdup(curl_easy_strerror(CURLE_FAILED_INIT));
         } else {
             curl_easy_setopt(h, CURLOPT_URL, job->url);
@@ -216,10 +219,12 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
             CURLcode rc = curl_easy_perform(h);
             if (corps.trop_grand) rc = CURLE_FILESIZE_EXCEEDED;
             if (rc != CURLE_OK) {
+                r = g_new0(Response, 1);
                 r->error = g_strdup(curl_easy_strerror(rc));
             } else {
-                curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &r->status);
-                r->root = api_json_lire(buffer->str, buffer->len);
+                long status = 0;
+                curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+                r = api_reponse_lire(status, buffer->str, buffer->len);
             }
         }
     }
@@ -360,6 +365,52 @@ bool api_jeton_valide(const char *token) {
     for (const char *p = token; *p; p++, n++)
         if (n >= API_JETON_MAX || static_cast<unsigned char>(*p) < 0x20 || *p == 0x7f) return false;
     return true;
+}
+
+namespace {
+
+// Escapes such as "\ud800" parse into bytes that are not UTF-8, which GTK refuses to show:
+// such strings get the replacement character, as broken bytes of the body do. Walked
+// without recursion, whatever the depth.
+void textes_reparer(JsonNode *racine) {
+    std::vector<JsonNode *> pile = {racine};
+    while (!pile.empty()) {
+        JsonNode *n = pile.back();
+        pile.pop_back();
+        if (JSON_NODE_HOLDS_OBJECT(n)) {
+            g_autoptr(GList) valeurs = json_object_get_values(json_node_get_object(n));
+            for (GList *v = valeurs; v; v = v->next)
+                pile.push_back(static_cast<JsonNode *>(v->data));
+        } else if (JSON_NODE_HOLDS_ARRAY(n)) {
+            JsonArray *a = json_node_get_array(n);
+            for (guint i = 0; i < json_array_get_length(a); i++)
+                pile.push_back(json_array_get_element(a, i));
+        } else if (JSON_NODE_HOLDS_VALUE(n) && json_node_get_value_type(n) == G_TYPE_STRING) {
+            const char *texte = json_node_get_string(n);
+            if (!g_utf8_validate(texte, -1, nullptr)) {
+                g_autofree char *valide = g_utf8_make_valid(texte, -1);
+                json_node_set_string(n, valide);
+            }
+        }
+    }
+}
+
+} // namespace
+
+Response *api_reponse_lire(long status, const char *corps, gsize longueur) {
+    Response *r = g_new0(Response, 1);
+    r->status = status;
+    if (!corps || longueur == 0) return r;
+    // JSON is UTF-8; broken bytes (a NUL too) become the replacement character.
+    g_autofree char *repare = nullptr;
+    if (!g_utf8_validate_len(corps, longueur, nullptr)) {
+        repare = g_utf8_make_valid(corps, static_cast<gssize>(longueur));
+        corps = repare;
+        longueur = strlen(repare);
+    }
+    r->root = api_json_lire(corps, longueur);
+    if (r->root) textes_reparer(r->root);
+    return r;
 }
 
 void response_free(Response *response) {

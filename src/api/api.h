@@ -46,6 +46,10 @@ void api_post_devis_async(gint64 offre_id, const char *montant_ttc, const char *
                           const char *duree, const char *message, const char *pdf,
                           ApiCallback callback, gpointer user_data);
 
+// The Response of a transfer that ended with status and body: the body parsed as JSON, root
+// null when it is empty or not JSON. Workers use it on every answer; any bytes are safe.
+Response *api_reponse_lire(long status, const char *corps, gsize longueur);
+
 void response_free(Response *response);
 
 // No answer of the service comes near these: a few thousand job requests with long

@@ -71,7 +71,7 @@ bool notifications_demarrer() {
     g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications", info->interfaces[0],
                                       &vtable, nullptr, nullptr, nullptr);
     // DO_NOT_QUEUE; 1 means we are the primary owner.
-    g_autoptr(GVariant) r = g_dbus_connection_call_sync(
+    [[maybe_unused]] g_autoptr(GVariant) r = g_dbus_connection_call_sync(
         bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
         g_variant_new("(su)", "org.freedesktop.Notifications", 4u), G_VARIANT_TYPE("(u)"),
         G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
@@ -88,7 +88,7 @@ void notifications_reponses_lues() {
     g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (!bus) return;
     // Messages on one connection keep their order: this reply comes after the earlier ones.
-    g_autoptr(GVariant) r = g_dbus_connection_call_sync(
+    [[maybe_unused]] g_autoptr(GVariant) r = g_dbus_connection_call_sync(
         bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId",
         nullptr, G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
     vider_boucle();

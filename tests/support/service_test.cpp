@@ -447,6 +447,11 @@ std::vector<Requete> ServiceTest::requetes() const {
     return d->recues;
 }
 
+void ServiceTest::oublier_requetes() {
+    std::lock_guard l(d->verrou);
+    d->recues.clear();
+}
+
 std::optional<Requete> ServiceTest::requete(std::string_view chemin) const {
     std::lock_guard l(d->verrou);
     for (const Requete &r : d->recues)

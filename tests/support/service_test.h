@@ -74,6 +74,8 @@ class ServiceTest {
     std::string ca() const;       // the certificate to trust (HTTPS only)
 
     std::vector<Requete> requetes() const;
+    // Forgets the requests recorded so far (a long run would otherwise keep them all).
+    void oublier_requetes();
     // The first request recorded on chemin (path and query as sent).
     std::optional<Requete> requete(std::string_view chemin) const;
     // Runs the main loop until n requests have been recorded; false on timeout.

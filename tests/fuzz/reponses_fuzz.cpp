@@ -1,0 +1,188 @@
+// libFuzzer target over every reader of an answer, with the real window (run by `make fuzz`).
+// An input is one answer: its first byte picks the reader, its second the status, the rest
+// is the body, which goes through the engine's own parse. GLib warnings abort, as do the
+// sanitizers and the checks below.
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "api/protocole.h"
+#include "pages/pages.h"
+#include "shell/config.h"
+#include "shell/etat.h"
+#include "shell/mise_a_jour.h"
+#include "shell/navigation.h"
+#include "shell/session.h"
+#include "support/ecran_test.h"
+#include "support/environnement.h"
+#include "support/fenetre_test.h"
+#include "support/notifications_test.h"
+#include "support/reponses_sauvages.h"
+
+namespace {
+
+constexpr long STATUTS[] = {200, 200, 200, 200, 401, 0, 201, 204, 302, 404, 422, 500, 502, 999};
+
+enum Lecteur { PROTOCOLE, OFFRES, DEVIS, CHANTIERS, CONNEXION, REPRISE, VERSION, DECLIN, NB };
+
+std::string g_depart;
+
+void exiger(bool condition, const char *quoi) {
+    if (condition) return;
+    fprintf(stderr, "broken invariant: %s\n", quoi);
+    abort();
+}
+
+std::string fichier_reglages() {
+    g_autofree char *texte = nullptr;
+    gsize n = 0;
+    if (!g_file_get_contents(A.config_chemin, &texte, &n, nullptr)) return {};
+    return std::string(texte, n);
+}
+
+void remettre() {
+    if (fichier_reglages() != g_depart)
+        g_file_set_contents(A.config_chemin, g_depart.data(), gssize(g_depart.size()), nullptr);
+    api_set_token("t");
+    // Signed in again: back out, and the refresh that started answers stale.
+    if (A.connecte) {
+        montrer_connexion(nullptr);
+        attendre_repos();
+    }
+}
+
+// Each error dialog of a decline is dismissed as soon as it shows.
+gboolean dialogue_vu(GSignalInvocationHint *, guint, const GValue *params, gpointer) {
+    GObject *o = static_cast<GObject *>(g_value_get_object(&params[0]));
+    if (GTK_IS_MESSAGE_DIALOG(o))
+        g_idle_add(
+            [](gpointer d) -> gboolean {
+                gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
+                g_object_unref(d);
+                return G_SOURCE_REMOVE;
+            },
+            g_object_ref(o));
+    return TRUE;
+}
+
+void graines_ecrire(const char *dossier) {
+    constexpr Forme FORMES[NB] = {Forme::Quelconque, Forme::Offres,    Forme::Devis,
+                                  Forme::Chantiers,  Forme::Connexion, Forme::Profil,
+                                  Forme::Version,    Forme::Erreur};
+    Hasard h{0xC0DE00F0};
+    for (int i = 0; i < 2000; i++) {
+        int lecteur = i % NB;
+        std::string entree(1, char(lecteur));
+        entree += char(h.sous(std::size(STATUTS)));
+        entree += reponse_generee(h, FORMES[lecteur], Bornes{.texte_max = 300});
+        g_autofree char *nom = g_strdup_printf("%s/graine-%04d", dossier, i);
+        g_file_set_contents(nom, entree.data(), gssize(entree.size()), nullptr);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+    environnement_preparer();
+    g_log_set_always_fatal(
+        static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL | G_LOG_FATAL_MASK));
+    if (!gtk_init_check(argc, argv)) {
+        fprintf(stderr, "no display: run under Xvfb\n");
+        exit(1);
+    }
+    if (const char *dossier = g_getenv("CORVANE_FUZZ_GRAINES")) graines_ecrire(dossier);
+    notifications_demarrer();
+    app_preparer(adresse_refusee().c_str());
+    fenetre_construire();
+    config_ecrire("langue", "fr");
+    config_ecrire("email", "artisan@example.com");
+    config_ecrire("token", "t");
+    session_ouvrir("t");
+    if (A.minuterie) {
+        g_source_remove(A.minuterie);
+        A.minuterie = 0;
+    }
+    attendre_repos();
+    attendre_fin_requetes();
+    g_depart = fichier_reglages();
+    // The lists stay filled; signed out, an action's refresh sends nothing.
+    montrer_connexion(nullptr);
+    g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, dialogue_vu, nullptr,
+                               nullptr);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *octets, size_t taille) {
+    if (taille < 2) return 0;
+    const int lecteur = octets[0] % NB;
+    const long statut = STATUTS[octets[1] % std::size(STATUTS)];
+    const char *corps = reinterpret_cast<const char *>(octets + 2);
+    g_autoptr(Response) r = api_reponse_lire(statut, statut ? corps : nullptr, taille - 2);
+    if (statut == 0) r->error = g_strdup("Couldn't connect to server");
+
+    static unsigned n;
+    const int occupe_avant = A.occupations;
+    const std::string badges[3] = {gtk_label_get_text(GTK_LABEL(A.compteurs[0])),
+                                   gtk_label_get_text(GTK_LABEL(A.compteurs[1])),
+                                   gtk_label_get_text(GTK_LABEL(A.compteurs[2]))};
+    const char *membres[3] = {"offres", "devis", "chantiers"};
+    constexpr ApiCallback LISTES[3] = {offres_recues, devis_recus, chantiers_recus};
+    switch (lecteur) {
+    case PROTOCOLE: {
+        JsonObject *o = api_object(r);
+        g_autofree char *message = api_message(r);
+        exiger(message || o, "only an object answer may have no message");
+        for (const char *nom : membres) {
+            api_string(o, nom);
+            api_member_object(o, nom);
+            api_member_array(o, nom);
+        }
+        break;
+    }
+    case OFFRES:
+    case DEVIS:
+    case CHANTIERS: {
+        int i = lecteur - OFFRES;
+        occupe(TRUE);
+        LISTES[i](r, generation_tag());
+        exiger(A.occupations == occupe_avant, "a list answer lowers the busy counter once");
+        JsonArray *a = statut == 200 ? api_member_array(api_object(r), membres[i]) : nullptr;
+        std::string attendu = std::to_string(a ? json_array_get_length(a) : 0);
+        if (statut == 401)
+            exiger(gtk_label_get_text(GTK_LABEL(A.compteurs[i])) == badges[i],
+                   "a 401 leaves the badge");
+        else if (i > 0 || (statut == 200 && api_object(r)))
+            exiger(gtk_label_get_text(GTK_LABEL(A.compteurs[i])) == attendu,
+                   "the badge counts the list");
+        break;
+    }
+    case CONNEXION:
+        api_set_token(nullptr);
+        connexion_finie(r, nullptr);
+        if (!A.connecte) exiger(api_get_token() == nullptr, "a refused sign-in keeps no token");
+        break;
+    case REPRISE:
+        reprise_finie(r, nullptr);
+        if (statut != 200 && statut != 401)
+            exiger(fichier_reglages() == g_depart, "a failed resume keeps the settings");
+        break;
+    case VERSION:
+        version_recue(r, nullptr);
+        for (const char *p = A.maj_url ? A.maj_url : ""; *p; p++)
+            exiger(static_cast<unsigned char>(*p) > 0x20, "a download address without blanks");
+        break;
+    case DECLIN:
+        occupe(TRUE);
+        decline(r, generation_tag());
+        exiger(A.occupations == occupe_avant, "a decline's answer lowers the busy counter once");
+        break;
+    }
+    if (lecteur != CONNEXION && lecteur != REPRISE && statut != 401)
+        exiger(fichier_reglages() == g_depart, "only a 401 or a sign-in writes the settings");
+    remettre();
+    if (++n % 64 == 0) vider_boucle();
+    return 0;
+}

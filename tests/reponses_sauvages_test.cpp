@@ -1,0 +1,477 @@
+// Every reader of an answer fed seeded, generated and mutated bodies through the engine's
+// own parse, with the real window: nothing may crash or warn (GLib warnings are fatal in
+// the suite), and what the user sees stays consistent with what was received.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "api/protocole.h"
+#include "kit/kit.h"
+#include "pages/pages.h"
+#include "shell/config.h"
+#include "shell/etat.h"
+#include "shell/mise_a_jour.h"
+#include "shell/navigation.h"
+#include "shell/session.h"
+#include "support/ecran_test.h"
+#include "support/environnement.h"
+#include "support/fenetre_test.h"
+#include "support/notifications_test.h"
+#include "support/reponses_sauvages.h"
+#include "support/service_test.h"
+
+namespace {
+
+// Inside the window: texts and arrays that a card may show.
+constexpr Bornes FENETRE = {.texte_max = 100000, .tableau_max = 40, .profondeur_max = 200000};
+// Without widgets: far larger values.
+constexpr Bornes PROTOCOLE = {.texte_max = 1000000, .tableau_max = 5000, .profondeur_max = 200000};
+
+// The answer as the engine hands it to a callback: a failed transfer has libcurl's text,
+// any other status goes through the worker's parse of the body.
+Response *reponse(long statut, const std::string &corps) {
+    if (statut == 0) {
+        Response *r = api_reponse_lire(0, nullptr, 0);
+        r->error = g_strdup("Couldn't connect to server");
+        return r;
+    }
+    return api_reponse_lire(statut, corps.data(), corps.size());
+}
+
+std::string fichier_reglages() {
+    g_autofree char *texte = nullptr;
+    gsize n = 0;
+    if (!g_file_get_contents(A.config_chemin, &texte, &n, nullptr)) return "(absent)";
+    return std::string(texte, n);
+}
+
+// Puts the settings file back to contenu, writing only when it differs (a write syncs).
+void remettre(const std::string &contenu) {
+    if (fichier_reglages() != contenu) {
+        ASSERT_TRUE(
+            g_file_set_contents(A.config_chemin, contenu.data(), gssize(contenu.size()), nullptr));
+    }
+}
+
+// The settings file of a signed-in artisan, as the tests start from.
+std::string reglages_de_depart() {
+    config_ecrire("langue", "fr");
+    config_ecrire("email", "artisan@example.com");
+    config_ecrire("token", "t");
+    api_set_token("t");
+    return fichier_reglages();
+}
+
+// A label given recu: a short text shows as received; a long one is cut, never emptied.
+void montre(const std::string &vu, const char *recu) {
+    if (!recu || (strlen(recu) <= 40 && !strpbrk(recu, "\n\r"))) {
+        EXPECT_EQ(vu, recu ? recu : "");
+    } else {
+        EXPECT_EQ(vu.empty(), !*recu);
+    }
+}
+
+// After a 401 the token has gone, and only it; then the session is given back.
+void verifier_401_puis_rendre(const std::string &depart) {
+    EXPECT_EQ(api_get_token(), nullptr);
+    EXPECT_EQ(reglage("token"), std::nullopt);
+    EXPECT_EQ(reglage("email"), "artisan@example.com");
+    EXPECT_EQ(reglage("langue"), "fr");
+    remettre(depart);
+    api_set_token("t");
+}
+
+// The window of a signed-in artisan on page, with no request of its own left in flight.
+void fenetre_ouverte(const char *page) {
+    ASSERT_TRUE(notifications_demarrer());
+    app_preparer(adresse_refusee().c_str());
+    fenetre_construire();
+    session_ouvrir("t");
+    if (A.minuterie) {
+        g_source_remove(A.minuterie);
+        A.minuterie = 0;
+    }
+    ASSERT_TRUE(attendre_repos());
+    ASSERT_TRUE(attendre_fin_requetes());
+    aller_page(page);
+}
+
+std::string badge(int i) {
+    return gtk_label_get_text(GTK_LABEL(A.compteurs[i]));
+}
+
+size_t cartes(int i) {
+    size_t n = 0;
+    for (GtkWidget *l : lignes(A.listes[i]))
+        if (premier(l, [](GtkWidget *w) { return a_classe(w, "carte"); })) n++;
+    return n;
+}
+
+// The length of the list member of a 200 object answer, as the engine parsed it; -1 when
+// the answer holds no such array.
+long longueur_liste(const Response *r, const char *membre) {
+    JsonArray *a = r->status == 200 ? api_member_array(api_object(r), membre) : nullptr;
+    return a ? long(json_array_get_length(a)) : -1;
+}
+
+// Feeds n generated answers of forme to lire, the list callback of page i, as a refresh
+// does: the busy counter raised first, the current generation as tag (a stale one at times).
+void listes_nourrir(uint64_t graine, size_t n, Forme forme, int i, ApiCallback lire,
+                    const char *membre) {
+    const std::string depart = reglages_de_depart();
+    Hasard h{graine};
+    for (size_t k = 0; k < n; k++) {
+        const long statut = statut_genere(h);
+        const std::string corps =
+            reponse_generee(h, h.pile(90) ? forme : Forme::Quelconque, FENETRE);
+        const bool perimee = h.pile(8);
+        g_autoptr(Response) r = reponse(statut, corps);
+        SCOPED_TRACE(testing::Message() << "answer " << k << ", status " << statut);
+
+        const std::vector<GtkWidget *> avant = lignes(A.listes[i]);
+        const std::string badge_avant = badge(i);
+        const int occupe_avant = A.occupations;
+        occupe(TRUE);
+        gpointer tag = perimee ? GINT_TO_POINTER(A.generation - 1) : generation_tag();
+        lire(r, tag);
+        ASSERT_EQ(A.occupations, occupe_avant);
+
+        if (perimee || statut == 401) {
+            EXPECT_EQ(lignes(A.listes[i]), avant);
+            EXPECT_EQ(badge(i), badge_avant);
+            if (!perimee) {
+                verifier_401_puis_rendre(depart);
+                // Back on the lists, so that the next answers are laid out too.
+                gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "principal");
+            }
+        } else {
+            const long longueur = longueur_liste(r, membre);
+            const bool objet = statut == 200 && api_object(r);
+            if (i == 0 && !objet) {
+                // The failure row alone; the badge keeps the last count.
+                EXPECT_EQ(lignes(A.listes[i]).size(), 1u);
+                EXPECT_EQ(badge(i), badge_avant);
+            } else {
+                // The job requests page lists every element of an object answer; the two
+                // others show their empty state for an empty or missing list.
+                const size_t attendu = longueur > 0 ? size_t(longueur) : 0;
+                EXPECT_EQ(cartes(i), attendu);
+                EXPECT_EQ(badge(i), std::to_string(attendu));
+                EXPECT_EQ(gtk_widget_get_visible(A.compteurs[i]), attendu > 0);
+                if (i > 0 && attendu == 0) {
+                    EXPECT_EQ(lignes(A.listes[i]).size(), 1u);
+                }
+            }
+        }
+        ASSERT_EQ(fichier_reglages(), depart);
+        if (testing::Test::HasFailure()) return;
+        // Now and then the window lays out and draws what it holds.
+        if (k % 64 == 63) vider_boucle();
+    }
+    vider_boucle();
+}
+
+// Answers a message dialog that a callback runs in a nested loop, once it is on screen,
+// and keeps its secondary text.
+struct Repondeur {
+    std::vector<std::string> secondaires;
+    guint signal = g_signal_lookup("map", GTK_TYPE_WIDGET);
+    gulong crochet = g_signal_add_emission_hook(signal, 0, vu, this, nullptr);
+
+    Repondeur() = default;
+    ~Repondeur() { g_signal_remove_emission_hook(signal, crochet); }
+    Repondeur(const Repondeur &) = delete;
+    Repondeur &operator=(const Repondeur &) = delete;
+
+    static gboolean vu(GSignalInvocationHint *, guint, const GValue *params, gpointer p) {
+        GObject *o = static_cast<GObject *>(g_value_get_object(&params[0]));
+        if (!GTK_IS_MESSAGE_DIALOG(o)) return TRUE;
+        g_autofree char *secondaire = nullptr;
+        g_object_get(o, "secondary-text", &secondaire, nullptr);
+        static_cast<Repondeur *>(p)->secondaires.push_back(secondaire ? secondaire : "");
+        g_idle_add(
+            [](gpointer d) -> gboolean {
+                gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
+                g_object_unref(d);
+                return G_SOURCE_REMOVE;
+            },
+            g_object_ref(o));
+        return TRUE;
+    }
+};
+
+// The readers of the protocol on n answers of every form, without widgets.
+void protocole_nourrir(uint64_t graine, size_t n) {
+    constexpr Forme FORMES[] = {Forme::Offres, Forme::Devis,   Forme::Chantiers, Forme::Connexion,
+                                Forme::Profil, Forme::Version, Forme::Erreur,    Forme::Quelconque};
+    constexpr const char *NOMS[] = {"offres",  "devis",   "chantiers", "token",  "artisan",
+                                    "version", "errors",  "message",   "valide", "id",
+                                    "travaux", "montant", "a",         ""};
+    Hasard h{graine};
+    for (size_t k = 0; k < n; k++) {
+        const long statut = statut_genere(h);
+        const std::string corps = reponse_generee(h, FORMES[h.sous(std::size(FORMES))], PROTOCOLE);
+        g_autoptr(Response) r = reponse(statut, corps);
+        JsonObject *o = api_object(r);
+        ASSERT_EQ(o != nullptr, r->root && JSON_NODE_HOLDS_OBJECT(r->root)) << k;
+        g_autofree char *message = api_message(r);
+        if (statut == 0) {
+            ASSERT_STREQ(message, r->error);
+        } else if (!o) {
+            ASSERT_EQ(message, "HTTP " + std::to_string(statut)) << k;
+        }
+        // Every reader on the root and on each element of its arrays.
+        std::vector<JsonObject *> objets = {o, nullptr};
+        for (const char *nom : NOMS)
+            if (JsonArray *a = api_member_array(o, nom))
+                for (guint j = 0; j < json_array_get_length(a); j++) {
+                    JsonNode *e = json_array_get_element(a, j);
+                    if (JSON_NODE_HOLDS_OBJECT(e)) objets.push_back(json_node_get_object(e));
+                }
+        for (JsonObject *x : objets)
+            for (const char *nom : NOMS) {
+                // Labels take only valid UTF-8.
+                if (const char *s = api_string(x, nom)) {
+                    EXPECT_TRUE(g_utf8_validate(s, -1, nullptr)) << k << " " << nom;
+                }
+                api_member_object(x, nom);
+                api_member_array(x, nom);
+            }
+    }
+}
+
+} // namespace
+
+// Three parts, so that they run side by side.
+TEST(ReponsesSauvages, LecteursDuProtocole) {
+    protocole_nourrir(0xC0DE0001, 20000);
+}
+
+TEST(ReponsesSauvages, LecteursDuProtocoleSuite) {
+    protocole_nourrir(0xC0DE0011, 20000);
+}
+
+TEST(ReponsesSauvages, LecteursDuProtocoleFin) {
+    protocole_nourrir(0xC0DE0021, 20000);
+}
+
+TEST(ReponsesSauvages, AppelsDOffres) {
+    fenetre_ouverte("offres");
+    listes_nourrir(0xC0DE0002, 9000, Forme::Offres, 0, offres_recues, "offres");
+}
+
+TEST(ReponsesSauvages, MesDevis) {
+    fenetre_ouverte("devis");
+    listes_nourrir(0xC0DE0003, 9000, Forme::Devis, 1, devis_recus, "devis");
+}
+
+TEST(ReponsesSauvages, ChantiersSignes) {
+    fenetre_ouverte("chantiers");
+    listes_nourrir(0xC0DE0004, 9000, Forme::Chantiers, 2, chantiers_recus, "chantiers");
+}
+
+namespace {
+
+// n answers to the sign-in, or to the resume of a stored session.
+void session_nourrir(uint64_t graine, size_t n, bool reprise) {
+    app_preparer(adresse_refusee().c_str());
+    fenetre_construire();
+    std::string depart = reglages_de_depart();
+    config_ecrire("token", nullptr);
+    api_set_token(nullptr);
+    const std::string sans_token = fichier_reglages();
+    gtk_entry_set_text(GTK_ENTRY(A.champ_email), "artisan@example.com");
+
+    Hasard h{graine};
+    for (size_t k = 0; k < n; k++) {
+        const long statut = statut_genere(h);
+        const std::string corps =
+            reponse_generee(h, reprise ? Forme::Profil : Forme::Connexion, FENETRE);
+        g_autoptr(Response) r = reponse(statut, corps);
+        SCOPED_TRACE(testing::Message() << "answer " << k << ", status " << statut);
+
+        if (reprise) {
+            remettre(depart);
+            api_set_token("t");
+            reprise_finie(r, nullptr);
+            if (statut == 200) {
+                EXPECT_TRUE(A.connecte);
+                JsonObject *profil = api_object(r);
+                const char *nom = api_string(profil, "raison_sociale");
+                if (profil) montre(texte(A.profil_nom), nom);
+                EXPECT_EQ(fichier_reglages(), depart);
+            } else if (statut == 401) {
+                EXPECT_EQ(api_get_token(), nullptr);
+                EXPECT_EQ(fichier_reglages(), sans_token);
+            } else {
+                EXPECT_FALSE(A.connecte);
+                EXPECT_STREQ(api_get_token(), "t");
+                EXPECT_EQ(fichier_reglages(), depart);
+                EXPECT_EQ(texte(A.erreur_connexion), statut == 0 ? "Connexion impossible" : "");
+            }
+        } else {
+            remettre(sans_token);
+            api_set_token(nullptr);
+            gtk_widget_set_sensitive(A.btn_connexion, FALSE);
+            connexion_finie(r, nullptr);
+            EXPECT_TRUE(gtk_widget_get_sensitive(A.btn_connexion));
+            if (A.connecte) {
+                // Signed in: the token kept is the one received, in memory and in the file.
+                const char *token = api_string(api_object(r), "token");
+                ASSERT_TRUE(token);
+                EXPECT_EQ(statut, 200);
+                EXPECT_STREQ(api_get_token(), token);
+                EXPECT_EQ(reglage("token"), token);
+                EXPECT_EQ(reglage("email"), "artisan@example.com");
+                EXPECT_EQ(texte(A.erreur_connexion), "");
+            } else {
+                g_autofree char *message = api_message(r);
+                EXPECT_EQ(api_get_token(), nullptr);
+                EXPECT_EQ(fichier_reglages(), sans_token);
+                montre(texte(A.erreur_connexion), message);
+            }
+        }
+        if (testing::Test::HasFailure()) return;
+        // Back to the sign-in screen; the refresh a sign-in started answers stale.
+        if (A.connecte) montrer_connexion(nullptr);
+        if (k % 64 == 63) vider_boucle();
+    }
+    EXPECT_TRUE(attendre_fin_requetes());
+}
+
+} // namespace
+
+TEST(ReponsesSauvages, Connexion) {
+    session_nourrir(0xC0DE0005, 2000, false);
+}
+
+TEST(ReponsesSauvages, Reprise) {
+    session_nourrir(0xC0DE0015, 2000, true);
+}
+
+TEST(ReponsesSauvages, Version) {
+    app_preparer(adresse_refusee().c_str());
+    fenetre_construire();
+    const std::string depart = reglages_de_depart();
+    Hasard h{0xC0DE0006};
+    for (size_t k = 0; k < 9000; k++) {
+        const long statut = statut_genere(h);
+        const std::string corps = reponse_generee(h, Forme::Version, FENETRE);
+        g_autoptr(Response) r = reponse(statut, corps);
+        g_autofree char *url_avant = g_strdup(A.maj_url);
+        version_recue(r, nullptr);
+        // Only a web address, with nothing that could end or split it, reaches the URI
+        // handler.
+        if (A.maj_url) {
+            g_autofree char *schema = g_uri_parse_scheme(A.maj_url);
+            ASSERT_TRUE(schema && (g_ascii_strcasecmp(schema, "http") == 0 ||
+                                   g_ascii_strcasecmp(schema, "https") == 0))
+                << A.maj_url;
+            for (const char *p = A.maj_url; *p; p++)
+                ASSERT_GT(static_cast<unsigned char>(*p), 0x20) << A.maj_url;
+        }
+        if (!api_string(api_object(r), "version")) {
+            ASSERT_STREQ(A.maj_url, url_avant) << k;
+        }
+        ASSERT_EQ(fichier_reglages(), depart);
+        if (k % 64 == 63) vider_boucle();
+        // Start afresh now and then, so that every answer may open the banner.
+        if (k % 16 == 15) {
+            g_clear_pointer(&A.maj_url, g_free);
+            gtk_revealer_set_reveal_child(GTK_REVEALER(A.bandeau), FALSE);
+        }
+    }
+}
+
+TEST(ReponsesSauvages, Declin) {
+    app_preparer(adresse_refusee().c_str());
+    fenetre_construire();
+    const std::string depart = reglages_de_depart();
+    Repondeur repondeur;
+    Hasard h{0xC0DE0007};
+    size_t dialogues = 0;
+    for (size_t k = 0; k < 1500; k++) {
+        const long statut = statut_genere(h);
+        const std::string corps = reponse_generee(h, Forme::Erreur, FENETRE);
+        g_autoptr(Response) r = reponse(statut, corps);
+        SCOPED_TRACE(testing::Message() << "answer " << k << ", status " << statut);
+        const int occupe_avant = A.occupations;
+        occupe(TRUE);
+        decline(r, generation_tag());
+        ASSERT_EQ(A.occupations, occupe_avant);
+        if (statut == 200) {
+            EXPECT_TRUE(gtk_revealer_get_reveal_child(GTK_REVEALER(A.toast_revealer)));
+        } else if (statut == 401) {
+            verifier_401_puis_rendre(depart);
+        } else {
+            // The error dialog showed the message of the answer, and has gone.
+            g_autofree char *message = api_message(r);
+            ASSERT_EQ(repondeur.secondaires.size(), ++dialogues);
+            EXPECT_EQ(repondeur.secondaires.back(),
+                      message ? texte_borne(message, TEXTE_MAX, TEXTE_SAUTS, true) : "");
+            EXPECT_EQ(dialogue_ouvert(), nullptr);
+        }
+        ASSERT_EQ(fichier_reglages(), depart);
+        if (testing::Test::HasFailure()) return;
+    }
+    EXPECT_EQ(repondeur.secondaires.size(), dialogues);
+}
+
+// The quote's answer comes over the wire: its record belongs to the open dialog.
+TEST(ReponsesSauvages, EnvoiDuDevis) {
+    ServiceTest service;
+    app_preparer(service.base_url().c_str());
+    fenetre_construire();
+    const std::string depart = reglages_de_depart();
+    Hasard h{0xC0DE0008};
+    const size_t avant = service.requetes().size();
+    for (size_t k = 0; k < 200; k++) {
+        long statut = statut_genere(h);
+        Reponse rep =
+            json(statut == 0 ? 200 : int(statut), reponse_generee(h, Forme::Erreur, FENETRE));
+        // The transfer fails: the body stops halfway (so there must be one).
+        if (statut == 0) {
+            rep.couper_corps = true;
+            rep.corps += "{}";
+        }
+        service.repondre("POST", "/offres/7/devis", rep);
+        SCOPED_TRACE(testing::Message() << "answer " << k << ", status " << statut);
+
+        GtkWidget *d = dialogue_ouvert();
+        if (!d) {
+            ouvrir_devis(nullptr, GINT_TO_POINTER(7));
+            d = dialogue_ouvert();
+            ASSERT_TRUE(d);
+            std::vector<GtkWidget *> champs =
+                chercher(d, [](GtkWidget *w) { return GTK_IS_ENTRY(w); });
+            ASSERT_GE(champs.size(), 3u);
+            for (int i = 0; i < 3; i++)
+                gtk_entry_set_text(GTK_ENTRY(champs[i]), "4850");
+        }
+        GtkWidget *envoyer = gtk_dialog_get_widget_for_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
+        const int occupe_avant = A.occupations;
+        gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
+        ASSERT_FALSE(gtk_widget_get_sensitive(envoyer));
+        // Answered: the dialog went away, or its send button is back.
+        ASSERT_TRUE(attendre([&] {
+            return service.requetes().size() > avant + k &&
+                   (dialogue_ouvert() != d || gtk_widget_get_sensitive(envoyer));
+        }));
+        EXPECT_EQ(A.occupations, occupe_avant);
+        if (statut == 200) {
+            EXPECT_NE(dialogue_ouvert(), d);
+        } else if (statut == 401) {
+            EXPECT_NE(dialogue_ouvert(), d);
+            verifier_401_puis_rendre(depart);
+        } else {
+            EXPECT_EQ(dialogue_ouvert(), d);
+        }
+        ASSERT_EQ(fichier_reglages(), depart);
+        if (testing::Test::HasFailure()) return;
+    }
+    if (GtkWidget *d = dialogue_ouvert()) gtk_widget_destroy(d);
+    EXPECT_TRUE(attendre_fin_requetes());
+}
