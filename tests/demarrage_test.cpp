@@ -21,6 +21,7 @@ struct Depart {
     const char *langue_stockee; // null: no settings file at all
     const char *language;       // the environment's preferred languages
     const char *attendu;        // the interface's language, also sent as X-Locale
+    const char *oui;            // GTK's Yes button in that language
 };
 void PrintTo(const Depart &d, std::ostream *os) {
     *os << d.nom;
@@ -32,6 +33,7 @@ struct Vu {
     bool active = false;
     std::string code;
     GtkTextDirection direction = GTK_TEXT_DIR_NONE;
+    std::string oui; // GTK's own Yes button
     std::optional<Requete> version;
 };
 
@@ -41,6 +43,11 @@ gboolean observer_puis_fermer(gpointer p) {
     vu->active = true;
     vu->code = i18n_code();
     vu->direction = gtk_widget_get_default_direction();
+    GtkWidget *q = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
+                                          GTK_BUTTONS_YES_NO, "%s", "?");
+    GtkWidget *b = gtk_dialog_get_widget_for_response(GTK_DIALOG(q), GTK_RESPONSE_YES);
+    vu->oui = b ? gtk_button_get_label(GTK_BUTTON(b)) : "";
+    gtk_widget_destroy(q);
     if (vu->service->attendre_requetes(1) && attendre([] { return api_reponses_attendues() == 0; }))
         vu->version = vu->service->requete("/version");
     vider_boucle();
@@ -84,6 +91,7 @@ TEST_P(Demarrage, ReglesAvantLaFenetreEtLibereALaFin) {
     EXPECT_EQ(status, 0);
     ASSERT_TRUE(vu.active);
     EXPECT_EQ(vu.code, cas.attendu);
+    EXPECT_EQ(vu.oui, cas.oui);
     EXPECT_EQ(vu.direction, std::string(cas.attendu) == "ar" ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_LTR);
     ASSERT_TRUE(vu.version);
     EXPECT_STREQ(header(*vu.version, "X-Locale"), cas.attendu);
@@ -105,12 +113,12 @@ TEST_P(Demarrage, ReglesAvantLaFenetreEtLibereALaFin) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reglages, Demarrage,
-    testing::Values(Depart{"Stockee", "tr", "de_DE:es_ES:C", "tr"},
-                    Depart{"StockeeArabe", "ar", "en_GB", "ar"},
+    testing::Values(Depart{"Stockee", "tr", "de_DE:es_ES:C", "tr", "_Evet"},
+                    Depart{"StockeeArabe", "ar", "en_GB", "ar", "_نعم"},
                     // An unknown stored code means French, not the environment's language.
-                    Depart{"StockeeInconnue", "xx", "es_ES", "fr"},
-                    Depart{"Detectee", nullptr, "de_DE:es_ES:C", "es"},
-                    Depart{"Aucune", nullptr, "C", "fr"}),
+                    Depart{"StockeeInconnue", "xx", "es_ES", "fr", "_Oui"},
+                    Depart{"Detectee", nullptr, "de_DE:es_ES:C", "es", "_Sí"},
+                    Depart{"Aucune", nullptr, "C", "fr", "_Oui"}),
     [](const testing::TestParamInfo<Depart> &i) { return i.param.nom; });
 
 } // namespace

@@ -7,6 +7,7 @@ GtkWidget *choix_langue(GCallback on_change) {
     for (const Langue &l : LANGUES)
         gtk_combo_box_text_append(GTK_COMBO_BOX_TEXT(combo), l.code, l.nom);
     gtk_combo_box_set_active_id(GTK_COMBO_BOX(combo), i18n_code());
+    atk_object_set_name(gtk_widget_get_accessible(combo), T("Langue"));
     // Connected last, so that selecting the current language above fires nothing.
     g_signal_connect(combo, "changed", on_change, nullptr);
     return combo;

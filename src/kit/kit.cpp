@@ -13,6 +13,17 @@ const char *chaine_ou_null(JsonArray *tableau, guint i) {
     return json_node_get_string(n);
 }
 
+void nav_nommer(GtkWidget *badge, GParamSpec *, GtkWidget *b) {
+    const char *texte = static_cast<const char *>(g_object_get_data(G_OBJECT(b), "texte"));
+    if (!gtk_widget_get_visible(badge)) {
+        nommer(b, texte);
+        return;
+    }
+    g_autofree char *nom =
+        g_strdup_printf("%s, %s", texte ? texte : "", gtk_label_get_text(GTK_LABEL(badge)));
+    nommer(b, nom);
+}
+
 } // namespace
 
 void pack(GtkWidget *boite, GtkWidget *w, guint marge) {
@@ -35,6 +46,18 @@ GtkWidget *icone(const char *nom, int px) {
 
 void classe(GtkWidget *w, const char *nom) {
     gtk_style_context_add_class(gtk_widget_get_style_context(w), nom);
+}
+
+void nommer(GtkWidget *w, const char *nom) {
+    // Names are made of received texts too: bounded and valid UTF-8, as D-Bus requires.
+    std::string t = texte_borne(nom, TEXTE_MAX, TEXTE_SAUTS, false);
+    atk_object_set_name(gtk_widget_get_accessible(w), t.c_str());
+}
+
+void annoncer(GtkWidget *w) {
+    AtkObject *a = gtk_widget_get_accessible(w);
+    atk_object_set_role(a, ATK_ROLE_NOTIFICATION);
+    atk_object_notify_state_change(a, ATK_STATE_SHOWING, TRUE);
 }
 
 void vider(GtkWidget *conteneur) {
@@ -124,9 +147,11 @@ GtkWidget *chips(JsonObject *objet) {
     return boite;
 }
 
-GtkWidget *meta(const char *nom_icone, const char *texte) {
+GtkWidget *meta(const char *nom_icone, const char *texte, const char *nom) {
     GtkWidget *boite = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-    pack(boite, icone(nom_icone, 14));
+    GtkWidget *img = icone(nom_icone, 14);
+    if (nom) nommer(img, nom);
+    pack(boite, img);
     pack(boite, label(texte, "meta", 0));
     return boite;
 }
@@ -166,24 +191,44 @@ GtkWidget *bouton_nav(const char *nom_icone, const char *texte, GtkWidget **comp
     pack_end(boite, badge);
     gtk_container_add(GTK_CONTAINER(b), boite);
     g_signal_connect(b, "clicked", handler, donnee);
+    // The badge is read with the button's name ("Mes devis, 8"), and follows it.
+    g_object_set_data_full(G_OBJECT(b), "texte", g_strdup(texte ? texte : ""), g_free);
+    g_signal_connect(badge, "notify::label", G_CALLBACK(nav_nommer), b);
+    g_signal_connect(badge, "notify::visible", G_CALLBACK(nav_nommer), b);
+    nav_nommer(badge, nullptr, b);
     return b;
 }
 
 void champ(GtkGrid *grille, int n, const char *legende, GtkWidget *widget) {
-    gtk_grid_attach(grille, label(legende, "champ", 0), 0, 2 * n, 1, 1);
+    GtkWidget *l = label(legende, "champ", 0);
+    // Names the field for screen readers; a scrolled window names the view it holds.
+    GtkWidget *cible = widget;
+    if (GTK_IS_SCROLLED_WINDOW(widget)) cible = gtk_bin_get_child(GTK_BIN(widget));
+    if (!cible) cible = widget;
+    gtk_label_set_mnemonic_widget(GTK_LABEL(l), cible);
+    // A file chooser button keeps its own name: the file chosen, or none.
+    if (!GTK_IS_FILE_CHOOSER_BUTTON(cible)) nommer(cible, legende);
+    gtk_grid_attach(grille, l, 0, 2 * n, 1, 1);
     gtk_widget_set_hexpand(widget, TRUE);
     gtk_grid_attach(grille, widget, 0, 2 * n + 1, 1, 1);
 }
 
 GtkWidget *ligne_contact(const char *nom_icone, const char *legende, const char *valeur) {
     GtkWidget *boite = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 10);
-    pack(boite, icone(nom_icone, 16));
-    pack(boite, label(legende, "champ", 0));
+    GtkWidget *img = icone(nom_icone, 16);
+    nommer(img, legende);
+    pack(boite, img);
+    GtkWidget *l = label(legende, "champ", 0);
+    pack(boite, l);
     GtkWidget *v = label(valeur, nullptr, 1);
     // A minimum of a few characters spares GTK measuring the text laid out at width 0; the
     // caption beside it is wider than that anyway.
     if (gtk_label_get_width_chars(GTK_LABEL(v)) < 12) gtk_label_set_width_chars(GTK_LABEL(v), 12);
     gtk_label_set_selectable(GTK_LABEL(v), TRUE);
+    atk_object_add_relationship(gtk_widget_get_accessible(v), ATK_RELATION_LABELLED_BY,
+                                gtk_widget_get_accessible(l));
+    atk_object_add_relationship(gtk_widget_get_accessible(l), ATK_RELATION_LABEL_FOR,
+                                gtk_widget_get_accessible(v));
     pack_expand(boite, v);
     return boite;
 }
@@ -209,11 +254,18 @@ GtkWidget *etat_vide_boite(const char *nom_icone, const char *titre, const char 
     return boite;
 }
 
+void nommer_etat(GtkWidget *ligne, const char *titre, const char *texte) {
+    g_autofree char *nom =
+        texte && *texte ? g_strdup_printf("%s. %s", titre ? titre : "", texte) : g_strdup(titre);
+    nommer(ligne, nom);
+}
+
 void etat_vide(GtkWidget *liste, const char *nom_icone, const char *titre, const char *texte) {
     GtkWidget *ligne = gtk_list_box_row_new();
     gtk_list_box_row_set_activatable(GTK_LIST_BOX_ROW(ligne), FALSE);
     gtk_list_box_row_set_selectable(GTK_LIST_BOX_ROW(ligne), FALSE);
     gtk_container_add(GTK_CONTAINER(ligne), etat_vide_boite(nom_icone, titre, texte));
+    nommer_etat(ligne, titre, texte);
     gtk_container_add(GTK_CONTAINER(liste), ligne);
 }
 

@@ -34,7 +34,8 @@ void pack_end(GtkWidget *boite, GtkWidget *w);
 GtkWidget *label(const char *texte, const char *classe, int wrap);
 GtkWidget *pill(const char *texte, const char *classe);
 GtkWidget *chips(JsonObject *objet);
-GtkWidget *meta(const char *icone, const char *texte);
+// nom_icone, when given, is what the icon says to a screen reader.
+GtkWidget *meta(const char *icone, const char *texte, const char *nom_icone = nullptr);
 GtkWidget *bouton(const char *texte, const char *icone, const char *classe);
 GtkWidget *lien_side(const char *icone, const char *texte, GCallback handler);
 // The badge, reading "0", goes into *compteur; donnee must outlive the button.
@@ -43,8 +44,10 @@ GtkWidget *bouton_nav(const char *icone, const char *texte, GtkWidget **compteur
 void champ(GtkGrid *grille, int n, const char *legende, GtkWidget *widget);
 GtkWidget *ligne_contact(const char *icone, const char *legende, const char *valeur);
 void etat_vide(GtkWidget *liste, const char *icone, const char *titre, const char *texte);
-// What etat_vide puts in its row, for a caller that makes the row itself.
+// What etat_vide puts in its row, for a caller that makes the row itself, and the name it
+// gives the row.
 GtkWidget *etat_vide_boite(const char *icone, const char *titre, const char *texte);
+void nommer_etat(GtkWidget *ligne, const char *titre, const char *texte);
 GtkWidget *liste_defilante(GtkWidget **slot);
 
 // An icon at GTK_ICON_SIZE_BUTTON forced to px pixels.
@@ -53,3 +56,9 @@ GtkWidget *icone(const char *nom, int px);
 void classe(GtkWidget *w, const char *nom);
 // Destroys every child of a container.
 void vider(GtkWidget *conteneur);
+
+// The name a screen reader gives w (bounded as a wrapping text is).
+void nommer(GtkWidget *w, const char *nom);
+// Has a screen reader speak w now (its name, or a label's text). GTK 3 has no announcement;
+// a notification that shows is what screen readers speak.
+void annoncer(GtkWidget *w);

@@ -224,8 +224,10 @@ Voulue voulue_etat(const char *icone, const char *titre, const char *texte) {
         cle += '\x1f';
     }
     std::string i = icone, ti = titre ? titre : "", te = texte ? texte : "";
+    std::string nom = te.empty() ? ti : ti + ". " + te;
     return {std::move(cle),
-            [i, ti, te] { return etat_vide_boite(i.c_str(), ti.c_str(), te.c_str()); }};
+            [i, ti, te] { return etat_vide_boite(i.c_str(), ti.c_str(), te.c_str()); },
+            std::move(nom)};
 }
 
 std::function<GtkWidget *()> fabrique_de(JsonNode *element,
@@ -306,6 +308,7 @@ void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
                                 new Fabrique(std::move(voulues[j].fabrique)),
                                 [](gpointer f) { delete static_cast<Fabrique *>(f); });
         placer(ligne, j + 1);
+        nommer(ligne, voulues[j].nom.c_str());
         const bool premiere = paresseuse && !estimee && l > 0;
         if (!paresseuse || premiere) {
             construire(ligne);
@@ -328,8 +331,36 @@ void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
     remplir_vue(liste);
 }
 
+char *nom_carte(std::initializer_list<const char *> parties) {
+    GString *nom = g_string_new(nullptr);
+    for (const char *p : parties) {
+        if (!p || !*p) continue;
+        if (nom->len) g_string_append(nom, ", ");
+        g_string_append(nom, p);
+    }
+    return g_string_free(nom, FALSE);
+}
+
+char *nom_travaux(JsonObject *o) {
+    JsonArray *travaux = api_member_array(o, "travaux");
+    guint n = travaux ? json_array_get_length(travaux) : 0;
+    GString *nom = g_string_new(nullptr);
+    for (guint k = 0; k < n; k++) {
+        JsonNode *e = json_array_get_element(travaux, k);
+        if (!e || !JSON_NODE_HOLDS_VALUE(e) || json_node_get_value_type(e) != G_TYPE_STRING)
+            continue;
+        if (nom->len) g_string_append(nom, ", ");
+        g_string_append(nom, json_node_get_string(e));
+    }
+    if (nom->len == 0) {
+        g_string_free(nom, TRUE);
+        return nullptr;
+    }
+    return g_string_free(nom, FALSE);
+}
+
 void liste_remplir(int i, Response *resp, const char *membre, GtkWidget *(*fabrique)(JsonObject *),
-                   const EtatVide &vide) {
+                   char *(*nom)(JsonObject *), const EtatVide &vide) {
     GtkWidget *liste = A.listes[i];
     if (!liste) return;
     JsonArray *elements =
@@ -339,7 +370,9 @@ void liste_remplir(int i, Response *resp, const char *membre, GtkWidget *(*fabri
     voulues.reserve(n ? n : 1);
     for (guint k = 0; k < n; k++) {
         JsonNode *e = json_array_get_element(elements, k);
-        voulues.push_back({cle_carte(e), fabrique_de(e, fabrique)});
+        JsonObject *o = JSON_NODE_HOLDS_OBJECT(e) ? json_node_get_object(e) : nullptr;
+        g_autofree char *n_ligne = nom(o);
+        voulues.push_back({cle_carte(e), fabrique_de(e, fabrique), n_ligne ? n_ligne : ""});
     }
     if (n == 0) voulues.push_back(voulue_etat(vide.icone, T(vide.titre), T(vide.texte)));
     liste_accorder(liste, voulues);

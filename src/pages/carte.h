@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <initializer_list>
+
 // A card (vertical box, class "carte") whose top row holds debut, expanding, and fin at
 // the row's end.
 GtkWidget *carte(GtkWidget *debut, GtkWidget *fin);
@@ -36,6 +38,8 @@ GtkWidget *montant(JsonObject *o, float xalign);
 struct Voulue {
     std::string cle;
     std::function<GtkWidget *()> fabrique;
+    // What a screen reader says for the row, given when the row is made, built or not.
+    std::string nom;
 };
 
 // The key of a card: what it is built from, the element and whatever else the page passes.
@@ -53,6 +57,11 @@ std::function<GtkWidget *()> fabrique_de(JsonNode *element,
 // nears the view or takes the keyboard focus.
 void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues);
 
+// What a screen reader says for a card: the parts that are there, joined by ", ".
+char *nom_carte(std::initializer_list<const char *> parties);
+// The trades of an element, joined by ", "; null when there are none.
+char *nom_travaux(JsonObject *o);
+
 // Cards a list shows at most: far beyond a real answer (a few hundred), and what keeps a
 // hostile one from taking gigabytes of widgets. The badge counts the cards shown.
 inline constexpr guint CARTES_MAX = 5000;
@@ -66,5 +75,9 @@ struct EtatVide {
 // Brings list i to the array member of the answer: one read-only row per element (an
 // element that is not an object gives a card with every member absent), or the empty
 // state; then the badge.
+
+// Rebuilds list i from the array member of the answer: one read-only row per element
+// (an element that is not an object gives a card with every member absent), or the
+// empty state; then the badge. nom gives each row's name for screen readers.
 void liste_remplir(int i, Response *resp, const char *membre, GtkWidget *(*fabrique)(JsonObject *),
-                   const EtatVide &vide);
+                   char *(*nom)(JsonObject *), const EtatVide &vide);

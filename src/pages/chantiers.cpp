@@ -37,11 +37,15 @@ GtkWidget *carte_chantier(JsonObject *ch) {
     return c;
 }
 
+char *nom_chantier(JsonObject *ch) {
+    return nom_carte({api_string(ch, "client"), api_string(ch, "montant")});
+}
+
 } // namespace
 
 void chantiers_recus(Response *resp, gpointer tag) {
     if (!liste_recue(resp, tag)) return;
-    liste_remplir(PAGE_CHANTIERS, resp, "chantiers", carte_chantier,
+    liste_remplir(PAGE_CHANTIERS, resp, "chantiers", carte_chantier, nom_chantier,
                   {"emblem-ok-symbolic", "Pas encore de chantier signé",
                    "Quand un client signe votre devis, ses coordonnées et l’adresse du chantier "
                    "apparaissent ici."});

@@ -32,13 +32,13 @@ const char *classe_statut(const char *code) {
 GtkWidget *fait(const char *icone, const char *intitule, const char *valeur) {
     g_autofree char *texte =
         g_strdup_printf("%s : %s", T(intitule), valeur && *valeur ? valeur : "—");
-    return meta(icone, texte);
+    return meta(icone, texte, T(intitule));
 }
 
 GtkWidget *carte_devis(JsonObject *d) {
     GtkWidget *gauche = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
     pack(gauche, chips(d));
-    pack(gauche, meta("mark-location-symbolic", api_string(d, "lieu")));
+    pack(gauche, meta("mark-location-symbolic", api_string(d, "lieu"), T("Lieu")));
 
     GtkWidget *droite = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
     pack(droite, montant(d, 1.0));
@@ -59,11 +59,16 @@ GtkWidget *carte_devis(JsonObject *d) {
     return c;
 }
 
+char *nom_devis(JsonObject *d) {
+    return nom_carte(
+        {api_string(d, "lieu"), api_string(d, "montant"), api_string(d, "statut_label")});
+}
+
 } // namespace
 
 void devis_recus(Response *resp, gpointer tag) {
     if (!liste_recue(resp, tag)) return;
-    liste_remplir(PAGE_DEVIS, resp, "devis", carte_devis,
+    liste_remplir(PAGE_DEVIS, resp, "devis", carte_devis, nom_devis,
                   {"document-send-symbolic", "Aucun devis envoyé pour l’instant.",
                    "Vos devis et leur statut apparaîtront ici."});
 }

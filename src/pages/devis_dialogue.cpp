@@ -80,6 +80,7 @@ void devis_envoye(Response *resp, gpointer data) {
     gtk_widget_set_sensitive(d->btn_envoyer, TRUE);
     g_autofree char *message = api_message(resp);
     label_texte(d->label_erreur, message);
+    if (message && *message) annoncer(d->label_erreur);
 }
 
 void devis_reponse(GtkDialog *, int reponse, DialogueDevis *d) {
@@ -94,6 +95,7 @@ void devis_reponse(GtkDialog *, int reponse, DialogueDevis *d) {
     if (!*montant || !*demarrage || !*duree) {
         gtk_label_set_text(GTK_LABEL(d->label_erreur),
                            T("Indiquez le montant, le démarrage et la durée."));
+        annoncer(d->label_erreur);
         return;
     }
     GtkTextBuffer *tampon = gtk_text_view_get_buffer(GTK_TEXT_VIEW(d->zone_message));
@@ -128,6 +130,8 @@ GtkWidget *formulaire(DialogueDevis *d) {
     gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(d->zone_message), GTK_WRAP_WORD_CHAR);
     gtk_text_view_set_left_margin(GTK_TEXT_VIEW(d->zone_message), 8);
     gtk_text_view_set_top_margin(GTK_TEXT_VIEW(d->zone_message), 6);
+    // Tab goes on to the next field, as everywhere else in the form.
+    gtk_text_view_set_accepts_tab(GTK_TEXT_VIEW(d->zone_message), FALSE);
     gtk_container_add(GTK_CONTAINER(defilement), d->zone_message);
     champ(GTK_GRID(grille), 3, T("Message au client (ce qui est inclus, matériaux, visite…)"),
           defilement);

@@ -45,6 +45,12 @@ GtkWidget *banniere_correction(const char *correction) {
     return banniere;
 }
 
+// The trades, then the place.
+char *nom_offre(JsonObject *o) {
+    g_autofree char *travaux = nom_travaux(o);
+    return nom_carte({travaux, api_string(o, "lieu")});
+}
+
 // o is null for an element that is not an object: it still gets a card, with the defaults.
 GtkWidget *carte_offre(JsonObject *o, bool valide) {
     gint64 valeur = 0;
@@ -59,12 +65,12 @@ GtkWidget *carte_offre(JsonObject *o, bool valide) {
     GtkWidget *boite = carte(chips(o), pill(T("Projet qualifié par un conseiller"), "pill-neutre"));
 
     GtkWidget *metas = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 18);
-    pack(metas, meta("mark-location-symbolic", lieu ? lieu : ""));
+    pack(metas, meta("mark-location-symbolic", lieu ? lieu : "", T("Lieu")));
     g_autofree char *demarrage =
         g_strdup_printf("%s : %s", T("Démarrage"), delai && *delai ? delai : T("non précisé"));
-    pack(metas, meta("alarm-symbolic", demarrage));
+    pack(metas, meta("alarm-symbolic", demarrage, T("Démarrage")));
     g_autofree char *reception = g_strdup_printf("%s %s", T("Reçu le"), recu ? recu : "");
-    pack(metas, meta("x-office-calendar-symbolic", reception));
+    pack(metas, meta("x-office-calendar-symbolic", reception, T("Date de réception")));
     pack(boite, metas);
 
     if (description) {
@@ -125,6 +131,9 @@ void offres_recues(Response *resp, gpointer tag) {
         voulues.push_back(voulue_etat("network-error-symbolic", T("Connexion impossible"),
                                       message ? message : ""));
         liste_accorder(liste, voulues);
+        // Said again at every failed answer, as when the row was built anew each time.
+        if (GtkListBoxRow *r = gtk_list_box_get_row_at_index(GTK_LIST_BOX(liste), 0))
+            annoncer(GTK_WIDGET(r));
         return;
     }
 
@@ -156,7 +165,8 @@ void offres_recues(Response *resp, gpointer tag) {
         // The send button's sensitivity comes from the account, so it is part of the card.
         voulues.push_back(
             {cle_carte(e, valide ? "valide" : "en-verification"),
-             fabrique_de(e, [valide](JsonObject *x) { return carte_offre(x, valide); })});
+             fabrique_de(e, [valide](JsonObject *x) { return carte_offre(x, valide); }),
+             nom_offre(offre)});
     }
     liste_accorder(liste, voulues);
 

@@ -1,8 +1,10 @@
 #include "shell/demarrage.h"
 
 #include "api/api.h"
+#include "i18n/catalogue_gtk.h"
 #include "i18n/i18n.h"
 #include "kit/style.h"
+#include "shell/clavier.h"
 #include "shell/config.h"
 #include "shell/etat.h"
 #include "shell/fenetre.h"
@@ -21,6 +23,8 @@ int corvane_main(int argc, char **argv) {
     g_autofree char *langue = config_lire("langue");
     if (!langue) langue = g_strdup(i18n_detecter());
     i18n_set(langue);
+    // Before any thread runs: the variable is created here, only replaced later.
+    i18n_catalogue_gtk(i18n_code());
     api_set_locale(i18n_code());
 
     A.app = gtk_application_new("me.corvane.pro", G_APPLICATION_DEFAULT_FLAGS);
@@ -45,6 +49,8 @@ void on_activate(GtkApplication *app) {
         gtk_window_present(GTK_WINDOW(A.fenetre));
         return;
     }
+    // gtk_init has set every category from the environment again since start-up.
+    i18n_catalogue_gtk(i18n_code());
     style_installer();
 
     A.fenetre = gtk_application_window_new(app);
@@ -54,6 +60,7 @@ void on_activate(GtkApplication *app) {
     g_signal_connect(A.fenetre, "focus-in-event", G_CALLBACK(on_focus), nullptr);
     // The window lives as long as the process; forget it once GTK destroys it at the end.
     g_signal_connect(A.fenetre, "destroy", G_CALLBACK(gtk_widget_destroyed), &A.fenetre);
+    clavier_installer();
 
     construire_ui_premier();
     api_get_async("/version", version_recue, nullptr);

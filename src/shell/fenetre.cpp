@@ -1,6 +1,7 @@
 #include "shell/fenetre.h"
 
 #include "api/api.h"
+#include "i18n/catalogue_gtk.h"
 #include "i18n/choix_langue.h"
 #include "i18n/i18n.h"
 #include "kit/kit.h"
@@ -36,6 +37,12 @@ void principal_oublier();
 void oublier_widgets(GtkWidget *, gpointer) {
     principal_oublier();
     static_cast<Arbre &>(A) = Arbre{};
+}
+
+GtkWidget *icone_langue() {
+    GtkWidget *img = icone("preferences-desktop-locale-symbolic", 16);
+    nommer(img, T("Langue"));
+    return img;
 }
 
 GtkWidget *construire_bandeau() {
@@ -90,15 +97,21 @@ GtkWidget *construire_carte_connexion() {
     pack(carte, label(T("Connexion artisan"), "titre-connexion", FALSE));
     pack(carte, label(T("Retrouvez vos appels d’offres et vos devis envoyés."), "discret", TRUE),
          4);
-    pack(carte, label(T("Email professionnel"), "champ", FALSE));
+    GtkWidget *legende_email = label(T("Email professionnel"), "champ", FALSE);
+    pack(carte, legende_email);
     A.champ_email = gtk_entry_new();
+    gtk_label_set_mnemonic_widget(GTK_LABEL(legende_email), A.champ_email);
+    nommer(A.champ_email, T("Email professionnel"));
     gtk_entry_set_input_purpose(GTK_ENTRY(A.champ_email), GTK_INPUT_PURPOSE_EMAIL);
     g_autofree char *email = config_lire("email");
     if (email) gtk_entry_set_text(GTK_ENTRY(A.champ_email), email);
     pack(carte, A.champ_email);
 
-    pack(carte, label(T("Mot de passe"), "champ", FALSE));
+    GtkWidget *legende_mdp = label(T("Mot de passe"), "champ", FALSE);
+    pack(carte, legende_mdp);
     A.champ_mdp = gtk_entry_new();
+    gtk_label_set_mnemonic_widget(GTK_LABEL(legende_mdp), A.champ_mdp);
+    nommer(A.champ_mdp, T("Mot de passe"));
     gtk_entry_set_visibility(GTK_ENTRY(A.champ_mdp), FALSE);
     gtk_entry_set_input_purpose(GTK_ENTRY(A.champ_mdp), GTK_INPUT_PURPOSE_PASSWORD);
     g_signal_connect(A.champ_mdp, "activate", G_CALLBACK(on_connexion), nullptr);
@@ -130,7 +143,7 @@ GtkWidget *construire_connexion() {
     GtkWidget *barre = hbox(8);
     gtk_container_set_border_width(GTK_CONTAINER(barre), 18);
     pack_end(barre, choix_langue(G_CALLBACK(on_langue)));
-    pack_end(barre, icone("preferences-desktop-locale-symbolic", 16));
+    pack_end(barre, icone_langue());
     pack(colonne, barre);
     pack_expand(colonne, construire_carte_connexion());
     pack_expand(ecran, colonne);
@@ -146,7 +159,10 @@ GtkWidget *construire_sidebar() {
     GtkWidget *marque = hbox(10);
     GtkWidget *logo = hbox(0);
     classe(logo, "logo");
-    pack_expand(logo, icone("go-home-symbolic", 20));
+    GtkWidget *maison = icone("go-home-symbolic", 20);
+    // Read as the brand, not as the icon's stock meaning.
+    nommer(maison, "Corvane.me Pro");
+    pack_expand(logo, maison);
     pack(marque, logo);
     GtkWidget *mot = label_markup("Corvane<span foreground='#F97316'>.me</span>");
     classe(mot, "marque");
@@ -168,7 +184,7 @@ GtkWidget *construire_sidebar() {
     pack_expand(side, vbox(0));
 
     GtkWidget *langue = hbox(8);
-    pack(langue, icone("preferences-desktop-locale-symbolic", 16));
+    pack(langue, icone_langue());
     GtkWidget *combo = choix_langue(G_CALLBACK(on_langue));
     gtk_widget_set_hexpand(combo, TRUE);
     pack_expand(langue, combo);
@@ -368,6 +384,7 @@ void on_langue(GtkComboBox *combo) {
     const char *id = gtk_combo_box_get_active_id(combo);
     if (!id || strcmp(id, i18n_code()) == 0) return;
     i18n_set(id);
+    i18n_catalogue_gtk(id);
     api_set_locale(id);
     config_ecrire("langue", id);
     // The combo that emitted "changed" is destroyed by the rebuild: wait until it returns.

@@ -11,7 +11,9 @@
 namespace {
 
 void texte_erreur(const char *texte) {
-    if (A.erreur_connexion) label_texte(A.erreur_connexion, texte);
+    if (!A.erreur_connexion) return;
+    label_texte(A.erreur_connexion, texte);
+    if (texte && *texte) annoncer(A.erreur_connexion);
 }
 
 void spinner_connexion(bool tourne) {

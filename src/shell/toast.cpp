@@ -1,11 +1,13 @@
 #include "shell/toast.h"
 
+#include "kit/kit.h"
 #include "shell/etat.h"
 
 void toast(const char *texte) {
     if (!A.toast_revealer) return;
     gtk_label_set_text(GTK_LABEL(A.toast_texte), texte);
     gtk_revealer_set_reveal_child(GTK_REVEALER(A.toast_revealer), TRUE);
+    annoncer(A.toast_texte);
     if (A.minuterie_toast) g_source_remove(A.minuterie_toast);
     A.minuterie_toast = g_timeout_add_seconds(4, toast_cacher, nullptr);
 }

@@ -3,6 +3,7 @@
 #include "api/api.h"
 #include "i18n/i18n.h"
 #include "kit/style.h"
+#include "shell/clavier.h"
 #include "shell/etat.h"
 #include "shell/fenetre.h"
 #include "shell/session.h"
@@ -25,6 +26,7 @@ void fenetre_construire() {
     style_installer();
     A.fenetre = gtk_application_window_new(A.app);
     gtk_window_set_default_size(GTK_WINDOW(A.fenetre), 1120, 740);
+    clavier_installer();
     construire_ui();
 }
 

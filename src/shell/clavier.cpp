@@ -1,0 +1,109 @@
+#include "shell/clavier.h"
+
+#include "shell/etat.h"
+#include "shell/navigation.h"
+
+#include <cstring>
+
+namespace {
+
+guint g_retour_focus;
+// The row of a list that last held the focus: list index and row index, -1 for none.
+int g_liste_focus = -1;
+int g_rang_focus = -1;
+
+void on_raccourci_actualiser(GSimpleAction *, GVariant *, gpointer) {
+    // rafraichir itself does nothing on the sign-in screen.
+    on_actualiser();
+}
+
+void on_raccourci_quitter(GSimpleAction *, GVariant *, gpointer) {
+    if (A.fenetre) gtk_window_close(GTK_WINDOW(A.fenetre));
+}
+
+void on_raccourci_page(GSimpleAction *, GVariant *parametre, gpointer) {
+    if (!A.connecte) return;
+    const char *page = g_variant_get_string(parametre, nullptr);
+    for (const Page &p : PAGES)
+        if (strcmp(p.cle, page) == 0) aller_page(p.cle);
+}
+
+// The focused widget went away (a card rebuilt, a page switched, a screen changed): give
+// the focus to what the user now looks at, rather than to nothing.
+gboolean focus_retrouver(gpointer) {
+    g_retour_focus = 0;
+    if (!A.fenetre || !A.pile || gtk_window_get_focus(GTK_WINDOW(A.fenetre)))
+        return G_SOURCE_REMOVE;
+    const char *ecran = gtk_stack_get_visible_child_name(GTK_STACK(A.pile));
+    if (ecran && strcmp(ecran, "connexion") == 0) {
+        GtkWidget *champ = A.champ_email;
+        if (champ && *gtk_entry_get_text(GTK_ENTRY(champ))) champ = A.champ_mdp;
+        if (champ) gtk_widget_grab_focus(champ);
+        return G_SOURCE_REMOVE;
+    }
+    // The card that took the place of the one that held the focus (the next one, after a
+    // decline), else the page's first card; its navigation button while the list is empty.
+    for (int i = 0; i < NB_PAGES; i++) {
+        if (!A.page || strcmp(PAGES[i].cle, A.page) != 0) continue;
+        GtkListBox *liste = A.listes[i] ? GTK_LIST_BOX(A.listes[i]) : nullptr;
+        if (liste && g_liste_focus == i) {
+            GtkListBoxRow *rang = nullptr;
+            for (int k = g_rang_focus; k >= 0 && !rang; k--)
+                rang = gtk_list_box_get_row_at_index(liste, k);
+            if (rang && gtk_widget_get_can_focus(GTK_WIDGET(rang))) {
+                gtk_widget_grab_focus(GTK_WIDGET(rang));
+                break;
+            }
+        }
+        if (liste && gtk_widget_child_focus(GTK_WIDGET(liste), GTK_DIR_TAB_FORWARD)) break;
+        if (A.nav[i]) gtk_widget_grab_focus(A.nav[i]);
+        break;
+    }
+    return G_SOURCE_REMOVE;
+}
+
+void on_focus_change(GtkWindow *, GtkWidget *focus, gpointer) {
+    if (focus) {
+        g_liste_focus = g_rang_focus = -1;
+        GtkWidget *rang = gtk_widget_get_ancestor(focus, GTK_TYPE_LIST_BOX_ROW);
+        for (int i = 0; rang && i < 3; i++)
+            if (gtk_widget_get_parent(rang) == A.listes[i]) {
+                g_liste_focus = i;
+                g_rang_focus = gtk_list_box_row_get_index(GTK_LIST_BOX_ROW(rang));
+            }
+        return;
+    }
+    // Tab wrapping round also passes through no focus; the idle finds it set again.
+    if (!g_retour_focus) g_retour_focus = g_idle_add(focus_retrouver, nullptr);
+}
+
+constexpr GActionEntry ACTIONS[] = {
+    {"actualiser", on_raccourci_actualiser, nullptr, nullptr, nullptr, {}},
+    {"quitter", on_raccourci_quitter, nullptr, nullptr, nullptr, {}},
+    {"page", on_raccourci_page, "s", nullptr, nullptr, {}},
+};
+
+struct Raccourci {
+    const char *action;
+    const char *touches[3];
+};
+
+constexpr Raccourci RACCOURCIS[] = {
+    {"app.actualiser", {"F5", "<Primary>r", nullptr}},
+    {"app.quitter", {"<Primary>q", nullptr, nullptr}},
+    {"app.page::offres", {"<Alt>1", nullptr, nullptr}},
+    {"app.page::devis", {"<Alt>2", nullptr, nullptr}},
+    {"app.page::chantiers", {"<Alt>3", nullptr, nullptr}},
+};
+
+} // namespace
+
+void clavier_installer() {
+    if (A.app) {
+        g_action_map_add_action_entries(G_ACTION_MAP(A.app), ACTIONS, G_N_ELEMENTS(ACTIONS),
+                                        nullptr);
+        for (const Raccourci &r : RACCOURCIS)
+            gtk_application_set_accels_for_action(A.app, r.action, r.touches);
+    }
+    if (A.fenetre) g_signal_connect(A.fenetre, "set-focus", G_CALLBACK(on_focus_change), nullptr);
+}
