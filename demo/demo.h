@@ -11,6 +11,7 @@ struct DemoOptions {
     std::string dossier;            // state folder: certificate, received PDFs
     gint64 delai_revue = 90;        // seconds from a quote to the advisor's review
     gint64 intervalle_offres = 120; // seconds between two new job requests; 0: none
+    gint64 delai_signature = 180;   // seconds from a quote's validation to the client's signature
     std::string version = "2.0.0";  // what GET /version announces
     std::string notes;
     std::string url;
@@ -47,8 +48,8 @@ std::string demo_journal(const httplib::Request &req, const httplib::Response &r
 // Routes under /api/v1, the error envelope, and sockets that refuse a port already taken.
 void demo_installer(Demo *demo, httplib::Server &serveur);
 
-// Moves the service's clock forward: reviews and new job requests fall due as if the
-// time had passed (they are applied at the next request).
+// Moves the service's clock forward: reviews, signatures and new job requests fall due as if
+// the time had passed (they are applied at the next request).
 void demo_avancer(Demo *demo, gint64 secondes);
 
 // The certificate for 127.0.0.1 and localhost in dossier, made on first use and kept

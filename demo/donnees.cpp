@@ -50,6 +50,21 @@ const std::vector<Modele> &modeles() {
     return m;
 }
 
+// The clients who sign the quotes validated during the run, in turn.
+struct Signataire {
+    const char *nom;
+    const char *telephone;
+    const char *email;
+    const char *rue; // followed by the job request's place
+};
+constexpr Signataire SIGNATAIRES[] = {
+    {"Julien Marchand", "06 39 98 21 05", "julien.marchand@example.com", "8 rue Sainte-Catherine"},
+    {"Nadia Haddad", "06 39 98 63 40", "nadia.haddad@example.com", "21 chemin des Vignes"},
+    {"Élise et Thomas Girard", "06 39 98 77 12", "famille.girard@example.com", "5 place du Marché"},
+    {"Copropriété Le Clos Fleuri", "04 65 71 48 26", "syndic.closfleuri@example.com",
+     "40 avenue des Frères-Lumière"},
+};
+
 // The seeded rows are laid out by hand, one record a line or two.
 // clang-format off
 Compte compte_valide(gint64 t) {
@@ -201,4 +216,16 @@ void offre_arrivee(Demo &d, Compte &c, gint64 maintenant) {
     Offre o{d.prochain_id++, m.travaux, m.lieu, m.delai, maintenant, std::nullopt, std::nullopt};
     if (m.description) o.description = m.description;
     c.offres.insert(c.offres.begin(), std::move(o));
+}
+
+void chantier_signe(Compte &c, const Devis &v, gint64 signe_le) {
+    const Signataire &s = SIGNATAIRES[c.prochain_client++ % std::size(SIGNATAIRES)];
+    Chantier ch{.travaux = v.travaux,
+                .centimes = v.centimes,
+                .client = s.nom,
+                .telephone = s.telephone,
+                .email = s.email,
+                .adresse = std::string(s.rue) + ", " + v.lieu,
+                .signe_le = signe_le};
+    c.chantiers.insert(c.chantiers.begin(), std::move(ch));
 }

@@ -32,7 +32,8 @@ struct Devis {
     std::optional<std::string> motif;
     std::string pdf; // path of the saved PDF, empty when none was sent
     gint64 envoye_le;
-    gint64 revue_le; // when a waiting quote is reviewed
+    gint64 revue_le;                  // when a waiting quote is reviewed
+    gint64 signature_le = G_MAXINT64; // when a validated quote is signed by the client
 };
 
 struct Chantier {
@@ -56,6 +57,7 @@ struct Compte {
     std::vector<Devis> devis = {};  // newest first
     std::vector<Chantier> chantiers = {};
     size_t prochain_modele = 0; // next new job request to arrive
+    size_t prochain_client = 0; // next client to sign a quote
 };
 
 struct Demo {
@@ -72,6 +74,8 @@ struct Demo {
 void donnees_initiales(Demo &d, gint64 maintenant);
 // One more job request for c, from the rotating set of newcomers.
 void offre_arrivee(Demo &d, Compte &c, gint64 maintenant);
+// The signed job of the quote v, for the next client of a rotating set, on the job's site.
+void chantier_signe(Compte &c, const Devis &v, gint64 signe_le);
 
 // Languages of X-Locale, in the client's order; anything else is French.
 enum Langue { FR, EN, TR, ES, AR };

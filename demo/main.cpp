@@ -46,6 +46,7 @@ int main(int argc, char **argv) {
     g_autofree char *dossier = nullptr;
     gint64 delai_revue = 90;
     gint64 intervalle = 120;
+    gint64 delai_signature = 180;
     g_autofree char *version = nullptr;
     g_autofree char *notes = nullptr;
     g_autofree char *url = nullptr;
@@ -57,6 +58,8 @@ int main(int argc, char **argv) {
          "Folder for the certificate and the received PDFs (default " CORVANE_DEMO_ETAT ")", "DIR"},
         {"review-delay", 0, 0, G_OPTION_ARG_INT64, &delai_revue,
          "Seconds before the advisor reviews a sent quote (default 90)", "SECONDS"},
+        {"sign-delay", 0, 0, G_OPTION_ARG_INT64, &delai_signature,
+         "Seconds from a quote's validation to the client's signature (default 180)", "SECONDS"},
         {"new-offer-interval", 0, 0, G_OPTION_ARG_INT64, &intervalle,
          "Seconds between two new job requests, 0 for none (default 120)", "SECONDS"},
         {"announce-version", 0, 0, G_OPTION_ARG_STRING, &version,
@@ -82,7 +85,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     if (port == -1) port = http ? 8080 : 8443;
-    if (port < 0 || port > 65535 || delai_revue < 0 || intervalle < 0) {
+    if (port < 0 || port > 65535 || delai_revue < 0 || intervalle < 0 || delai_signature < 0) {
         g_printerr("corvane-demo-service: the port must be 0 to 65535 and the delays 0 or more\n");
         return 2;
     }
@@ -93,6 +96,7 @@ int main(int argc, char **argv) {
     options.dossier = absolu;
     options.delai_revue = delai_revue;
     options.intervalle_offres = intervalle;
+    options.delai_signature = delai_signature;
     if (version) {
         options.version = version;
         options.notes = notes ? notes : "";
@@ -160,7 +164,9 @@ int main(int argc, char **argv) {
     for (const AccesDemo &a : ACCES_DEMO)
         printf("  %s / %s — %s (%s)\n", a.email, a.mot_de_passe, a.raison_sociale,
                a.valide ? "validated account" : "account being verified");
-    printf("A sent quote is reviewed after %" G_GINT64_FORMAT " s; ", delai_revue);
+    printf("A sent quote is reviewed after %" G_GINT64_FORMAT " s, a validated one signed by the "
+           "client %" G_GINT64_FORMAT " s later; ",
+           delai_revue, delai_signature);
     if (intervalle > 0)
         printf("a new job request arrives every %" G_GINT64_FORMAT " s.\n", intervalle);
     else

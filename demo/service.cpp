@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <ranges>
 #include <cerrno>
 #include <cstdio>
 
@@ -23,6 +24,11 @@ constexpr size_t OFFRES_MAX = 15;
 
 gint64 maintenant(const Demo &d) {
     return g_get_real_time() / G_USEC_PER_SEC + d.decalage;
+}
+
+// t plus a delay of the command line, which may be as long as it likes.
+gint64 plus_tard(gint64 t, gint64 secondes) {
+    return secondes > G_MAXINT64 - t ? G_MAXINT64 : t + secondes;
 }
 
 // ---- Answers
@@ -207,12 +213,23 @@ void reviser(Compte &c, Devis &v) {
     if (Offre *o = offre(c, v.offre_id)) o->correction = MOTIF_SANS_PDF;
 }
 
+// The client signs: the job leaves the job requests and its client's details are given.
+void signer(Compte &c, Devis &v) {
+    v.statut = "signe";
+    chantier_signe(c, v, v.signature_le);
+    gint64 id = v.offre_id;
+    std::erase_if(c.offres, [id](const Offre &o) { return o.id == id; });
+}
+
 // Timed events are applied lazily, when a request comes in.
 void echeances(Demo &d) {
     gint64 t = maintenant(d);
     for (Compte &c : d.comptes)
-        for (Devis &v : c.devis)
+        // Oldest first: the signed jobs then stand newest first, as they were signed.
+        for (Devis &v : std::ranges::reverse_view(c.devis)) {
             if (v.statut == "en_attente" && v.revue_le <= t) reviser(c, v);
+            if (v.statut == "valide" && v.signature_le <= t) signer(c, v);
+        }
     if (d.options.intervalle_offres > 0 && t >= d.prochaine_offre) {
         for (Compte &c : d.comptes)
             if (c.offres.size() < OFFRES_MAX) offre_arrivee(d, c, t);
@@ -483,7 +500,8 @@ void devis_envoi(Demo &d, Compte &c, const Request &req, Response &res, Langue l
     gint64 t = maintenant(d);
     Devis v{id,           o->travaux, o->lieu, centimes,
             "en_attente", demarrage,  duree,   nettoyer(partie(req, "message")),
-            std::nullopt, "",         t,       t + d.options.delai_revue};
+            std::nullopt, "",         t,       plus_tard(t, d.options.delai_revue)};
+    v.signature_le = plus_tard(v.revue_le, d.options.delai_signature);
     std::string chemin = pdf_chemin(d, c, id);
     if (!pdf.empty()) {
         g_autofree char *dossier = g_path_get_dirname(chemin.c_str());

@@ -34,6 +34,7 @@ struct Vu {
     std::string code;
     GtkTextDirection direction = GTK_TEXT_DIR_NONE;
     std::string oui; // GTK's own Yes button
+    bool action_chantiers = false; // what a notification's click activates
     std::optional<Requete> version;
 };
 
@@ -48,6 +49,7 @@ gboolean observer_puis_fermer(gpointer p) {
     GtkWidget *b = gtk_dialog_get_widget_for_response(GTK_DIALOG(q), GTK_RESPONSE_YES);
     vu->oui = b ? gtk_button_get_label(GTK_BUTTON(b)) : "";
     gtk_widget_destroy(q);
+    vu->action_chantiers = g_action_group_has_action(G_ACTION_GROUP(A.app), "chantiers");
     if (vu->service->attendre_requetes(1) && attendre([] { return api_reponses_attendues() == 0; }))
         vu->version = vu->service->requete("/version");
     vider_boucle();
@@ -93,6 +95,7 @@ TEST_P(Demarrage, ReglesAvantLaFenetreEtLibereALaFin) {
     EXPECT_EQ(vu.code, cas.attendu);
     EXPECT_EQ(vu.oui, cas.oui);
     EXPECT_EQ(vu.direction, std::string(cas.attendu) == "ar" ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_LTR);
+    EXPECT_TRUE(vu.action_chantiers);
     ASSERT_TRUE(vu.version);
     EXPECT_STREQ(header(*vu.version, "X-Locale"), cas.attendu);
     EXPECT_EQ(header(*vu.version, "Authorization"), nullptr);
@@ -100,6 +103,7 @@ TEST_P(Demarrage, ReglesAvantLaFenetreEtLibereALaFin) {
 
     EXPECT_EQ(A.app, nullptr);
     EXPECT_EQ(A.offres_vues, nullptr);
+    EXPECT_EQ(A.chantiers_vus, nullptr);
     EXPECT_EQ(A.profil, nullptr);
     EXPECT_EQ(A.config_chemin, nullptr);
     EXPECT_EQ(A.page, nullptr);

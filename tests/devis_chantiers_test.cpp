@@ -12,6 +12,7 @@
 #include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
+#include "support/notifications_test.h"
 
 namespace {
 
@@ -87,9 +88,11 @@ void verifier_vide(const Liste &p) {
 }
 
 // Shows elements on page p and returns its cards, once the rows (inert) and the badge
-// agree with them.
+// agree with them. Signed jobs shown after the first load raise a notification, which the
+// suite's notification server takes.
 std::vector<GtkWidget *> montrer(EcranTest &e, const Liste &p,
                                  const std::vector<std::string> &elements) {
+    EXPECT_TRUE(notifications_demarrer());
     e.ouvrir(AUCUNE_OFFRE);
     charger(e, p, json(200, corps(p, elements)));
     std::vector<GtkWidget *> l = lignes(A.listes[p.i]);
@@ -310,6 +313,7 @@ TEST(Chantiers, ContenuEtReplis) {
 
 // The contact details are there to be copied; captions, amount and date are not.
 TEST(Chantiers, CoordonneesSelectionnables) {
+    ASSERT_TRUE(notifications_demarrer());
     EcranTest e;
     e.ouvrir(AUCUNE_OFFRE);
     charger(e, CHANTIERS,
@@ -364,6 +368,7 @@ TEST(Devis, TroisDevisPuisAucun) {
 }
 
 TEST(Chantiers, DeuxChantiersPuisAucun) {
+    ASSERT_TRUE(notifications_demarrer());
     EcranTest e;
     e.ouvrir(AUCUNE_OFFRE);
     verifier_vide(CHANTIERS);
@@ -394,6 +399,7 @@ TEST(DevisChantiers, EchecDonneEtatVideSansMessage) {
         {"membre objet", json(200, R"({"devis":{"0":{}},"chantiers":{"0":{}}})")},
         {"membre null", json(200, R"({"devis":null,"chantiers":null})")},
     };
+    ASSERT_TRUE(notifications_demarrer());
     EcranTest e;
     e.ouvrir(AUCUNE_OFFRE);
     for (const Liste *p : {&DEVIS, &CHANTIERS})
@@ -413,6 +419,7 @@ namespace {
 
 // An expired session keeps the rows on show and forgets the token everywhere.
 void expirer_sur(const Liste &p) {
+    ASSERT_TRUE(notifications_demarrer());
     EcranTest e;
     e.ouvrir(AUCUNE_OFFRE);
     charger(e, p, json(200, corps(p, {"{}", "{}", "{}"})));
@@ -440,6 +447,7 @@ TEST(Chantiers, SessionExpireeGardeLesLignes) {
 // The green edge names the physical left side, so it stays there right to left.
 TEST(Chantiers, BordVertAGaucheEnArabe) {
     i18n_set("ar");
+    ASSERT_TRUE(notifications_demarrer());
     EcranTest e;
     e.ouvrir(AUCUNE_OFFRE);
     charger(e, CHANTIERS, json(200, corps(CHANTIERS, {R"({"client":"Claire Martin"})"})));

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,15 @@ std::vector<std::string> directives(const char *texte) {
     return v;
 }
 
+// The keys that hold directives; every other key holds none.
+const std::map<std::string, std::vector<std::string>> AVEC_DIRECTIVES = {
+    {"%d nouveaux projets correspondent à votre activité.", {"%d"}},
+    {"%d clients ont signé votre devis.", {"%d"}},
+    {"%s a signé votre devis — %s", {"%s", "%s"}},
+};
+
 TEST(Textes, TableComplete) {
+    std::set<std::string> cles;
     for (int i = 0; i < NB_TEXTES; i++) {
         const char *cle = TEXTES[i].t[0];
         SCOPED_TRACE(testing::Message() << "row " << i << ": " << (cle ? cle : "(null)"));
@@ -36,11 +46,11 @@ TEST(Textes, TableComplete) {
             EXPECT_TRUE(g_utf8_validate(texte, -1, nullptr)) << LANGUES[l].code;
             EXPECT_EQ(directives(texte), directives(cle)) << LANGUES[l].code << ": " << texte;
         }
+        auto attendu = AVEC_DIRECTIVES.find(cle);
         EXPECT_EQ(directives(cle),
-                  i == 0 ? std::vector<std::string>{"%d"} : std::vector<std::string>{});
-        if (i > 0) {
-            EXPECT_LT(strcmp(TEXTES[i - 1].t[0], cle), 0) << "after " << TEXTES[i - 1].t[0];
-        }
+                  attendu == AVEC_DIRECTIVES.end() ? std::vector<std::string>{} : attendu->second);
+        // The lookup takes the first match: a second row with the same key would never be read.
+        EXPECT_TRUE(cles.insert(cle).second) << "twice";
     }
 }
 
@@ -87,6 +97,14 @@ TEST(Traduction, Recherche) {
     g_autofree char *notification =
         g_strdup_printf(T("%d nouveaux projets correspondent à votre activité."), 3);
     EXPECT_STREQ(notification, "3 new projects match your business.");
+    g_autofree char *signe =
+        g_strdup_printf(T("%s a signé votre devis — %s"), "Claire Fontaine", "Lyon 7e");
+    EXPECT_STREQ(signe, "Claire Fontaine has signed your quote — Lyon 7e");
+
+    // Worded so that any count reads right, 2 and 11 too.
+    i18n_set("ar");
+    g_autofree char *signes = g_strdup_printf(T("%d clients ont signé votre devis."), 11);
+    EXPECT_STREQ(signes, "عدد العملاء الذين وقّعوا عروض أسعارك: 11");
 }
 
 TEST(Langues, Choix) {

@@ -226,6 +226,8 @@ TEST(Listes, DevisEtChantiersSuiventLaReponseEnGardantLesCartesInchangees) {
           R"({"client":"Karim B.","signe_le":"02/01/2026"})", "{}", R"({"client":"Zoé"})"},
          R"({"client":"Karim B.","telephone":"07 00 00 00 00","signe_le":"02/01/2026"})"},
     };
+    // New signed jobs are announced on the way.
+    ASSERT_TRUE(notifications_demarrer());
     EcranTest e;
     e.ouvrir(R"({"valide":true,"offres":[]})");
     for (const Page &pg : pages) {

@@ -12,6 +12,7 @@
 #include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
+#include "support/notifications_test.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ TEST(TextesRecus, TextesDemesuresDansLesTroisListes) {
     while (mots.size() < 1000000)
         mots += "mot ";
     const std::string ligne = json_chaine(long_), sans_fin = json_chaine(sans_espace);
+    // The signed job arrives after the first load: it is notified.
+    ASSERT_TRUE(notifications_demarrer());
     EcranTest e;
     std::string travaux = "[";
     for (int i = 0; i < 5000; i++)

@@ -1,6 +1,7 @@
 #include "i18n/i18n.h"
 
-// Rows in ascending byte order of the French key; columns fr, en, tr, es, ar.
+// Rows in ascending byte order of the French key, the newest appended at the end (the lookup
+// does not depend on the order); columns fr, en, tr, es, ar.
 // One cell a line keeps the five languages of a row side by side.
 // clang-format off
 const Texte TEXTES[NB_TEXTES] = {
@@ -364,5 +365,25 @@ const Texte TEXTES[NB_TEXTES] = {
       "belirtilmemiş",
       "no especificado",
       "غير محدد"}},
+    {{"Devis signé",
+      "Quote signed",
+      "Teklif imzalandı",
+      "Presupuesto firmado",
+      "تم توقيع عرض السعر"}},
+    {{"%d clients ont signé votre devis.",
+      "%d clients have signed your quotes.",
+      "%d müşteri tekliflerinizi imzaladı.",
+      "%d clientes han firmado sus presupuestos.",
+      "عدد العملاء الذين وقّعوا عروض أسعارك: %d"}},
+    {{"Un client a signé votre devis.",
+      "A client has signed your quote.",
+      "Bir müşteri teklifinizi imzaladı.",
+      "Un cliente ha firmado su presupuesto.",
+      "وقّع أحد العملاء عرض سعرك."}},
+    {{"%s a signé votre devis — %s",
+      "%s has signed your quote — %s",
+      "%s teklifinizi imzaladı — %s",
+      "%s ha firmado su presupuesto — %s",
+      "وقّع %s عرض سعرك — %s"}},
 };
 // clang-format on

@@ -49,4 +49,7 @@ void chantiers_recus(Response *resp, gpointer tag) {
                   {"emblem-ok-symbolic", "Pas encore de chantier signé",
                    "Quand un client signe votre devis, ses coordonnées et l’adresse du chantier "
                    "apparaissent ici."});
+    // A failed answer lists nothing: it must not pass for an empty list.
+    if (JsonObject *o = resp->status == 200 ? api_object(resp) : nullptr)
+        chantiers_nouveaux(api_member_array(o, "chantiers"));
 }

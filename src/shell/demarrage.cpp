@@ -12,6 +12,22 @@
 #include "shell/navigation.h"
 #include "shell/session.h"
 
+namespace {
+
+// Also reached from the notification server, through the application's bus name.
+void on_chantiers(GSimpleAction *, GVariant *, gpointer) {
+    aller_page("chantiers");
+    if (A.fenetre) gtk_window_present(GTK_WINDOW(A.fenetre));
+}
+
+} // namespace
+
+void actions_installer(GApplication *app) {
+    g_autoptr(GSimpleAction) chantiers = g_simple_action_new("chantiers", nullptr);
+    g_signal_connect(chantiers, "activate", G_CALLBACK(on_chantiers), nullptr);
+    g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(chantiers));
+}
+
 int corvane_main(int argc, char **argv) {
     const char *api = g_getenv("CORVANE_API");
     api_init(api && *api ? api : API_DEFAUT);
@@ -19,6 +35,7 @@ int corvane_main(int argc, char **argv) {
     A.config_chemin =
         g_build_filename(g_get_user_config_dir(), "corvane-pro", "config.ini", nullptr);
     A.offres_vues = g_hash_table_new(g_direct_hash, g_direct_equal);
+    A.chantiers_vus = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, nullptr);
 
     g_autofree char *langue = config_lire("langue");
     if (!langue) langue = g_strdup(i18n_detecter());
@@ -29,11 +46,13 @@ int corvane_main(int argc, char **argv) {
 
     A.app = gtk_application_new("me.corvane.pro", G_APPLICATION_DEFAULT_FLAGS);
     g_signal_connect(A.app, "activate", G_CALLBACK(on_activate), nullptr);
+    actions_installer(G_APPLICATION(A.app));
 
     int status = g_application_run(G_APPLICATION(A.app), argc, argv);
 
     g_clear_object(&A.app);
     g_clear_pointer(&A.offres_vues, g_hash_table_destroy);
+    g_clear_pointer(&A.chantiers_vus, g_hash_table_destroy);
     g_clear_pointer(&A.profil, json_node_unref);
     g_clear_pointer(&A.config_chemin, g_free);
     g_clear_pointer(&A.page, g_free);

@@ -37,6 +37,10 @@ struct Etat : Arbre {
     JsonNode *profil;
     GHashTable *offres_vues;
     gint32 premier_chargement;
+    // The signed jobs listed since the main screen was shown, by content (owned strings),
+    // and whether their first load after that is still to come.
+    GHashTable *chantiers_vus;
+    gint32 chantiers_premier_chargement;
     gint32 connecte;
     char *page;
     char *maj_url;

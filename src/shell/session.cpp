@@ -133,6 +133,8 @@ void montrer_principal(JsonObject *profil) {
     aller_page(A.page ? A.page : "offres");
     A.premier_chargement = 1;
     if (A.offres_vues) g_hash_table_remove_all(A.offres_vues);
+    A.chantiers_premier_chargement = 1;
+    if (A.chantiers_vus) g_hash_table_remove_all(A.chantiers_vus);
     rafraichir();
     if (A.minuterie == 0) A.minuterie = g_timeout_add_seconds(60, tic, nullptr);
 }

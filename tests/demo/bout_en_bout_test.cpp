@@ -16,6 +16,7 @@
 #include "shell/etat.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
+#include "support/notifications_test.h"
 
 namespace {
 
@@ -27,16 +28,19 @@ struct ServiceDemo {
     std::vector<std::string> journal; // the lines after the banner
     bool ferme = false;               // its standard output reached the end
 
-    ServiceDemo() {
+    // By default no review and no newcomer during the test: what it checks stays as it was
+    // sent. A delay of 0 makes the review (or the signature) happen at the next request.
+    explicit ServiceDemo(const char *revue = "3600", const char *signature = "3600") {
         etat = dossier_test() + "/demo-state";
-        // No review and no newcomer during the test: what it checks stays as it was sent.
         const char *argv[] = {CORVANE_DEMO_SERVICE,
                               "--port",
                               "0",
                               "--state-dir",
                               etat.c_str(),
                               "--review-delay",
-                              "3600",
+                              revue,
+                              "--sign-delay",
+                              signature,
                               "--new-offer-interval",
                               "0",
                               nullptr};
@@ -322,4 +326,50 @@ TEST(BoutEnBout, CompteEnVerificationVoitLAvisDansSaLangue) {
     EXPECT_TRUE(contient(l[1], "Grenoble (38000)"));
     EXPECT_EQ(badge(1), "");
     EXPECT_EQ(badge(2), "");
+}
+
+// What `make run` shows: a quote sent with its PDF, validated, then signed by the client,
+// raises the notification; its click opens the signed jobs.
+TEST(BoutEnBout, DevisSigneNotifieEtLeClicOuvreLesChantiers) {
+    ASSERT_TRUE(notifications_demarrer());
+    ServiceDemo service("0", "0");
+    ASSERT_FALSE(service.api.empty());
+    client_preparer(service);
+    ASSERT_TRUE(se_connecter("artisan@example.com", "demo1234"));
+    EXPECT_EQ(badge(2), "3");
+
+    GtkWidget *lyon = ligne_avec(0, "Lyon 3e (69003)");
+    ASSERT_TRUE(lyon);
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(lyon, "Envoyer mon devis")));
+    GtkWidget *d = dialogue_ouvert();
+    ASSERT_TRUE(d);
+    gtk_entry_set_text(GTK_ENTRY(entree(d, "4850")), "4850");
+    gtk_entry_set_text(GTK_ENTRY(entree(d, "Ex. : sous 2 semaines")), "Sous 3 semaines");
+    gtk_entry_set_text(GTK_ENTRY(entree(d, "Ex. : 5 jours")), "4 jours");
+    std::string chemin = dossier_test() + "/devis-lyon.pdf";
+    ASSERT_TRUE(g_file_set_contents(chemin.c_str(), "%PDF-1.4\n%%EOF\n", -1, nullptr));
+    GtkWidget *choix = premier(d, [](GtkWidget *w) { return GTK_IS_FILE_CHOOSER_BUTTON(w); });
+    gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(choix), chemin.c_str());
+    ASSERT_TRUE(attendre([&] {
+        g_autofree char *f = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(choix));
+        return f && chemin == f;
+    }));
+    gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
+
+    // The lists that follow the sending already find it validated and signed.
+    ASSERT_TRUE(attendre([] { return notifications_recues().size() == 1; }));
+    notifications_reponses_lues();
+    NotificationRecue n = notifications_recues()[0];
+    EXPECT_EQ(n.titre, "Devis signé");
+    EXPECT_EQ(n.corps, "Julien Marchand a signé votre devis — 8 rue Sainte-Catherine, Lyon 3e "
+                       "(69003)");
+    ASSERT_TRUE(attendre([] { return A.occupations == 0 && badge(2) == "4"; }));
+    EXPECT_TRUE(ligne_avec(2, "julien.marchand@example.com"));
+    EXPECT_FALSE(ligne_avec(0, "Lyon 3e (69003)"));
+
+    notifications_cliquer(0);
+    EXPECT_TRUE(attendre([] {
+        const char *page = gtk_stack_get_visible_child_name(GTK_STACK(A.pile_pages));
+        return page && std::string(page) == "chantiers";
+    }));
 }

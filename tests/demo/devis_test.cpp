@@ -3,6 +3,8 @@
 
 #include <glib/gstdio.h>
 
+#include <set>
+
 namespace {
 
 constexpr size_t DIX_MO = 10 * 1024 * 1024;
@@ -204,6 +206,84 @@ TEST_F(ServiceTest, SansDelaiLaRevueSeFaitALaRequeteSuivante) {
     std::string jeton = connecter();
     ASSERT_EQ(envoyer_devis(1041, Formulaire{}, jeton).status, 200);
     EXPECT_EQ(statut_de(get("/devis", jeton), 1041), "a_corriger");
+}
+
+TEST_F(ServiceTest, UnDevisValideEstSigneParLeClientApresLeDelai) {
+    options.delai_revue = 90;
+    options.delai_signature = 180;
+    std::string jeton = connecter();
+    auto chantiers = [&] {
+        Reponse r = get("/chantiers", jeton);
+        std::vector<std::string> clients;
+        JsonArray *a = tableau(r.objet(), "chantiers");
+        for (guint i = 0; a && i < json_array_get_length(a); i++)
+            clients.push_back(membre(json_array_get_object_element(a, i), "client"));
+        return clients;
+    };
+    std::vector<std::string> avant = chantiers();
+    Formulaire avec_pdf;
+    avec_pdf.pdf = pdf_factice(2000);
+    ASSERT_EQ(envoyer_devis(1041, avec_pdf, jeton).status, 200);
+    avec_pdf.montant_ttc = "2 300";
+    ASSERT_EQ(envoyer_devis(1043, avec_pdf, jeton).status, 200);
+    // Sent back for its missing PDF: never signed.
+    ASSERT_EQ(envoyer_devis(1042, Formulaire{}, jeton).status, 200);
+
+    demo_avancer(demo, 90);
+    EXPECT_EQ(statut_de(get("/devis", jeton), 1041), "valide");
+    demo_avancer(demo, 179);
+    EXPECT_EQ(statut_de(get("/devis", jeton), 1041), "valide");
+    EXPECT_EQ(chantiers(), avant);
+
+    demo_avancer(demo, 1);
+    Reponse devis = get("/devis", jeton);
+    ASSERT_EQ(statut_de(devis, 1041), "signe");
+    EXPECT_EQ(membre(devis_de(devis, 1041)[0], "statut_label"), "Signé par le client");
+    EXPECT_EQ(statut_de(devis, 1043), "signe");
+    EXPECT_EQ(statut_de(devis, 1042), "a_corriger");
+
+    // Newest first, each with a client of its own and the site in the job request's place.
+    Reponse r = get("/chantiers", jeton);
+    JsonArray *a = tableau(r.objet(), "chantiers");
+    ASSERT_EQ(json_array_get_length(a), avant.size() + 2);
+    struct Attendu {
+        const char *montant;
+        std::vector<std::string> travaux;
+        const char *lieu;
+    };
+    const Attendu attendus[] = {
+        {"2\u202f300,00\u00a0€", {"Carrelage", "Salle de bain"}, "Bron (69500)"},
+        {"4\u202f850,00\u00a0€", {"Peinture", "Plâtrerie"}, "Lyon 3e (69003)"},
+    };
+    std::set<std::string> clients;
+    for (guint i = 0; i < 2; i++) {
+        SCOPED_TRACE(i);
+        JsonObject *ch = json_array_get_object_element(a, i);
+        EXPECT_EQ(membre(ch, "montant"), attendus[i].montant);
+        std::vector<std::string> travaux;
+        JsonArray *t = tableau(ch, "travaux");
+        for (guint k = 0; t && k < json_array_get_length(t); k++)
+            travaux.push_back(json_array_get_string_element(t, k));
+        EXPECT_EQ(travaux, attendus[i].travaux);
+        EXPECT_TRUE(g_str_has_suffix(membre(ch, "adresse").c_str(), attendus[i].lieu))
+            << membre(ch, "adresse");
+        for (const char *m : {"client", "telephone", "email"})
+            EXPECT_FALSE(membre(ch, m).empty()) << m;
+        EXPECT_EQ(membre(ch, "signe_le").size(), std::string("21/12/2026").size());
+        clients.insert(membre(ch, "client"));
+    }
+    EXPECT_EQ(clients.size(), 2u);
+
+    // The client chose: those job requests are no longer on offer.
+    Reponse offres = get("/offres", jeton);
+    EXPECT_EQ(offre_de(offres, 1041), nullptr);
+    EXPECT_EQ(offre_de(offres, 1043), nullptr);
+    EXPECT_NE(offre_de(offres, 1042), nullptr);
+
+    // The seeded quotes keep their status, the validated one in Tassin too.
+    demo_avancer(demo, 24 * 3600);
+    EXPECT_EQ(statut_de(get("/devis", jeton), 1046), "valide");
+    EXPECT_EQ(chantiers().size(), avant.size() + 2);
 }
 
 TEST_F(ServiceTest, DeclinerRetireLOffreSaufSiUnDevisEstParti) {

@@ -4,6 +4,7 @@
 #include "i18n/i18n.h"
 #include "kit/style.h"
 #include "shell/clavier.h"
+#include "shell/demarrage.h"
 #include "shell/etat.h"
 #include "shell/fenetre.h"
 #include "shell/session.h"
@@ -16,9 +17,11 @@ void app_preparer(const char *base) {
     A.config_chemin =
         g_build_filename(g_get_user_config_dir(), "corvane-pro", "config.ini", nullptr);
     A.offres_vues = g_hash_table_new(g_direct_hash, g_direct_equal);
+    A.chantiers_vus = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, nullptr);
     api_init(base);
     api_set_locale(i18n_code());
     A.app = gtk_application_new("me.corvane.pro", G_APPLICATION_DEFAULT_FLAGS);
+    actions_installer(G_APPLICATION(A.app));
     g_application_register(G_APPLICATION(A.app), nullptr, nullptr);
 }
 

@@ -36,7 +36,10 @@ void appel(GDBusConnection *, const char *, const char *, const char *, const ch
         g_autoptr(GVariant) actions = nullptr, indices = nullptr;
         g_variant_get(params, "(&su&s&s&s@as@a{sv}i)", &app, &remplace, &icone, &titre, &corps,
                       &actions, &indices, &delai);
-        NotificationRecue n{app, remplace, titre, corps, {}};
+        NotificationRecue n{app, remplace, titre, corps, {}, {}};
+        g_autofree const char **cles = g_variant_get_strv(actions, nullptr);
+        for (const char **a = cles; a && *a; a++)
+            n.actions.emplace_back(*a);
         GVariantIter it;
         const char *cle;
         GVariant *valeur;
@@ -60,11 +63,16 @@ void appel(GDBusConnection *, const char *, const char *, const char *, const ch
     }
 }
 
+// Kept for the whole process: the name goes when the connection does.
+GDBusConnection *bus_serveur() {
+    static GDBusConnection *bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    return bus;
+}
+
 } // namespace
 
 bool notifications_demarrer() {
-    // Kept for the whole process: the name goes when the connection does.
-    static GDBusConnection *bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    GDBusConnection *bus = bus_serveur();
     if (!bus) return false;
     static GDBusNodeInfo *info = g_dbus_node_info_new_for_xml(INTERFACE, nullptr);
     static const GDBusInterfaceVTable vtable = {appel, nullptr, nullptr, {}};
@@ -92,4 +100,11 @@ void notifications_reponses_lues() {
         bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId",
         nullptr, G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
     vider_boucle();
+}
+
+void notifications_cliquer(size_t i) {
+    // The ids the server hands out are the notifications' ranks from 1.
+    g_dbus_connection_emit_signal(bus_serveur(), nullptr, "/org/freedesktop/Notifications",
+                                  "org.freedesktop.Notifications", "ActionInvoked",
+                                  g_variant_new("(us)", guint32(i + 1), "default"), nullptr);
 }

@@ -14,6 +14,8 @@ struct NotificationRecue {
     std::string corps;
     // String-valued hints, e.g. "desktop-entry".
     std::map<std::string, std::string> indices;
+    // Action keys and labels in turn; "default" is the click on the notification itself.
+    std::vector<std::string> actions;
 };
 
 // Owns org.freedesktop.Notifications on the session bus; false when the name is not ours.
@@ -23,3 +25,6 @@ const std::vector<NotificationRecue> &notifications_recues();
 // same bus connection, then the main loop's pending work): GLib learns the id that a later
 // notification replaces only from that reply.
 void notifications_reponses_lues();
+// Clicks the i-th notification received (from 0) as the user does: the server emits
+// ActionInvoked with its id and "default".
+void notifications_cliquer(size_t i);

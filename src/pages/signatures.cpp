@@ -1,0 +1,89 @@
+// The desktop notification of signed jobs that were not listed before.
+#include "pages/pages.h"
+
+#include "api/protocole.h"
+#include "i18n/i18n.h"
+#include "kit/kit.h"
+#include "pages/carte.h"
+#include "shell/etat.h"
+
+namespace {
+
+constexpr const char *TEXTES_CHANTIER[] = {"montant", "client",  "telephone",
+                                           "email",   "adresse", "signe_le"};
+
+void chaine_ou_null(JsonBuilder *b, const char *s) {
+    if (s)
+        json_builder_add_string_value(b, s);
+    else
+        json_builder_add_null_value(b);
+}
+
+// A signed job carries no id: it is what it says. Written as JSON, so that no value can run
+// into its neighbour and an absent member differs from an empty one.
+char *identite(JsonObject *ch) {
+    g_autoptr(JsonBuilder) b = json_builder_new();
+    json_builder_begin_array(b);
+    json_builder_begin_array(b);
+    if (JsonArray *travaux = api_member_array(ch, "travaux"))
+        for (guint i = 0; i < json_array_get_length(travaux); i++) {
+            JsonNode *t = json_array_get_element(travaux, i);
+            bool texte = JSON_NODE_HOLDS_VALUE(t) && json_node_get_value_type(t) == G_TYPE_STRING;
+            chaine_ou_null(b, texte ? json_node_get_string(t) : nullptr);
+        }
+    json_builder_end_array(b);
+    for (const char *membre : TEXTES_CHANTIER)
+        chaine_ou_null(b, api_string(ch, membre));
+    json_builder_end_array(b);
+    g_autoptr(JsonNode) racine = json_builder_get_root(b);
+    g_autoptr(JsonGenerator) g = json_generator_new();
+    json_generator_set_root(g, racine);
+    return json_generator_to_data(g, nullptr);
+}
+
+// Whether the job counts as new; either way it is now in the set.
+bool nouveau(JsonObject *ch) {
+    g_autofree char *cle = identite(ch);
+    if (g_hash_table_contains(A.chantiers_vus, cle)) return false;
+    g_hash_table_add(A.chantiers_vus, g_steal_pointer(&cle));
+    return A.chantiers_premier_chargement == 0;
+}
+
+// seul: the new job when there is one alone, named by its client and its site.
+void notifier(guint nouveaux, JsonObject *seul) {
+    g_autoptr(GNotification) n = g_notification_new(T("Devis signé"));
+    const char *client = api_string(seul, "client");
+    const char *adresse = api_string(seul, "adresse");
+    g_autofree char *corps = nullptr;
+    if (nouveaux > 1)
+        corps = g_strdup_printf(T("%d clients ont signé votre devis."), static_cast<int>(nouveaux));
+    else if (client && *client && adresse && *adresse)
+        // Bounded like a label's text, and valid UTF-8 as D-Bus requires.
+        corps = g_strdup_printf(T("%s a signé votre devis — %s"),
+                                texte_borne(client, LIGNE_MAX, LIGNE_SAUTS, false).c_str(),
+                                texte_borne(adresse, LIGNE_MAX, LIGNE_SAUTS, false).c_str());
+    else
+        corps = g_strdup(T("Un client a signé votre devis."));
+    g_notification_set_body(n, corps);
+    g_notification_set_default_action(n, "app.chantiers");
+    if (A.app && g_application_get_is_registered(G_APPLICATION(A.app)))
+        g_application_send_notification(G_APPLICATION(A.app), "chantiers", n);
+    if (A.fenetre) gtk_window_set_urgency_hint(GTK_WINDOW(A.fenetre), TRUE);
+}
+
+} // namespace
+
+void chantiers_nouveaux(JsonArray *chantiers) {
+    if (!A.chantiers_vus) return;
+    // Only the jobs that get a card.
+    guint n = chantiers ? MIN(json_array_get_length(chantiers), CARTES_MAX) : 0;
+    guint nouveaux = 0;
+    JsonObject *seul = nullptr;
+    for (guint i = 0; i < n; i++) {
+        JsonNode *e = json_array_get_element(chantiers, i);
+        JsonObject *ch = JSON_NODE_HOLDS_OBJECT(e) ? json_node_get_object(e) : nullptr;
+        if (nouveau(ch) && nouveaux++ == 0) seul = ch;
+    }
+    if (nouveaux > 0) notifier(nouveaux, seul);
+    A.chantiers_premier_chargement = 0;
+}
