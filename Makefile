@@ -1,17 +1,18 @@
-# The two commands of the README: `make run` and `make test`; and `make bench`, `make fuzz`
-# and `make soak`.
+# The commands of the README: `make run`, `make test` and `make install`; and `make bench`,
+# `make fuzz` and `make soak`.
 BUILD       ?= build
 TEST_BUILD  ?= build-test
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD  ?= build-fuzz
 SOAK_BUILD  ?= build-soak
 JOBS        ?= 4
+PREFIX      ?= /usr/local
 # For instance BENCH_OPTIONS="--n 10,100 --runs 5" (corvane-bench --help).
 BENCH_OPTIONS ?=
 FUZZ_SECONDS ?= 120
 SOAK_CYCLES ?= 1000
 
-.PHONY: all deps build run test bench fuzz soak clean
+.PHONY: all deps build run test install bench fuzz soak clean
 
 all: build
 
@@ -29,6 +30,10 @@ test: deps
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON
 	cmake --build $(TEST_BUILD)
 	./scripts/run-tests $(TEST_BUILD) $(JOBS)
+
+# The program, its desktop entry, metainfo and icons under PREFIX (and DESTDIR when set).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # A release build of its own, run under its own virtual display and D-Bus session.
 bench: deps

@@ -1,6 +1,8 @@
 // The demo service: a believable stand-in for the marketplace's API, kept in memory.
 #pragma once
 
+#include "version_annoncee.h"
+
 #include <glib.h>
 #include <httplib.h>
 
@@ -12,7 +14,8 @@ struct DemoOptions {
     gint64 delai_revue = 90;        // seconds from a quote to the advisor's review
     gint64 intervalle_offres = 120; // seconds between two new job requests; 0: none
     gint64 delai_signature = 180;   // seconds from a quote's validation to the client's signature
-    std::string version = "2.0.0";  // what GET /version announces
+    // what GET /version announces; the program's own version unless told otherwise
+    std::string version = CORVANE_DEMO_VERSION;
     std::string notes;
     std::string url;
 };

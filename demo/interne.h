@@ -3,9 +3,11 @@
 
 #include "demo.h"
 
+#include <array>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +84,8 @@ enum Langue { FR, EN, TR, ES, AR };
 Langue langue_de(std::string_view code);
 // A text the service words itself, in langue; unknown texts come back unchanged.
 std::string texte(Langue langue, std::string_view francais);
+// Every row of those texts, in the order of Langue.
+std::span<const std::array<std::string_view, 5>> textes_du_service();
 
 inline constexpr std::string_view MOTIF_SANS_PDF =
     "Joignez le devis détaillé en PDF : le client veut voir le détail de la fourniture et "

@@ -63,7 +63,7 @@ int main(int argc, char **argv) {
         {"new-offer-interval", 0, 0, G_OPTION_ARG_INT64, &intervalle,
          "Seconds between two new job requests, 0 for none (default 120)", "SECONDS"},
         {"announce-version", 0, 0, G_OPTION_ARG_STRING, &version,
-         "Announce this version on /version instead of 2.0.0", "VERSION"},
+         "Announce this version on /version instead of " CORVANE_DEMO_VERSION, "VERSION"},
         {"announce-notes", 0, 0, G_OPTION_ARG_STRING, &notes,
          "Release notes of the announced version", "TEXT"},
         {"announce-url", 0, 0, G_OPTION_ARG_STRING, &url,

@@ -25,18 +25,22 @@ const std::string VIDE_CHANTIERS_TEXTE =
     "ici.";
 
 // One of the two pages: its list index, its path and the array member of its answer.
-struct Page {
+struct Liste {
     int i;
     const char *chemin;
     const char *membre;
     const char *icone_vide;
     std::vector<std::string> vide;
 };
-const Page DEVIS = {1, "/devis", "devis", "document-send-symbolic", {VIDE_DEVIS, VIDE_DEVIS_TEXTE}};
-const Page CHANTIERS = {
-    2, "/chantiers", "chantiers", "emblem-ok-symbolic", {VIDE_CHANTIERS, VIDE_CHANTIERS_TEXTE}};
+const Liste DEVIS = {
+    PAGE_DEVIS, "/devis", "devis", "document-send-symbolic", {VIDE_DEVIS, VIDE_DEVIS_TEXTE}};
+const Liste CHANTIERS = {PAGE_CHANTIERS,
+                         "/chantiers",
+                         "chantiers",
+                         "emblem-ok-symbolic",
+                         {VIDE_CHANTIERS, VIDE_CHANTIERS_TEXTE}};
 
-std::string corps(const Page &p, const std::vector<std::string> &elements) {
+std::string corps(const Liste &p, const std::vector<std::string> &elements) {
     std::string s = std::string("{\"") + p.membre + "\":[";
     for (size_t k = 0; k < elements.size(); k++)
         s += (k ? "," : "") + elements[k];
@@ -44,22 +48,22 @@ std::string corps(const Page &p, const std::vector<std::string> &elements) {
 }
 
 // Scripts the page's answer and presses "Actualiser".
-void charger(EcranTest &e, const Page &p, Reponse r) {
+void charger(EcranTest &e, const Liste &p, Reponse r) {
     e.service.repondre("GET", p.chemin, std::move(r));
     e.actualiser();
 }
 
-std::vector<GtkWidget *> cartes(const Page &p) {
+std::vector<GtkWidget *> cartes(const Liste &p) {
     std::vector<GtkWidget *> out;
     for (GtkWidget *ligne : lignes(A.listes[p.i]))
         out.push_back(gtk_bin_get_child(GTK_BIN(ligne)));
     return out;
 }
 
-std::string badge(const Page &p) {
+std::string badge(const Liste &p) {
     return gtk_label_get_text(GTK_LABEL(A.compteurs[p.i]));
 }
-bool badge_visible(const Page &p) {
+bool badge_visible(const Liste &p) {
     return gtk_widget_get_visible(A.compteurs[p.i]);
 }
 
@@ -70,7 +74,7 @@ std::string nom_icone(GtkWidget *img) {
 }
 
 // The list holds the empty state alone, and the badge is hidden.
-void verifier_vide(const Page &p) {
+void verifier_vide(const Liste &p) {
     std::vector<GtkWidget *> l = lignes(A.listes[p.i]);
     ASSERT_EQ(l.size(), 1u);
     GtkWidget *boite = premier(l[0], [](GtkWidget *w) { return a_classe(w, "vide"); });
@@ -86,7 +90,7 @@ void verifier_vide(const Page &p) {
 // Shows elements on page p and returns its cards, once the rows (inert) and the badge
 // agree with them. Signed jobs shown after the first load raise a notification, which the
 // suite's notification server takes.
-std::vector<GtkWidget *> montrer(EcranTest &e, const Page &p,
+std::vector<GtkWidget *> montrer(EcranTest &e, const Liste &p,
                                  const std::vector<std::string> &elements) {
     EXPECT_TRUE(notifications_demarrer());
     e.ouvrir(AUCUNE_OFFRE);
@@ -398,7 +402,7 @@ TEST(DevisChantiers, EchecDonneEtatVideSansMessage) {
     ASSERT_TRUE(notifications_demarrer());
     EcranTest e;
     e.ouvrir(AUCUNE_OFFRE);
-    for (const Page *p : {&DEVIS, &CHANTIERS})
+    for (const Liste *p : {&DEVIS, &CHANTIERS})
         for (const Cas &c : cas) {
             SCOPED_TRACE(std::string(p->chemin) + " " + c.nom);
             charger(e, *p, json(200, corps(*p, {"{}", "{}"})));
@@ -414,7 +418,7 @@ TEST(DevisChantiers, EchecDonneEtatVideSansMessage) {
 namespace {
 
 // An expired session keeps the rows on show and forgets the token everywhere.
-void expirer_sur(const Page &p) {
+void expirer_sur(const Liste &p) {
     ASSERT_TRUE(notifications_demarrer());
     EcranTest e;
     e.ouvrir(AUCUNE_OFFRE);

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "i18n/choix_langue.h"
 #include "shell/config.h"
 #include "shell/demarrage.h"
 #include "shell/etat.h"
@@ -92,11 +91,11 @@ std::string gestionnaires(GtkWidget *w) {
                        (g_signal_handler_find(w, sans_donnee, id, 0, nullptr, g.fonction, nullptr)
                             ? ""
                             : "(with data)");
-        for (const char *page : PAGES)
+        for (const Page &page : PAGES)
             if (g_signal_handler_find(w, static_cast<GSignalMatchType>(match | G_SIGNAL_MATCH_DATA),
                                       id, 0, nullptr, reinterpret_cast<gpointer>(on_nav),
-                                      const_cast<char *>(page)))
-                out += std::string(" ") + signal + "→on_nav(" + page + ")";
+                                      const_cast<char *>(page.cle)))
+                out += std::string(" ") + signal + "→on_nav(" + page.cle + ")";
     }
     return out;
 }
@@ -547,7 +546,7 @@ TEST_F(Fenetre, ConnecteUneReconstructionRevientALaPageAvecLeProfil) {
     config_ecrire("token", "jeton");
     session_ouvrir("jeton", R"({"raison_sociale":"Toitures Durand","statut_label":"Vérifié"})");
     ASSERT_TRUE(attendre_repos());
-    gtk_button_clicked(GTK_BUTTON(A.nav[2]));
+    gtk_button_clicked(GTK_BUTTON(A.nav[PAGE_CHANTIERS]));
     const gint32 generation = A.generation;
     const guint minuterie = A.minuterie;
 
@@ -556,7 +555,7 @@ TEST_F(Fenetre, ConnecteUneReconstructionRevientALaPageAvecLeProfil) {
     EXPECT_EQ(A.minuterie, minuterie);
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile_pages)), "chantiers");
-    EXPECT_TRUE(a_classe(A.nav[2], "actif"));
+    EXPECT_TRUE(a_classe(A.nav[PAGE_CHANTIERS], "actif"));
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.titre_page)), "Chantiers signés");
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.profil_nom)), "Toitures Durand");
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.profil_statut)), "Vérifié");

@@ -1,13 +1,16 @@
 // The language and translation tables and their lookup.
 #include "i18n/i18n.h"
+#include "support/glossaire.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -57,8 +60,9 @@ TEST(Textes, TableComplete) {
 TEST(Textes, LignesDonneesEnEntier) {
     const Texte attendu[] = {
         {{"%d nouveaux projets correspondent à votre activité.",
-          "%d new projects match your business.", "%d yeni proje faaliyetinize uyuyor.",
-          "%d nuevos proyectos coinciden con su actividad.", "%d مشاريع جديدة تطابق نشاطك."}},
+          "%d new projects match your business.", "Faaliyet alanınıza uygun %d yeni proje var.",
+          "%d nuevos proyectos coinciden con su actividad.",
+          "عدد المشاريع الجديدة المطابقة لنشاطك: %d"}},
         {{"Nouvelle version disponible :", "New version available:", "Yeni sürüm mevcut:",
           "Nueva versión disponible:", "إصدار جديد متاح:"}},
         {{"Votre session a expiré, reconnectez-vous.",
@@ -72,6 +76,35 @@ TEST(Textes, LignesDonneesEnEntier) {
             i18n_set(LANGUES[l].code);
             EXPECT_STREQ(T(ligne.t[0]), ligne.t[l]) << LANGUES[l].code;
         }
+    }
+}
+
+// The program writes a date or a time after these with one space: Turkish and Arabic end
+// such a label with a colon.
+TEST(Textes, LibellesAvantUneDateOuUneHeure) {
+    for (const char *cle : {"Reçu le", "Signé le", "Mis à jour à"}) {
+        for (const char *code : {"tr", "ar"}) {
+            i18n_set(code);
+            std::string_view texte = T(cle);
+            EXPECT_TRUE(texte.ends_with(':')) << code << ": " << texte;
+        }
+    }
+}
+
+// The glossary's own rows first: a term without a form in some language checks nothing.
+TEST(Textes, VocabulaireDuGlossaire) {
+    std::vector<Terme> glossaire = glossaire_lire(CORVANE_GLOSSAIRE);
+    ASSERT_FALSE(glossaire.empty()) << CORVANE_GLOSSAIRE;
+    for (const Terme &t : glossaire)
+        for (int l = 0; l < NB_LANGUES; l++)
+            EXPECT_FALSE(t.formes[l].empty())
+                << LANGUES[l].code << " after " << (t.formes[0].empty() ? "" : t.formes[0][0]);
+    for (const Texte &ligne : TEXTES) {
+        std::array<std::string_view, 5> textes;
+        for (int l = 0; l < NB_LANGUES; l++)
+            textes[l] = ligne.t[l] ? ligne.t[l] : "";
+        for (const std::string &faute : hors_glossaire(glossaire, textes))
+            ADD_FAILURE() << ligne.t[0] << "\n  " << faute;
     }
 }
 

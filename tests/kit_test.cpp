@@ -242,16 +242,22 @@ TEST(Kit, LienSideAppelleSonHandlerSansDonnee) {
     EXPECT_EQ(recu, nullptr);
 }
 
-TEST(Kit, BoutonNavRempliLEtatEtMeneASaPage) {
+TEST(Kit, BoutonNavDonneSonBadgeEtAppelleSonHandler) {
+    static std::vector<gpointer> recus;
+    recus.clear();
+    GCallback handler = G_CALLBACK(+[](GtkButton *, gpointer data) { recus.push_back(data); });
     const char *icones[3] = {"mail-unread-symbolic", "document-send-symbolic",
                              "emblem-ok-symbolic"};
     const char *libelles[3] = {"Appels d’offres", "Mes devis", "Chantiers signés"};
+    int donnees[3];
+    GtkWidget *badges[3] = {};
+    GtkWidget *boutons[3] = {};
     GtkWidget *colonne = g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
     for (int i = 0; i < 3; i++) {
-        SCOPED_TRACE(PAGES[i]);
-        GtkWidget *b = bouton_nav(i, icones[i], libelles[i]);
+        SCOPED_TRACE(libelles[i]);
+        GtkWidget *b = bouton_nav(icones[i], libelles[i], &badges[i], handler, &donnees[i]);
+        boutons[i] = b;
         gtk_container_add(GTK_CONTAINER(colonne), b);
-        EXPECT_EQ(A.nav[i], b);
         EXPECT_TRUE(a_classe(b, "nav"));
 
         GtkWidget *boite = gtk_bin_get_child(GTK_BIN(b));
@@ -264,22 +270,19 @@ TEST(Kit, BoutonNavRempliLEtatEtMeneASaPage) {
         EXPECT_EQ(gtk_label_get_xalign(GTK_LABEL(e[1])), 0.0f);
         EXPECT_EQ(paquet(boite, e[1]), EXPANSIF);
 
-        GtkWidget *badge = A.compteurs[i];
+        GtkWidget *badge = badges[i];
         EXPECT_EQ(badge, e[2]);
         EXPECT_EQ(texte(badge), "0");
         EXPECT_TRUE(a_classe(badge, "compteur"));
         EXPECT_EQ(gtk_label_get_xalign(GTK_LABEL(badge)), xalign_defaut());
         EXPECT_EQ(paquet(boite, badge), FIN);
     }
-    // Clicked in an order that differs from the index, so a shared key would show.
-    for (int i : {1, 2, 0}) {
-        gtk_button_clicked(GTK_BUTTON(A.nav[i]));
-        ASSERT_NE(A.page, nullptr);
-        EXPECT_STREQ(A.page, PAGES[i]);
-    }
+    // Clicked in an order that differs from the building one, so shared data would show.
+    for (int i : {1, 2, 0})
+        gtk_button_clicked(GTK_BUTTON(boutons[i]));
+    EXPECT_EQ(recus, (std::vector<gpointer>{&donnees[1], &donnees[2], &donnees[0]}));
     gtk_widget_destroy(colonne);
     g_object_unref(colonne);
-    g_clear_pointer(&A.page, g_free);
 }
 
 TEST(Kit, ChampOccupeDeuxLignesDeLaGrille) {

@@ -111,7 +111,7 @@ TEST_F(Langue, ConnecteLaMemePageRevientEtLesListesSontRedemandeesDansLaNouvelle
     config_ecrire("token", "jeton");
     fenetre_construire();
     session_ouvrir("jeton", PROFIL);
-    gtk_button_clicked(GTK_BUTTON(A.nav[1]));
+    gtk_button_clicked(GTK_BUTTON(A.nav[PAGE_DEVIS]));
     ASSERT_TRUE(service.attendre_retenues(3));
     const gint32 generation = A.generation;
     const guint minuterie = A.minuterie;
@@ -135,7 +135,7 @@ TEST_F(Langue, ConnecteLaMemePageRevientEtLesListesSontRedemandeesDansLaNouvelle
     EXPECT_EQ(texte(A.titre_page), "My quotes");
     EXPECT_EQ(texte(A.sous_titre),
               traduit("Suivez la validation de vos devis et le choix des clients.", "en"));
-    EXPECT_EQ(texte(A.nav[0]), "Job requests");
+    EXPECT_EQ(texte(A.nav[PAGE_OFFRES]), "Job requests");
     EXPECT_EQ(texte(A.profil_nom), "Toitures Durand");
     EXPECT_EQ(texte(A.profil_statut), "Vérifié");
     for (const char *e : {"connexion", "principal"})
@@ -167,7 +167,7 @@ TEST_F(Langue, ConnecteLaMemePageRevientEtLesListesSontRedemandeesDansLaNouvelle
     EXPECT_EQ(chemins, (std::vector<std::string>{"/chantiers", "/devis", "/offres"}));
     for (GtkWidget *l : A.listes)
         EXPECT_EQ(lignes(l).size(), 1u);
-    const std::vector<std::string> offres = textes(A.listes[0]);
+    const std::vector<std::string> offres = textes(A.listes[PAGE_OFFRES]);
     EXPECT_NE(std::find(offres.begin(), offres.end(), "No pending job requests"), offres.end());
     EXPECT_EQ(texte(A.maj).rfind("Updated at", 0), 0u) << texte(A.maj);
     EXPECT_EQ(A.connecte, 1);

@@ -94,7 +94,7 @@ TEST_F(Navigation, LaPremiereFoisLaPageEstOffres) {
     connecte();
     EXPECT_STREQ(A.page, "offres");
     EXPECT_EQ(texte(A.titre_page), "Appels d’offres");
-    EXPECT_TRUE(a_classe(A.nav[0], "actif"));
+    EXPECT_TRUE(a_classe(A.nav[PAGE_OFFRES], "actif"));
 }
 
 TEST_F(Navigation, UneClePassantParAllerPageEstCopiee) {

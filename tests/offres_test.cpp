@@ -31,10 +31,10 @@ std::string offres(std::initializer_list<long long> ids) {
 }
 
 std::string badge() {
-    return gtk_label_get_text(GTK_LABEL(A.compteurs[0]));
+    return gtk_label_get_text(GTK_LABEL(A.compteurs[PAGE_OFFRES]));
 }
 bool badge_visible() {
-    return gtk_widget_get_visible(A.compteurs[0]);
+    return gtk_widget_get_visible(A.compteurs[PAGE_OFFRES]);
 }
 std::string maj() {
     return gtk_label_get_text(GTK_LABEL(A.maj));

@@ -493,7 +493,7 @@ TEST_F(Session, ReconnexionRevientALaDernierePage) {
     service.repondre("POST", "/login", json(200, R"({"token":"jeton-2"})"));
     fenetre();
     connecte("jeton-1");
-    gtk_button_clicked(GTK_BUTTON(A.nav[2]));
+    gtk_button_clicked(GTK_BUTTON(A.nav[PAGE_CHANTIERS]));
     gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
     saisir("marie@toitures.fr", "secret");
     gtk_button_clicked(GTK_BUTTON(A.btn_connexion));

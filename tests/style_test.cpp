@@ -111,8 +111,11 @@ class StyleCalcule : public testing::Test {
 TEST_F(StyleCalcule, BoutonNavActifResteOrangeSousLePointeur) {
     GtkWidget *boite = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_container_add(GTK_CONTAINER(fenetre), boite);
-    GtkWidget *actif = bouton_nav(0, "mail-unread-symbolic", "Appels d’offres");
-    GtkWidget *autre = bouton_nav(1, "document-send-symbolic", "Mes devis");
+    GtkWidget *badges[2];
+    GCallback rien = G_CALLBACK(+[](GtkButton *, gpointer) {});
+    GtkWidget *actif =
+        bouton_nav("mail-unread-symbolic", "Appels d’offres", &badges[0], rien, nullptr);
+    GtkWidget *autre = bouton_nav("document-send-symbolic", "Mes devis", &badges[1], rien, nullptr);
     gtk_container_add(GTK_CONTAINER(boite), actif);
     gtk_container_add(GTK_CONTAINER(boite), autre);
     classe(actif, "actif");

@@ -1,7 +1,7 @@
-// The language picker and the live switch.
+// The language picker.
 #pragma once
 
 #include <gtk/gtk.h>
 
-GtkWidget *choix_langue();
-void on_langue(GtkComboBox *combo);
+// A picker of the five languages on the current one; on_change gets "changed" after that.
+GtkWidget *choix_langue(GCallback on_change);

@@ -1,8 +1,5 @@
 #include "kit/kit.h"
 
-#include "shell/etat.h"
-#include "shell/navigation.h"
-
 #include <cstring>
 
 namespace {
@@ -181,7 +178,8 @@ GtkWidget *lien_side(const char *nom_icone, const char *texte, GCallback handler
     return b;
 }
 
-GtkWidget *bouton_nav(int i, const char *nom_icone, const char *texte) {
+GtkWidget *bouton_nav(const char *nom_icone, const char *texte, GtkWidget **compteur,
+                      GCallback handler, gpointer donnee) {
     GtkWidget *b = gtk_button_new();
     classe(b, "nav");
     GtkWidget *boite = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
@@ -189,12 +187,10 @@ GtkWidget *bouton_nav(int i, const char *nom_icone, const char *texte) {
     pack_expand(boite, label(texte, nullptr, 0));
     GtkWidget *badge = gtk_label_new("0");
     classe(badge, "compteur");
-    A.compteurs[i] = badge;
+    *compteur = badge;
     pack_end(boite, badge);
     gtk_container_add(GTK_CONTAINER(b), boite);
-    // The page keys are static strings, so the handler may keep the pointer.
-    g_signal_connect(b, "clicked", G_CALLBACK(on_nav), const_cast<char *>(PAGES[i]));
-    A.nav[i] = b;
+    g_signal_connect(b, "clicked", handler, donnee);
     // The badge is read with the button's name ("Mes devis, 8"), and follows it.
     g_object_set_data_full(G_OBJECT(b), "texte", g_strdup(texte ? texte : ""), g_free);
     g_signal_connect(badge, "notify::label", G_CALLBACK(nav_nommer), b);
@@ -225,6 +221,9 @@ GtkWidget *ligne_contact(const char *nom_icone, const char *legende, const char 
     GtkWidget *l = label(legende, "champ", 0);
     pack(boite, l);
     GtkWidget *v = label(valeur, nullptr, 1);
+    // A minimum of a few characters spares GTK measuring the text laid out at width 0; the
+    // caption beside it is wider than that anyway.
+    if (gtk_label_get_width_chars(GTK_LABEL(v)) < 12) gtk_label_set_width_chars(GTK_LABEL(v), 12);
     gtk_label_set_selectable(GTK_LABEL(v), TRUE);
     atk_object_add_relationship(gtk_widget_get_accessible(v), ATK_RELATION_LABELLED_BY,
                                 gtk_widget_get_accessible(l));
@@ -234,7 +233,7 @@ GtkWidget *ligne_contact(const char *nom_icone, const char *legende, const char 
     return boite;
 }
 
-void etat_vide(GtkWidget *liste, const char *nom_icone, const char *titre, const char *texte) {
+GtkWidget *etat_vide_boite(const char *nom_icone, const char *titre, const char *texte) {
     GtkWidget *boite = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
     classe(boite, "vide");
     GtkWidget *img = icone(nom_icone, 48);
@@ -252,13 +251,21 @@ void etat_vide(GtkWidget *liste, const char *nom_icone, const char *titre, const
     gtk_label_set_max_width_chars(GTK_LABEL(d), 60);
     pack(boite, d);
 
-    GtkWidget *ligne = gtk_list_box_row_new();
-    gtk_list_box_row_set_activatable(GTK_LIST_BOX_ROW(ligne), FALSE);
-    gtk_list_box_row_set_selectable(GTK_LIST_BOX_ROW(ligne), FALSE);
+    return boite;
+}
+
+void nommer_etat(GtkWidget *ligne, const char *titre, const char *texte) {
     g_autofree char *nom =
         texte && *texte ? g_strdup_printf("%s. %s", titre ? titre : "", texte) : g_strdup(titre);
     nommer(ligne, nom);
-    gtk_container_add(GTK_CONTAINER(ligne), boite);
+}
+
+void etat_vide(GtkWidget *liste, const char *nom_icone, const char *titre, const char *texte) {
+    GtkWidget *ligne = gtk_list_box_row_new();
+    gtk_list_box_row_set_activatable(GTK_LIST_BOX_ROW(ligne), FALSE);
+    gtk_list_box_row_set_selectable(GTK_LIST_BOX_ROW(ligne), FALSE);
+    gtk_container_add(GTK_CONTAINER(ligne), etat_vide_boite(nom_icone, titre, texte));
+    nommer_etat(ligne, titre, texte);
     gtk_container_add(GTK_CONTAINER(liste), ligne);
 }
 

@@ -38,10 +38,16 @@ GtkWidget *chips(JsonObject *objet);
 GtkWidget *meta(const char *icone, const char *texte, const char *nom_icone = nullptr);
 GtkWidget *bouton(const char *texte, const char *icone, const char *classe);
 GtkWidget *lien_side(const char *icone, const char *texte, GCallback handler);
-GtkWidget *bouton_nav(int i, const char *icone, const char *texte);
+// The badge, reading "0", goes into *compteur; donnee must outlive the button.
+GtkWidget *bouton_nav(const char *icone, const char *texte, GtkWidget **compteur, GCallback handler,
+                      gpointer donnee);
 void champ(GtkGrid *grille, int n, const char *legende, GtkWidget *widget);
 GtkWidget *ligne_contact(const char *icone, const char *legende, const char *valeur);
 void etat_vide(GtkWidget *liste, const char *icone, const char *titre, const char *texte);
+// What etat_vide puts in its row, for a caller that makes the row itself, and the name it
+// gives the row.
+GtkWidget *etat_vide_boite(const char *icone, const char *titre, const char *texte);
+void nommer_etat(GtkWidget *ligne, const char *titre, const char *texte);
 GtkWidget *liste_defilante(GtkWidget **slot);
 
 // An icon at GTK_ICON_SIZE_BUTTON forced to px pixels.

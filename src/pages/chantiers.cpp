@@ -5,6 +5,7 @@
 #include "kit/kit.h"
 #include "pages/carte.h"
 #include "shell/navigation.h"
+#include "shell/page.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ char *nom_chantier(JsonObject *ch) {
 
 void chantiers_recus(Response *resp, gpointer tag) {
     if (!liste_recue(resp, tag)) return;
-    liste_remplir(2, resp, "chantiers", carte_chantier, nom_chantier,
+    liste_remplir(PAGE_CHANTIERS, resp, "chantiers", carte_chantier, nom_chantier,
                   {"emblem-ok-symbolic", "Pas encore de chantier signé",
                    "Quand un client signe votre devis, ses coordonnées et l’adresse du chantier "
                    "apparaissent ici."});

@@ -5,6 +5,7 @@
 #include "kit/kit.h"
 #include "pages/carte.h"
 #include "shell/navigation.h"
+#include "shell/page.h"
 
 #include <cstring>
 
@@ -53,13 +54,8 @@ GtkWidget *carte_devis(JsonObject *d) {
     pack(c, faits);
 
     // An empty reason still shows its banner: only its absence hides it.
-    if (const char *motif = api_string(d, "motif")) {
-        GtkWidget *banniere = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-        classe(banniere, "banniere-alerte");
-        GtkWidget *texte = label(motif, nullptr, 1);
-        pack_expand(banniere, texte);
-        pack(c, banniere);
-    }
+    // The banner is the label itself: it has no icon and no caption.
+    if (const char *motif = api_string(d, "motif")) pack(c, texte_carte(motif, "banniere-alerte"));
     return c;
 }
 
@@ -72,7 +68,7 @@ char *nom_devis(JsonObject *d) {
 
 void devis_recus(Response *resp, gpointer tag) {
     if (!liste_recue(resp, tag)) return;
-    liste_remplir(1, resp, "devis", carte_devis, nom_devis,
+    liste_remplir(PAGE_DEVIS, resp, "devis", carte_devis, nom_devis,
                   {"document-send-symbolic", "Aucun devis envoyé pour l’instant.",
                    "Vos devis et leur statut apparaîtront ici."});
 }

@@ -41,7 +41,7 @@ GtkWidget *banniere_correction(const char *correction) {
     classe(banniere, "banniere-alerte");
     pack(banniere, icone("dialog-warning-symbolic", 16));
     g_autofree char *texte = g_strdup_printf("%s %s", T("Correction demandée :"), correction);
-    pack_expand(banniere, label(texte, nullptr, TRUE));
+    pack_expand(banniere, texte_carte(texte, nullptr));
     return banniere;
 }
 
@@ -74,7 +74,7 @@ GtkWidget *carte_offre(JsonObject *o, bool valide) {
     pack(boite, metas);
 
     if (description) {
-        GtkWidget *l = label(description, "description", TRUE);
+        GtkWidget *l = texte_carte(description, "description");
         gtk_label_set_selectable(GTK_LABEL(l), TRUE);
         pack(boite, l);
     }
@@ -93,10 +93,7 @@ GtkWidget *carte_offre(JsonObject *o, bool valide) {
         pack(actions, refuser);
     }
     pack(boite, actions, 2);
-    GtkWidget *ligne = rangee(boite);
-    g_autofree char *nom = nom_offre(o);
-    nommer(ligne, nom);
-    return ligne;
+    return boite;
 }
 
 void notifier(guint nouveaux) {
@@ -124,18 +121,19 @@ bool nouvelle(gint64 id) {
 
 void offres_recues(Response *resp, gpointer tag) {
     if (!liste_recue(resp, tag)) return;
-    GtkWidget *liste = A.listes[0];
+    GtkWidget *liste = A.listes[PAGE_OFFRES];
     if (!liste) return;
-    vider(liste);
+    std::vector<Voulue> voulues;
 
     JsonObject *o = resp->status == 200 ? api_object(resp) : nullptr;
     if (!o) {
         g_autofree char *message = api_message(resp);
-        etat_vide(liste, "network-error-symbolic", T("Connexion impossible"),
-                  message ? message : "");
-        gtk_widget_show_all(liste);
-        g_autoptr(GList) rangees = gtk_container_get_children(GTK_CONTAINER(liste));
-        if (GList *derniere = g_list_last(rangees)) annoncer(GTK_WIDGET(derniere->data));
+        voulues.push_back(voulue_etat("network-error-symbolic", T("Connexion impossible"),
+                                      message ? message : ""));
+        liste_accorder(liste, voulues);
+        // Said again at every failed answer, as when the row was built anew each time.
+        if (GtkListBoxRow *r = gtk_list_box_get_row_at_index(GTK_LIST_BOX(liste), 0))
+            annoncer(GTK_WIDGET(r));
         return;
     }
 
@@ -145,27 +143,34 @@ void offres_recues(Response *resp, gpointer tag) {
         g_autofree char *notice =
             g_strdup_printf("%s : %s. %s", T("Statut du compte"), statut ? statut : "",
                             T("Nous vérifions votre SIRET et votre assurance sous 24 h."));
-        etat_vide(liste, "emblem-synchronizing-symbolic", T("Compte en cours de vérification"),
-                  notice);
+        voulues.push_back(voulue_etat("emblem-synchronizing-symbolic",
+                                      T("Compte en cours de vérification"), notice));
     }
 
     JsonArray *offres = api_member_array(o, "offres");
     guint n = offres ? MIN(json_array_get_length(offres), CARTES_MAX) : 0;
     if (valide && n == 0)
-        etat_vide(liste, "mail-read-symbolic", T("Aucun appel d’offres en attente"),
-                  T("Dès qu’un projet de votre zone correspond à vos métiers, votre conseiller "
-                    "vous le transmet ici et par email."));
+        voulues.push_back(voulue_etat(
+            "mail-read-symbolic", T("Aucun appel d’offres en attente"),
+            T("Dès qu’un projet de votre zone correspond à vos métiers, votre conseiller "
+              "vous le transmet ici et par email.")));
 
     guint nouveaux = 0;
+    voulues.reserve(voulues.size() + n);
     for (guint i = 0; i < n; i++) {
         JsonNode *e = json_array_get_element(offres, i);
         JsonObject *offre = e && JSON_NODE_HOLDS_OBJECT(e) ? json_node_get_object(e) : nullptr;
         gint64 id = 0;
         if (lire_id(offre, id) && nouvelle(id)) nouveaux++;
-        gtk_container_add(GTK_CONTAINER(liste), carte_offre(offre, valide));
+        // The send button's sensitivity comes from the account, so it is part of the card.
+        voulues.push_back(
+            {cle_carte(e, valide ? "valide" : "en-verification"),
+             fabrique_de(e, [valide](JsonObject *x) { return carte_offre(x, valide); }),
+             nom_offre(offre)});
     }
+    liste_accorder(liste, voulues);
 
-    badge_compter(0, n);
+    badge_compter(PAGE_OFFRES, n);
     if (nouveaux > 0) notifier(nouveaux);
     A.premier_chargement = 0;
 
@@ -175,5 +180,4 @@ void offres_recues(Response *resp, gpointer tag) {
         g_autofree char *texte = g_strdup_printf("%s %s", T("Mis à jour à"), heure);
         gtk_label_set_text(GTK_LABEL(A.maj), texte);
     }
-    gtk_widget_show_all(liste);
 }

@@ -24,8 +24,8 @@ void on_raccourci_quitter(GSimpleAction *, GVariant *, gpointer) {
 void on_raccourci_page(GSimpleAction *, GVariant *parametre, gpointer) {
     if (!A.connecte) return;
     const char *page = g_variant_get_string(parametre, nullptr);
-    for (const char *p : PAGES)
-        if (strcmp(p, page) == 0) aller_page(p);
+    for (const Page &p : PAGES)
+        if (strcmp(p.cle, page) == 0) aller_page(p.cle);
 }
 
 // The focused widget went away (a card rebuilt, a page switched, a screen changed): give
@@ -43,8 +43,8 @@ gboolean focus_retrouver(gpointer) {
     }
     // The card that took the place of the one that held the focus (the next one, after a
     // decline), else the page's first card; its navigation button while the list is empty.
-    for (int i = 0; i < 3; i++) {
-        if (!A.page || strcmp(PAGES[i], A.page) != 0) continue;
+    for (int i = 0; i < NB_PAGES; i++) {
+        if (!A.page || strcmp(PAGES[i].cle, A.page) != 0) continue;
         GtkListBox *liste = A.listes[i] ? GTK_LIST_BOX(A.listes[i]) : nullptr;
         if (liste && g_liste_focus == i) {
             GtkListBoxRow *rang = nullptr;

@@ -4,9 +4,10 @@
 #include <gtk/gtk.h>
 #include <json-glib/json-glib.h>
 
-struct Etat {
-    GtkApplication *app;
-    GtkWidget *fenetre;
+#include "shell/page.h"
+
+// The fields that point into the window's tree: a rebuild forgets them all at once.
+struct Arbre {
     GtkWidget *racine;
     GtkWidget *bandeau;
     GtkWidget *bandeau_texte;
@@ -21,13 +22,18 @@ struct Etat {
     GtkWidget *sous_titre;
     GtkWidget *maj;
     GtkWidget *spinner;
-    GtkWidget *nav[3];
-    GtkWidget *compteurs[3];
-    GtkWidget *listes[3];
+    GtkWidget *nav[NB_PAGES];
+    GtkWidget *compteurs[NB_PAGES];
+    GtkWidget *listes[NB_PAGES];
     GtkWidget *profil_nom;
     GtkWidget *profil_statut;
     GtkWidget *toast_revealer;
     GtkWidget *toast_texte;
+};
+
+struct Etat : Arbre {
+    GtkApplication *app;
+    GtkWidget *fenetre;
     JsonNode *profil;
     GHashTable *offres_vues;
     gint32 premier_chargement;
@@ -50,9 +56,6 @@ struct Etat {
 };
 
 extern Etat A;
-
-// Page keys; their index is shared by A.nav, A.compteurs, A.listes and the list requests.
-inline constexpr const char *PAGES[3] = {"offres", "devis", "chantiers"};
 
 // The two addresses built into the program (one build setting).
 inline constexpr const char *SITE_WEB = CORVANE_SITE;

@@ -1,5 +1,7 @@
 #include "shell/fenetre.h"
 
+#include "api/api.h"
+#include "i18n/catalogue_gtk.h"
 #include "i18n/choix_langue.h"
 #include "i18n/i18n.h"
 #include "kit/kit.h"
@@ -10,6 +12,7 @@
 #include "shell/session.h"
 #include "shell/toast.h"
 
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 
@@ -33,13 +36,7 @@ void principal_oublier();
 // Every widget field points into the tree; none may outlive it.
 void oublier_widgets(GtkWidget *, gpointer) {
     principal_oublier();
-    A.racine = A.bandeau = A.bandeau_texte = A.pile = nullptr;
-    A.champ_email = A.champ_mdp = A.btn_connexion = A.erreur_connexion = nullptr;
-    A.spinner_connexion = A.pile_pages = A.titre_page = A.sous_titre = nullptr;
-    A.maj = A.spinner = A.profil_nom = A.profil_statut = nullptr;
-    A.toast_revealer = A.toast_texte = nullptr;
-    for (int i = 0; i < 3; i++)
-        A.nav[i] = A.compteurs[i] = A.listes[i] = nullptr;
+    static_cast<Arbre &>(A) = Arbre{};
 }
 
 GtkWidget *icone_langue() {
@@ -145,7 +142,7 @@ GtkWidget *construire_connexion() {
     gtk_widget_set_hexpand(colonne, TRUE);
     GtkWidget *barre = hbox(8);
     gtk_container_set_border_width(GTK_CONTAINER(barre), 18);
-    pack_end(barre, choix_langue());
+    pack_end(barre, choix_langue(G_CALLBACK(on_langue)));
     pack_end(barre, icone_langue());
     pack(colonne, barre);
     pack_expand(colonne, construire_carte_connexion());
@@ -178,14 +175,17 @@ GtkWidget *construire_sidebar() {
     pack(side, marque);
     pack(side, vbox(0), 12);
 
-    pack(side, bouton_nav(0, "mail-unread-symbolic", T("Appels d’offres")));
-    pack(side, bouton_nav(1, "document-send-symbolic", T("Mes devis")));
-    pack(side, bouton_nav(2, "emblem-ok-symbolic", T("Chantiers signés")));
+    for (int i = 0; i < NB_PAGES; i++) {
+        // The page keys are static strings, so the handler may keep the pointer.
+        A.nav[i] = bouton_nav(PAGES[i].icone, T(PAGES[i].titre), &A.compteurs[i],
+                              G_CALLBACK(on_nav), const_cast<char *>(PAGES[i].cle));
+        pack(side, A.nav[i]);
+    }
     pack_expand(side, vbox(0));
 
     GtkWidget *langue = hbox(8);
     pack(langue, icone_langue());
-    GtkWidget *combo = choix_langue();
+    GtkWidget *combo = choix_langue(G_CALLBACK(on_langue));
     gtk_widget_set_hexpand(combo, TRUE);
     pack_expand(langue, combo);
     pack(side, langue, 6);
@@ -230,8 +230,8 @@ GtkWidget *construire_contenu() {
 
     A.pile_pages = gtk_stack_new();
     gtk_stack_set_transition_type(GTK_STACK(A.pile_pages), GTK_STACK_TRANSITION_TYPE_CROSSFADE);
-    for (int i = 0; i < 3; i++)
-        gtk_stack_add_named(GTK_STACK(A.pile_pages), liste_defilante(&A.listes[i]), PAGES[i]);
+    for (int i = 0; i < NB_PAGES; i++)
+        gtk_stack_add_named(GTK_STACK(A.pile_pages), liste_defilante(&A.listes[i]), PAGES[i].cle);
     pack_expand(contenu, A.pile_pages);
     gtk_container_add(GTK_CONTAINER(overlay), contenu);
 
@@ -378,4 +378,15 @@ void principal_joindre() {
 gboolean reconstruire(gpointer) {
     construire_ui();
     return G_SOURCE_REMOVE;
+}
+
+void on_langue(GtkComboBox *combo) {
+    const char *id = gtk_combo_box_get_active_id(combo);
+    if (!id || strcmp(id, i18n_code()) == 0) return;
+    i18n_set(id);
+    i18n_catalogue_gtk(id);
+    api_set_locale(id);
+    config_ecrire("langue", id);
+    // The combo that emitted "changed" is destroyed by the rebuild: wait until it returns.
+    g_idle_add(reconstruire, nullptr);
 }

@@ -1,7 +1,7 @@
 // The window's content, built anew at every language switch.
 #pragma once
 
-#include <glib.h>
+#include <gtk/gtk.h>
 
 void construire_ui();
 // The first activation's build: the main screen follows the sign-in screen's first frame.
@@ -9,3 +9,6 @@ void construire_ui_premier();
 // Puts the main screen into the window now when it is still waiting; nothing otherwise.
 void principal_joindre();
 gboolean reconstruire(gpointer data);
+// "changed" of both language pickers: switches language, settings and service client,
+// then queues the rebuild.
+void on_langue(GtkComboBox *combo);

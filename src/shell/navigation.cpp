@@ -3,7 +3,6 @@
 #include "api/api.h"
 #include "i18n/i18n.h"
 #include "kit/kit.h"
-#include "pages/pages.h"
 #include "shell/etat.h"
 #include "shell/session.h"
 
@@ -11,20 +10,11 @@
 
 namespace {
 
-struct Titres {
-    const char *page;
-    const char *titre;
-    const char *sous_titre;
-};
-
-constexpr Titres TITRES[] = {
-    {"offres", "Appels d’offres", "Projets qualifiés par votre conseiller, dans votre zone."},
-    {"devis", "Mes devis", "Suivez la validation de vos devis et le choix des clients."},
-    {nullptr, "Chantiers signés", "Les coordonnées du client apparaissent dès la signature."},
-};
-
-constexpr const char *CHEMINS[3] = {"/offres", "/devis", "/chantiers"};
-constexpr ApiCallback RAPPELS[3] = {offres_recues, devis_recus, chantiers_recus};
+const Page &page_de(const char *cle) {
+    for (const Page &p : PAGES)
+        if (strcmp(p.cle, cle) == 0) return p;
+    return PAGES[NB_PAGES - 1];
+}
 
 } // namespace
 
@@ -35,22 +25,17 @@ void aller_page(const char *page) {
     }
     if (!A.pile_pages) return;
     gtk_stack_set_visible_child_name(GTK_STACK(A.pile_pages), A.page);
-    for (int i = 0; i < 3; i++) {
+    for (int i = 0; i < NB_PAGES; i++) {
         if (!A.nav[i]) continue;
         GtkStyleContext *ctx = gtk_widget_get_style_context(A.nav[i]);
-        if (strcmp(PAGES[i], A.page) == 0)
+        if (strcmp(PAGES[i].cle, A.page) == 0)
             gtk_style_context_add_class(ctx, "actif");
         else
             gtk_style_context_remove_class(ctx, "actif");
     }
-    const Titres *t = &TITRES[2];
-    for (const Titres &c : TITRES)
-        if (c.page && strcmp(c.page, A.page) == 0) {
-            t = &c;
-            break;
-        }
-    if (A.titre_page) gtk_label_set_text(GTK_LABEL(A.titre_page), T(t->titre));
-    if (A.sous_titre) gtk_label_set_text(GTK_LABEL(A.sous_titre), T(t->sous_titre));
+    const Page &p = page_de(A.page);
+    if (A.titre_page) gtk_label_set_text(GTK_LABEL(A.titre_page), T(p.titre));
+    if (A.sous_titre) gtk_label_set_text(GTK_LABEL(A.sous_titre), T(p.sous_titre));
 }
 
 void on_nav(GtkButton *, gpointer data) {
@@ -60,9 +45,9 @@ void on_nav(GtkButton *, gpointer data) {
 void rafraichir() {
     if (!api_get_token() || !A.connecte) return;
     gpointer tag = generation_tag();
-    for (int i = 0; i < 3; i++) {
+    for (const Page &p : PAGES) {
         occupe(TRUE);
-        api_get_async(CHEMINS[i], RAPPELS[i], tag);
+        api_get_async(p.chemin, p.rappel, tag);
     }
 }
 

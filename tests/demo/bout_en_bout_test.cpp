@@ -200,7 +200,7 @@ TEST(BoutEnBout, ArtisanValideEnvoieUnDevisAvecSonPdfPuisDecline) {
     ASSERT_FALSE(jeton.empty());
 
     // The seeded job requests, quotes and signed jobs, as the pages show them.
-    EXPECT_EQ(lignes(A.listes[0]).size(), 8u);
+    EXPECT_EQ(lignes(A.listes[PAGE_OFFRES]).size(), 8u);
     EXPECT_EQ(badge(0), "8");
     GtkWidget *corriger = ligne_avec(0, "Écully (69130)");
     ASSERT_TRUE(corriger);
@@ -211,7 +211,7 @@ TEST(BoutEnBout, ArtisanValideEnvoieUnDevisAvecSonPdfPuisDecline) {
     EXPECT_FALSE(bouton_texte(ligne_avec(0, "Caluire-et-Cuire (69300)"), "Décliner"));
     EXPECT_EQ(badge(1), "8");
     std::set<std::string> couleurs;
-    for (GtkWidget *l : lignes(A.listes[1]))
+    for (GtkWidget *l : lignes(A.listes[PAGE_DEVIS]))
         for (const char *c : {"pill-ok", "pill-alerte", "pill-neutre", "pill-attente"})
             if (premier(l, [c](GtkWidget *w) { return GTK_IS_LABEL(w) && a_classe(w, c); }))
                 couleurs.insert(c);
@@ -254,7 +254,7 @@ TEST(BoutEnBout, ArtisanValideEnvoieUnDevisAvecSonPdfPuisDecline) {
 
     // It waits for the advisor in "Mes devis", and the job request can no longer be declined.
     EXPECT_EQ(badge(1), "9");
-    GtkWidget *envoye = lignes(A.listes[1]).front();
+    GtkWidget *envoye = lignes(A.listes[PAGE_DEVIS]).front();
     EXPECT_TRUE(contient(envoye, "Lyon 3e (69003)"));
     EXPECT_TRUE(contient(envoye, "4\u202f850,00\u00a0€"));
     EXPECT_TRUE(contient(envoye, "Démarrage : Sous 3 semaines"));
@@ -275,7 +275,7 @@ TEST(BoutEnBout, ArtisanValideEnvoieUnDevisAvecSonPdfPuisDecline) {
     EXPECT_TRUE(attendre([] { return toast() == "Appel d’offres décliné."; }));
     ASSERT_TRUE(attendre([] {
         return api_reponses_attendues() == 0 && A.occupations == 0 &&
-               lignes(A.listes[0]).size() == 7;
+               lignes(A.listes[PAGE_OFFRES]).size() == 7;
     }));
     EXPECT_FALSE(ligne_avec(0, "Sainte-Foy-lès-Lyon (69110)"));
     EXPECT_EQ(badge(0), "7");
@@ -305,12 +305,12 @@ TEST(BoutEnBout, CompteEnVerificationVoitLAvisDansSaLangue) {
     EXPECT_EQ(texte(A.profil_nom), "Durand Électricité");
     EXPECT_EQ(texte(A.profil_statut), "Verification in progress");
 
-    std::vector<GtkWidget *> l = lignes(A.listes[0]);
+    std::vector<GtkWidget *> l = lignes(A.listes[PAGE_OFFRES]);
     ASSERT_EQ(l.size(), 4u);
     EXPECT_TRUE(contient(l[0], T("Compte en cours de vérification")));
     g_autofree char *avis =
         g_strdup_printf("%s : %s. %s", T("Statut du compte"),
-                        "Checking your SIRET number and insurance certificate",
+                        "Verifying your SIRET number and insurance certificate",
                         T("Nous vérifions votre SIRET et votre assurance sous 24 h."));
     EXPECT_TRUE(contient(l[0], avis));
     EXPECT_EQ(badge(0), "3");

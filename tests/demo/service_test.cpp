@@ -16,9 +16,9 @@ TEST_F(ServiceTest, TextesDuServiceSuiventXLocale) {
     };
     const Cas cas[] = {
         {"", "En attente de validation"}, {"fr", "En attente de validation"},
-        {"en", "Awaiting review"},        {"en-GB", "Awaiting review"},
-        {"tr", "İnceleme bekleniyor"},    {"es", "Pendiente de validación"},
-        {"ar", "في انتظار المراجعة"},     {"de", "En attente de validation"},
+        {"en", "Awaiting approval"},      {"en-GB", "Awaiting approval"},
+        {"tr", "Onay bekleniyor"},        {"es", "Pendiente de validación"},
+        {"ar", "في انتظار الاعتماد"},     {"de", "En attente de validation"},
     };
     for (const Cas &c : cas) {
         SCOPED_TRACE(c.langue);
@@ -47,7 +47,7 @@ TEST_F(ServiceTest, TextesDuServiceSuiventXLocale) {
         EXPECT_EQ(s->count(""), 0u);
     }
     EXPECT_EQ(get("/offres", "", "en").chaine("message"),
-              "Your session has expired or is not valid, please sign in again.");
+              "Your session has expired or is not valid, please log in again.");
 
     // The advisor's request for a correction is worded by the service too.
     ASSERT_EQ(envoyer_devis(1041, Formulaire{}, jeton).status, 200);

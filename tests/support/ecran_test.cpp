@@ -55,7 +55,7 @@ std::vector<Requete> requetes_sur(const ServiceTest &s, const std::string &metho
 }
 
 std::vector<GtkWidget *> lignes_offres() {
-    return lignes(A.listes[0]);
+    return lignes(A.listes[PAGE_OFFRES]);
 }
 
 bool attendre_repos() {

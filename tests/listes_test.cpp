@@ -1,0 +1,524 @@
+// The three lists across answers: what a list shows after any answer is what a list built
+// from that answer alone shows, rows that show the same are the same widgets, and the
+// keyboard focus and the scroll position stay.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pages/pages.h"
+#include "shell/etat.h"
+#include "shell/fenetre.h"
+#include "support/ecran_test.h"
+#include "support/environnement.h"
+#include "support/fenetre_test.h"
+#include "support/notifications_test.h"
+
+namespace {
+
+std::string classes_de(GtkWidget *w) {
+    std::vector<std::string> noms;
+    g_autoptr(GList) l = gtk_style_context_list_classes(gtk_widget_get_style_context(w));
+    for (GList *i = l; i; i = i->next)
+        noms.push_back(static_cast<const char *>(i->data));
+    std::sort(noms.begin(), noms.end());
+    std::string out;
+    for (const std::string &n : noms)
+        out += " ." + n;
+    return out;
+}
+
+// The job request id a button hands to its handler, among the small ids the tests use.
+std::string gestionnaire(GtkWidget *w) {
+    std::string out;
+    const std::pair<const char *, gpointer> fonctions[] = {
+        {"ouvrir_devis", reinterpret_cast<gpointer>(ouvrir_devis)},
+        {"decliner", reinterpret_cast<gpointer>(decliner)}};
+    for (const auto &[nom, f] : fonctions)
+        for (gintptr id = 0; id < 100; id++)
+            if (g_signal_handler_find(
+                    w, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_FUNC | G_SIGNAL_MATCH_DATA), 0,
+                    0, nullptr, f, reinterpret_cast<gpointer>(id)))
+                out += std::string(" ") + nom + "(" + std::to_string(id) + ")";
+    return out;
+}
+
+void decrire(GtkWidget *w, int profondeur, std::string &out) {
+    std::string ligne(2 * profondeur, ' ');
+    ligne += G_OBJECT_TYPE_NAME(w);
+    ligne += classes_de(w);
+    if (GtkWidget *parent = gtk_widget_get_parent(w); GTK_IS_BOX(parent)) {
+        gboolean expand, fill;
+        guint padding;
+        GtkPackType type;
+        gtk_box_query_child_packing(GTK_BOX(parent), w, &expand, &fill, &padding, &type);
+        ligne += " pack=" + std::to_string(expand) + std::to_string(fill) +
+                 std::to_string(padding) + (type == GTK_PACK_END ? "end" : "");
+    }
+    if (GTK_IS_BOX(w))
+        ligne +=
+            " spacing=" + std::to_string(gtk_box_get_spacing(GTK_BOX(w))) +
+            (gtk_orientable_get_orientation(GTK_ORIENTABLE(w)) == GTK_ORIENTATION_VERTICAL ? " v"
+                                                                                           : " h");
+    if (GTK_IS_LIST_BOX_ROW(w))
+        ligne +=
+            std::string(" activatable=") +
+            (gtk_list_box_row_get_activatable(GTK_LIST_BOX_ROW(w)) ? "1" : "0") +
+            " selectable=" + (gtk_list_box_row_get_selectable(GTK_LIST_BOX_ROW(w)) ? "1" : "0");
+    if (GTK_IS_LABEL(w)) {
+        GtkLabel *l = GTK_LABEL(w);
+        ligne += std::string(" \"") + gtk_label_get_label(l) +
+                 "\" x=" + std::to_string(gtk_label_get_xalign(l)) +
+                 " wrap=" + std::to_string(gtk_label_get_line_wrap(l)) +
+                 std::to_string(gtk_label_get_line_wrap_mode(l)) +
+                 " selectable=" + std::to_string(gtk_label_get_selectable(l)) +
+                 " justify=" + std::to_string(gtk_label_get_justify(l)) +
+                 " max-width=" + std::to_string(gtk_label_get_max_width_chars(l));
+    }
+    if (GTK_IS_IMAGE(w)) {
+        const char *nom = nullptr;
+        GtkIconSize taille;
+        gtk_image_get_icon_name(GTK_IMAGE(w), &nom, &taille);
+        ligne += std::string(" ") + (nom ? nom : "(none)") + " " + std::to_string(taille) + "/" +
+                 std::to_string(gtk_image_get_pixel_size(GTK_IMAGE(w)));
+    }
+    ligne += std::string(" visible=") + (gtk_widget_get_visible(w) ? "1" : "0") +
+             " sensitive=" + (gtk_widget_get_sensitive(w) ? "1" : "0") +
+             " align=" + std::to_string(gtk_widget_get_halign(w)) +
+             std::to_string(gtk_widget_get_valign(w));
+    if (GTK_IS_BUTTON(w)) ligne += gestionnaire(w);
+    out += ligne + "\n";
+    if (GTK_IS_CONTAINER(w))
+        for (GtkWidget *c : lignes(w))
+            decrire(c, profondeur + 1, out);
+}
+
+// Everything of a list that a user can see or reach, row by row.
+std::string arbre(GtkWidget *liste) {
+    std::string out;
+    for (GtkWidget *ligne : lignes(liste))
+        decrire(ligne, 0, out);
+    return out;
+}
+
+GQuark marque() {
+    return g_quark_from_static_string("test-marque");
+}
+
+struct Cas {
+    const char *nom;
+    Reponse avant;
+    Reponse apres;
+    // For each row after: the row before it must be, or -1 for a row built anew.
+    std::vector<int> origine;
+};
+
+// Shows avant on page p, marks its rows, shows apres; then checks which rows stayed, and
+// that a window rebuilt from scratch, whose list knows only apres, shows the same.
+void verifier_cas(EcranTest &e, int p, const Cas &c) {
+    SCOPED_TRACE(c.nom);
+    e.service.repondre("GET", PAGES[p].chemin, c.avant);
+    e.actualiser();
+    std::vector<GtkWidget *> avant = lignes(A.listes[p]);
+    for (size_t k = 0; k < avant.size(); k++)
+        g_object_set_qdata(G_OBJECT(avant[k]), marque(), GSIZE_TO_POINTER(k + 1));
+
+    e.service.repondre("GET", PAGES[p].chemin, c.apres);
+    e.actualiser();
+    std::vector<GtkWidget *> apres = lignes(A.listes[p]);
+    std::vector<int> origine;
+    for (GtkWidget *l : apres)
+        origine.push_back(
+            static_cast<int>(GPOINTER_TO_SIZE(g_object_get_qdata(G_OBJECT(l), marque()))) - 1);
+    EXPECT_EQ(origine, c.origine);
+    const std::string vu = arbre(A.listes[p]);
+
+    reconstruire(nullptr);
+    ASSERT_TRUE(attendre_repos());
+    EXPECT_EQ(arbre(A.listes[p]), vu);
+}
+
+std::string offre(int id, const char *lieu = "Lyon") {
+    return R"({"id":)" + std::to_string(id) + R"(,"travaux":["Plomberie"],"lieu":")" + lieu +
+           R"(","delai":"Sous 15 jours","recu_le":"12/03/2026","description":"Fuite sous l’évier",)"
+           R"("devis":)" +
+           (id % 2 ? "null" : R"({"id":1})") + "}";
+}
+
+Reponse offres(const std::vector<std::string> &elements, bool valide = true,
+               const char *statut = "Pièces en attente") {
+    std::string s = std::string(R"({"valide":)") + (valide ? "true" : "false") + R"(,"statut":")" +
+                    statut + R"(","offres":[)";
+    for (size_t k = 0; k < elements.size(); k++)
+        s += (k ? "," : "") + elements[k];
+    return json(200, s + "]}");
+}
+
+Reponse liste(const char *membre, const std::vector<std::string> &elements) {
+    std::string s = std::string("{\"") + membre + "\":[";
+    for (size_t k = 0; k < elements.size(); k++)
+        s += (k ? "," : "") + elements[k];
+    return json(200, s + "]}");
+}
+
+const Reponse PANNE = json(500, R"({"message":"Service en maintenance"})");
+
+} // namespace
+
+TEST(Listes, LesOffresSuiventLaReponseEnGardantLesCartesInchangees) {
+    const std::string o1 = offre(1), o2 = offre(2), o3 = offre(3), o4 = offre(4);
+    const std::vector<std::string> trois = {o1, o2, o3};
+    const std::vector<Cas> cas = {
+        {"la même réponse", offres(trois), offres(trois), {0, 1, 2}},
+        {"un élément changé", offres(trois), offres({o1, offre(2, "Bron"), o3}), {0, -1, 2}},
+        {"dans un autre ordre", offres(trois), offres({o3, o1, o2}), {2, 0, 1}},
+        {"un élément inséré", offres(trois), offres({o1, o4, o2, o3}), {0, -1, 1, 2}},
+        {"un élément retiré", offres(trois), offres({o1, o3}), {0, 2}},
+        {"tous partis", offres(trois), offres({}), {-1}},
+        {"plus rien, encore", offres({}), offres({}), {0}},
+        {"une erreur après des cartes", offres(trois), PANNE, {-1}},
+        {"la même erreur", PANNE, PANNE, {0}},
+        {"des cartes après une erreur", PANNE, offres(trois), {-1, -1, -1}},
+        {"deux éléments pareils", offres({o1, o1, o2}), offres({o1, o2, o1}), {0, 2, 1}},
+        // The send buttons follow the account: every card changes with it.
+        {"l’avis de vérification arrive", offres(trois), offres(trois, false), {-1, -1, -1, -1}},
+        {"l’avis de vérification part", offres(trois, false), offres(trois), {-1, -1, -1}},
+        {"l’avis reste", offres(trois, false), offres({o1, o3}, false), {0, 1, 3}},
+        {"l’avis change de statut",
+         offres(trois, false),
+         offres(trois, false, "Assurance reçue"),
+         {-1, 1, 2, 3}},
+        {"l’avis seul", offres({}, false), offres({}, false), {0}},
+    };
+    // New ids are announced on the way.
+    ASSERT_TRUE(notifications_demarrer());
+    EcranTest e;
+    e.ouvrir(R"({"valide":true,"offres":[]})");
+    for (const Cas &c : cas)
+        verifier_cas(e, PAGE_OFFRES, c);
+}
+
+TEST(Listes, DevisEtChantiersSuiventLaReponseEnGardantLesCartesInchangees) {
+    struct Page {
+        int p;
+        const char *membre;
+        std::vector<std::string> elements;
+        std::string change;
+    };
+    const Page pages[] = {
+        {PAGE_DEVIS,
+         "devis",
+         {R"({"travaux":["Plomberie"],"lieu":"Lyon","montant":"1 200 €","statut":"valide",
+              "statut_label":"Validé","demarrage":"Lundi","duree":"3 jours"})",
+          R"({"travaux":["Peinture"],"montant":"800 €","statut":"a_corriger",
+              "statut_label":"À corriger","motif":"Détaillez la main-d’œuvre"})",
+          "null", R"({"montant":"90 €"})"},
+         R"({"travaux":["Peinture"],"montant":"850 €","statut":"en_attente",
+             "statut_label":"En attente"})"},
+        {PAGE_CHANTIERS,
+         "chantiers",
+         {R"({"travaux":["Toiture"],"montant":"6 250 €","client":"Claire Martin",
+              "telephone":"06 12 34 56 78","email":"c@m.fr","adresse":"Lyon",
+              "signe_le":"14/03/2026"})",
+          R"({"client":"Karim B.","signe_le":"02/01/2026"})", "{}", R"({"client":"Zoé"})"},
+         R"({"client":"Karim B.","telephone":"07 00 00 00 00","signe_le":"02/01/2026"})"},
+    };
+    // New signed jobs are announced on the way.
+    ASSERT_TRUE(notifications_demarrer());
+    EcranTest e;
+    e.ouvrir(R"({"valide":true,"offres":[]})");
+    for (const Page &pg : pages) {
+        const auto &x = pg.elements;
+        const std::vector<std::string> trois = {x[0], x[1], x[2]};
+        const std::vector<Cas> cas = {
+            {"la même réponse", liste(pg.membre, trois), liste(pg.membre, trois), {0, 1, 2}},
+            {"un élément changé",
+             liste(pg.membre, trois),
+             liste(pg.membre, {x[0], pg.change, x[2]}),
+             {0, -1, 2}},
+            {"dans un autre ordre",
+             liste(pg.membre, trois),
+             liste(pg.membre, {x[2], x[0], x[1]}),
+             {2, 0, 1}},
+            {"un élément inséré",
+             liste(pg.membre, trois),
+             liste(pg.membre, {x[0], x[1], x[3], x[2]}),
+             {0, 1, -1, 2}},
+            {"un élément retiré", liste(pg.membre, trois), liste(pg.membre, {x[1], x[2]}), {1, 2}},
+            {"tous partis", liste(pg.membre, trois), liste(pg.membre, {}), {-1}},
+            {"une erreur après des cartes", liste(pg.membre, trois), PANNE, {-1}},
+            // The page shows its empty state for an error as for an empty list.
+            {"une erreur après la liste vide", liste(pg.membre, {}), PANNE, {0}},
+            {"des cartes après une erreur", PANNE, liste(pg.membre, trois), {-1, -1, -1}},
+        };
+        for (const Cas &c : cas) {
+            SCOPED_TRACE(pg.membre);
+            verifier_cas(e, pg.p, c);
+        }
+    }
+}
+
+TEST(Listes, LeFocusEtLeDefilementRestentAuRafraichissement) {
+    std::vector<std::string> elements;
+    for (int id = 1; id <= 15; id++)
+        elements.push_back(offre(id));
+    ASSERT_TRUE(notifications_demarrer());
+    EcranTest e;
+    e.ouvrir(offres(elements));
+    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    GtkWidget *defil = gtk_widget_get_ancestor(liste, GTK_TYPE_SCROLLED_WINDOW);
+    ASSERT_TRUE(defil);
+    GtkAdjustment *adj = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(defil));
+    ASSERT_TRUE(attendre(
+        [adj] { return gtk_adjustment_get_upper(adj) > gtk_adjustment_get_page_size(adj) + 800; }));
+
+    std::vector<GtkWidget *> avant = lignes(liste);
+    GtkWidget *bouton = bouton_texte(avant[6], "Envoyer mon devis");
+    ASSERT_TRUE(bouton);
+    gtk_widget_grab_focus(bouton);
+    gtk_adjustment_set_value(adj, 700);
+    vider_boucle();
+    ASSERT_EQ(gtk_window_get_focus(GTK_WINDOW(A.fenetre)), bouton);
+    ASSERT_EQ(gtk_adjustment_get_value(adj), 700);
+
+    // One card changed far below and one more at the end: the rows above stay put.
+    elements[13] = offre(14, "Bron");
+    elements.push_back(offre(16));
+    e.service.repondre("GET", "/offres", offres(elements));
+    e.actualiser();
+    std::vector<GtkWidget *> apres = lignes(liste);
+    ASSERT_EQ(apres.size(), 16u);
+    ASSERT_TRUE(attendre_alloue(bouton_texte(apres[15], "Envoyer mon devis")));
+    vider_boucle();
+    EXPECT_EQ(std::vector<GtkWidget *>(apres.begin(), apres.begin() + 13),
+              std::vector<GtkWidget *>(avant.begin(), avant.begin() + 13));
+    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(A.fenetre)), bouton);
+    EXPECT_EQ(gtk_adjustment_get_value(adj), 700);
+
+    // The same answer again changes nothing at all.
+    e.actualiser();
+    vider_boucle();
+    EXPECT_EQ(lignes(liste), apres);
+    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(A.fenetre)), bouton);
+    EXPECT_EQ(gtk_adjustment_get_value(adj), 700);
+}
+
+namespace {
+
+// A long list: 300 job requests whose place names their index.
+Reponse longue(int n = 300) {
+    std::vector<std::string> elements;
+    for (int k = 0; k < n; k++)
+        elements.push_back(offre(k + 1, ("Lieu " + std::to_string(k)).c_str()));
+    return offres(elements);
+}
+
+GtkAdjustment *defilement(GtkWidget *liste) {
+    GtkWidget *defil = gtk_widget_get_ancestor(liste, GTK_TYPE_SCROLLED_WINDOW);
+    return defil ? gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(defil)) : nullptr;
+}
+
+// Runs the main loop until the window has painted one more frame.
+bool une_image() {
+    static bool peinte;
+    peinte = false;
+    GdkFrameClock *horloge = gtk_widget_get_frame_clock(A.fenetre);
+    gulong id =
+        g_signal_connect(horloge, "after-paint",
+                         G_CALLBACK(+[](GdkFrameClock *, gpointer) { peinte = true; }), nullptr);
+    gtk_widget_queue_draw(A.fenetre);
+    bool ok = attendre([] { return peinte; });
+    g_signal_handler_disconnect(horloge, id);
+    return ok;
+}
+
+// The rows that the view shows, even in part.
+std::vector<size_t> en_vue(GtkWidget *liste) {
+    GtkAdjustment *adj = defilement(liste);
+    const double haut = gtk_adjustment_get_value(adj);
+    const double bas = haut + gtk_adjustment_get_page_size(adj);
+    std::vector<size_t> out;
+    std::vector<GtkWidget *> l = lignes(liste);
+    for (size_t k = 0; k < l.size(); k++) {
+        GtkAllocation a;
+        gtk_widget_get_allocation(l[k], &a);
+        if (a.y + a.height > haut && a.y < bas) out.push_back(k);
+    }
+    return out;
+}
+
+// Every row in view shows its own card, the one of its place in the answer.
+void verifier_vue(GtkWidget *liste) {
+    std::vector<GtkWidget *> l = lignes(liste);
+    std::vector<size_t> vus = en_vue(liste);
+    ASSERT_FALSE(vus.empty());
+    for (size_t k : vus) {
+        SCOPED_TRACE("row " + std::to_string(k));
+        GtkWidget *carte = gtk_bin_get_child(GTK_BIN(l[k]));
+        ASSERT_TRUE(carte && a_classe(carte, "carte"));
+        std::vector<std::string> t = textes(carte);
+        EXPECT_NE(std::find(t.begin(), t.end(), "Lieu " + std::to_string(k)), t.end());
+    }
+}
+
+} // namespace
+
+TEST(Listes, UneLongueListeNeConstruitQueCeQuiEstEnVue) {
+    EcranTest e;
+    e.ouvrir(longue());
+    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    ASSERT_TRUE(une_image());
+    std::vector<GtkWidget *> l = lignes(liste);
+    ASSERT_EQ(l.size(), 300u);
+    EXPECT_EQ(texte(A.compteurs[PAGE_OFFRES]), "300");
+    // A screen reader is told how many job requests there are.
+    EXPECT_EQ(atk_object_get_n_accessible_children(gtk_widget_get_accessible(liste)), 300);
+    verifier_vue(liste);
+    EXPECT_EQ(gtk_bin_get_child(GTK_BIN(l.back())), nullptr);
+    size_t construites = std::count_if(
+        l.begin(), l.end(), [](GtkWidget *r) { return gtk_bin_get_child(GTK_BIN(r)) != nullptr; });
+    EXPECT_LT(construites, 40u);
+}
+
+// After a sign-in the page has never been laid out when its answer comes: the rows wait for
+// the list's width instead of all being built.
+TEST(Listes, UneLongueListeArriveeAvantLaMiseEnPageAttendSaLargeur) {
+    EcranTest e;
+    listes_vides(e.service);
+    e.service.repondre("GET", "/offres", longue());
+    app_preparer(e.service.base_url().c_str());
+    fenetre_construire();
+    gtk_widget_hide(A.fenetre);
+    session_ouvrir("t");
+    ASSERT_TRUE(attendre_repos());
+    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    ASSERT_LE(gtk_widget_get_allocated_width(liste), 1);
+    auto construites = [liste] {
+        std::vector<GtkWidget *> l = lignes(liste);
+        return std::count_if(l.begin(), l.end(),
+                             [](GtkWidget *r) { return gtk_bin_get_child(GTK_BIN(r)) != nullptr; });
+    };
+    ASSERT_EQ(lignes(liste).size(), 300u);
+    EXPECT_LT(construites(), 40);
+
+    gtk_widget_show(A.fenetre);
+    ASSERT_TRUE(attendre_alloue(liste));
+    ASSERT_TRUE(une_image());
+    verifier_vue(liste);
+    EXPECT_LT(construites(), 40);
+}
+
+TEST(Listes, CeQuiArriveEnVueEstConstruitAvantDEtrePeint) {
+    EcranTest e;
+    e.ouvrir(longue());
+    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    GtkWidget *defil = gtk_widget_get_ancestor(liste, GTK_TYPE_SCROLLED_WINDOW);
+    GtkAdjustment *adj = defilement(liste);
+    ASSERT_TRUE(une_image());
+
+    // Keys and the scroll bar, to the end and back; every frame painted on the way shows
+    // real cards.
+    struct Geste {
+        const char *nom;
+        std::function<void()> faire;
+    };
+    const std::vector<Geste> gestes = {
+        {"Page Down",
+         [defil] {
+             gboolean r;
+             g_signal_emit_by_name(defil, "scroll-child", GTK_SCROLL_PAGE_FORWARD, FALSE, &r);
+         }},
+        {"End",
+         [defil] {
+             gboolean r;
+             g_signal_emit_by_name(defil, "scroll-child", GTK_SCROLL_END, FALSE, &r);
+         }},
+        {"Page Up",
+         [defil] {
+             gboolean r;
+             g_signal_emit_by_name(defil, "scroll-child", GTK_SCROLL_PAGE_BACKWARD, FALSE, &r);
+         }},
+        {"the scroll bar to the middle",
+         [adj] {
+             gtk_adjustment_set_value(
+                 adj, (gtk_adjustment_get_upper(adj) - gtk_adjustment_get_page_size(adj)) / 2);
+         }},
+        {"Home",
+         [defil] {
+             gboolean r;
+             g_signal_emit_by_name(defil, "scroll-child", GTK_SCROLL_START, FALSE, &r);
+         }},
+    };
+    for (const Geste &g : gestes) {
+        SCOPED_TRACE(g.nom);
+        g.faire();
+        // Animated or not, the view settles within a few frames; each one is checked.
+        double avant = -1;
+        for (int image = 0; image < 60; image++) {
+            ASSERT_TRUE(une_image());
+            verifier_vue(liste);
+            double v = gtk_adjustment_get_value(adj);
+            if (v == avant) break;
+            avant = v;
+        }
+    }
+    // End really reached the end once: the last row was built on the way.
+    EXPECT_NE(gtk_bin_get_child(GTK_BIN(lignes(liste).back())), nullptr);
+}
+
+TEST(Listes, LeFocusPasseALaCarteSuivanteMemeNonConstruite) {
+    EcranTest e;
+    e.ouvrir(longue());
+    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    ASSERT_TRUE(une_image());
+    std::vector<GtkWidget *> l = lignes(liste);
+    size_t derniere = 0;
+    while (derniere + 1 < l.size() && gtk_bin_get_child(GTK_BIN(l[derniere + 1])))
+        derniere++;
+    ASSERT_LT(derniere + 1, l.size());
+    // Where the keyboard takes the focus next (the arrow key down, the tab key past the
+    // card's last button): the row after the last one built. Keys reach only the active
+    // window, which the windows of parallel tests take in turns, so the focus is moved as
+    // they would move it.
+    GtkWidget *suivante = l[derniere + 1];
+    gtk_widget_grab_focus(suivante);
+    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(A.fenetre)), suivante);
+    GtkWidget *carte = gtk_bin_get_child(GTK_BIN(suivante));
+    ASSERT_TRUE(carte);
+    std::vector<std::string> t = textes(carte);
+    EXPECT_NE(std::find(t.begin(), t.end(), "Lieu " + std::to_string(derniere + 1)), t.end());
+    ASSERT_TRUE(une_image());
+    std::vector<size_t> vus = en_vue(liste);
+    EXPECT_NE(std::find(vus.begin(), vus.end(), derniere + 1), vus.end());
+}
+
+TEST(Listes, UneLongueListeGardeSesCartesEtSaPositionAuRafraichissement) {
+    ASSERT_TRUE(notifications_demarrer());
+    EcranTest e;
+    e.ouvrir(longue());
+    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    GtkAdjustment *adj = defilement(liste);
+    ASSERT_TRUE(une_image());
+    gtk_adjustment_set_value(adj, 20000);
+    ASSERT_TRUE(une_image());
+    ASSERT_TRUE(une_image());
+    const double position = gtk_adjustment_get_value(adj);
+    std::vector<GtkWidget *> avant = lignes(liste);
+    std::vector<GtkWidget *> cartes;
+    for (GtkWidget *r : avant)
+        cartes.push_back(gtk_bin_get_child(GTK_BIN(r)));
+
+    e.service.repondre("GET", "/offres", longue());
+    e.actualiser();
+    ASSERT_TRUE(une_image());
+    EXPECT_EQ(lignes(liste), avant);
+    for (size_t k = 0; k < avant.size(); k++)
+        if (cartes[k]) {
+            EXPECT_EQ(gtk_bin_get_child(GTK_BIN(avant[k])), cartes[k]) << k;
+        }
+    EXPECT_EQ(gtk_adjustment_get_value(adj), position);
+    verifier_vue(liste);
+}
