@@ -50,11 +50,14 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) --target corvane-fuzz-reponses
 	./scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# SOAK_CYCLES refresh cycles in a release build, with the memory figures.
+# SOAK_CYCLES refresh cycles in a release build, with the memory figures. The heap figure is
+# what live allocations hold: GLib's slice magazines and glibc's per-thread caches keep freed
+# blocks that mallinfo2 counts as in use, a few MiB that drift with what ran last.
 soak: deps
 	cmake -S . -B $(SOAK_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(SOAK_BUILD) --target corvane-tests
-	CORVANE_SOAK_CYCLES=$(SOAK_CYCLES) xvfb-run -a -s "-screen 0 1600x1000x24" \
+	G_SLICE=always-malloc GLIBC_TUNABLES=glibc.malloc.tcache_count=0 \
+	    CORVANE_SOAK_CYCLES=$(SOAK_CYCLES) xvfb-run -a -s "-screen 0 1600x1000x24" \
 	    dbus-run-session -- $(SOAK_BUILD)/tests/corvane-tests --gtest_filter='Endurance.*'
 
 clean:

@@ -1,7 +1,9 @@
 // A day's worth of refreshes against the test service: full lists every cycle, a language
 // switch and a sign-out/sign-in every period. The suite runs a short form that checks the
 // lists and that widgets do not pile up (20 cycles, smaller lists); `make soak` runs 1000
-// cycles in a release build and judges memory (CORVANE_SOAK_CYCLES sets the cycles).
+// cycles in a release build and judges memory (CORVANE_SOAK_CYCLES sets the cycles), with
+// GLib's slice allocator and glibc's per-thread caches off: the freed blocks they keep would
+// read as heap in use, megabytes that follow which script was shaped last.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -209,7 +211,7 @@ TEST(Endurance, CyclesDeRafraichissement) {
     }
     // The same lists: as many widgets as at the first landmark.
     EXPECT_EQ(vivants.n, widgets_repere);
-    // Memory is compared in the same language: the Arabic screen alone holds some 3 MiB
+    // Memory is compared in the same language: the Arabic screen holds a few hundred KiB
     // more of font and shaping caches, given back once another language shows.
     if (langue_repere != i18n_code()) {
         service.oublier_requetes();
@@ -218,6 +220,8 @@ TEST(Endurance, CyclesDeRafraichissement) {
         vider_boucle();
     }
     const Memoire fin = memoire();
+    if (complet && g_strcmp0(g_getenv("G_SLICE"), "always-malloc") != 0)
+        printf("G_SLICE is not always-malloc: the heap figure includes the slice caches\n");
     printf("%d cycles: live widgets %ld after %d cycles, %ld at the end; heap %ld KiB after "
            "%d cycles, %ld KiB at the end; resident %ld KiB, then %ld KiB\n",
            cycles, widgets_repere, periode, vivants.n, repere.tas, periode, fin.tas, repere.rss,
