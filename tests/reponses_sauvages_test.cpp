@@ -245,33 +245,66 @@ void protocole_nourrir(uint64_t graine, size_t n) {
 
 } // namespace
 
-// Three parts, so that they run side by side.
-TEST(ReponsesSauvages, LecteursDuProtocole) {
-    protocole_nourrir(0xC0DE0001, 20000);
+// In parts of a few thousand answers each, so that they run side by side and none comes near
+// the suite's time-out on a loaded machine.
+struct Lot {
+    const char *nom;
+    uint64_t graine;
+};
+
+constexpr Lot LOTS_PROTOCOLE[] = {{"Un", 0xC0DE0001},    {"Deux", 0xC0DE0011},
+                                  {"Trois", 0xC0DE0021}, {"Quatre", 0xC0DE0031},
+                                  {"Cinq", 0xC0DE0041},  {"Six", 0xC0DE0051}};
+
+void PrintTo(const Lot &l, std::ostream *os) {
+    *os << l.nom;
 }
 
-TEST(ReponsesSauvages, LecteursDuProtocoleSuite) {
-    protocole_nourrir(0xC0DE0011, 20000);
+class ProtocoleNourri : public testing::TestWithParam<Lot> {};
+
+TEST_P(ProtocoleNourri, SansPlainteNiPanne) {
+    protocole_nourrir(GetParam().graine, 10000);
 }
 
-TEST(ReponsesSauvages, LecteursDuProtocoleFin) {
-    protocole_nourrir(0xC0DE0021, 20000);
+INSTANTIATE_TEST_SUITE_P(ReponsesSauvages, ProtocoleNourri, testing::ValuesIn(LOTS_PROTOCOLE),
+                         [](const testing::TestParamInfo<Lot> &i) { return i.param.nom; });
+
+struct LotListe {
+    const char *nom;
+    const char *page;
+    int indice;
+    Forme forme;
+    ApiCallback lire;
+    const char *membre;
+    uint64_t graine;
+};
+
+constexpr LotListe LOTS_LISTES[] = {
+    {"Offres1", "offres", 0, Forme::Offres, offres_recues, "offres", 0xC0DE0002},
+    {"Offres2", "offres", 0, Forme::Offres, offres_recues, "offres", 0xC0DE0012},
+    {"Offres3", "offres", 0, Forme::Offres, offres_recues, "offres", 0xC0DE0022},
+    {"Devis1", "devis", 1, Forme::Devis, devis_recus, "devis", 0xC0DE0003},
+    {"Devis2", "devis", 1, Forme::Devis, devis_recus, "devis", 0xC0DE0013},
+    {"Devis3", "devis", 1, Forme::Devis, devis_recus, "devis", 0xC0DE0023},
+    {"Chantiers1", "chantiers", 2, Forme::Chantiers, chantiers_recus, "chantiers", 0xC0DE0004},
+    {"Chantiers2", "chantiers", 2, Forme::Chantiers, chantiers_recus, "chantiers", 0xC0DE0014},
+    {"Chantiers3", "chantiers", 2, Forme::Chantiers, chantiers_recus, "chantiers", 0xC0DE0024},
+};
+
+void PrintTo(const LotListe &l, std::ostream *os) {
+    *os << l.nom;
 }
 
-TEST(ReponsesSauvages, AppelsDOffres) {
-    fenetre_ouverte("offres");
-    listes_nourrir(0xC0DE0002, 9000, Forme::Offres, 0, offres_recues, "offres");
+class ListesNourries : public testing::TestWithParam<LotListe> {};
+
+TEST_P(ListesNourries, SansPlainteNiPanne) {
+    const LotListe &l = GetParam();
+    fenetre_ouverte(l.page);
+    listes_nourrir(l.graine, 3000, l.forme, l.indice, l.lire, l.membre);
 }
 
-TEST(ReponsesSauvages, MesDevis) {
-    fenetre_ouverte("devis");
-    listes_nourrir(0xC0DE0003, 9000, Forme::Devis, 1, devis_recus, "devis");
-}
-
-TEST(ReponsesSauvages, ChantiersSignes) {
-    fenetre_ouverte("chantiers");
-    listes_nourrir(0xC0DE0004, 9000, Forme::Chantiers, 2, chantiers_recus, "chantiers");
-}
+INSTANTIATE_TEST_SUITE_P(ReponsesSauvages, ListesNourries, testing::ValuesIn(LOTS_LISTES),
+                         [](const testing::TestParamInfo<LotListe> &i) { return i.param.nom; });
 
 namespace {
 
@@ -421,14 +454,16 @@ TEST(ReponsesSauvages, Declin) {
 }
 
 // The quote's answer comes over the wire: its record belongs to the open dialog.
-TEST(ReponsesSauvages, EnvoiDuDevis) {
+class DevisEnvoyes : public testing::TestWithParam<Lot> {};
+
+TEST_P(DevisEnvoyes, SansPlainteNiPanne) {
     ServiceTest service;
     app_preparer(service.base_url().c_str());
     fenetre_construire();
     const std::string depart = reglages_de_depart();
-    Hasard h{0xC0DE0008};
+    Hasard h{GetParam().graine};
     const size_t avant = service.requetes().size();
-    for (size_t k = 0; k < 200; k++) {
+    for (size_t k = 0; k < 100; k++) {
         long statut = statut_genere(h);
         Reponse rep =
             json(statut == 0 ? 200 : int(statut), reponse_generee(h, Forme::Erreur, FENETRE));
@@ -475,3 +510,7 @@ TEST(ReponsesSauvages, EnvoiDuDevis) {
     if (GtkWidget *d = dialogue_ouvert()) gtk_widget_destroy(d);
     EXPECT_TRUE(attendre_fin_requetes());
 }
+
+INSTANTIATE_TEST_SUITE_P(ReponsesSauvages, DevisEnvoyes,
+                         testing::Values(Lot{"Un", 0xC0DE0008}, Lot{"Deux", 0xC0DE0018}),
+                         [](const testing::TestParamInfo<Lot> &i) { return i.param.nom; });
