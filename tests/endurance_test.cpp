@@ -101,10 +101,12 @@ int cycles_demandes() {
     return n > 0 ? n : 20;
 }
 
+// The rows that stand for an element: a long list builds its cards only near the view, so a
+// row may still wait for its card; the state rows (empty, error) are not counted.
 size_t cartes(int i) {
     size_t n = 0;
     for (GtkWidget *l : lignes(A.listes[i]))
-        if (premier(l, [](GtkWidget *w) { return a_classe(w, "carte"); })) n++;
+        if (!premier(l, [](GtkWidget *w) { return a_classe(w, "vide"); })) n++;
     return n;
 }
 
