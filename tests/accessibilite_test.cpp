@@ -13,6 +13,7 @@
 #include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
+#include "support/notifications_test.h"
 
 namespace {
 
@@ -94,6 +95,9 @@ TEST_P(Accessibilite, ConnexionChampsNommesParLeursLegendesEtErreurDite) {
 }
 
 TEST_P(Accessibilite, BarreLateraleCartesEtDialogue) {
+    // The refresh lists a new signed job, so a desktop notification goes out: with no server
+    // GLib warns when the refusal comes back, whenever the loop next runs.
+    ASSERT_TRUE(notifications_demarrer());
     EcranTest e;
     e.ouvrir(OFFRES);
 
