@@ -9,11 +9,15 @@
 #include "shell/fenetre.h"
 #include "shell/session.h"
 #include "support/environnement.h"
+#include "support/notifications_test.h"
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
 
 void app_preparer(const char *base) {
+    // A refresh that brings something new notifies: without a server, GLib's warning about
+    // it, fatal here, would end whichever test is still running when the refusal comes back.
+    notifications_demarrer();
     A.config_chemin =
         g_build_filename(g_get_user_config_dir(), "corvane-pro", "config.ini", nullptr);
     A.offres_vues = g_hash_table_new(g_direct_hash, g_direct_equal);

@@ -72,6 +72,8 @@ GDBusConnection *bus_serveur() {
 } // namespace
 
 bool notifications_demarrer() {
+    static bool demarre = false;
+    if (demarre) return true;
     GDBusConnection *bus = bus_serveur();
     if (!bus) return false;
     static GDBusNodeInfo *info = g_dbus_node_info_new_for_xml(INTERFACE, nullptr);
@@ -85,7 +87,8 @@ bool notifications_demarrer() {
         G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
     guint32 statut = 0;
     if (r) g_variant_get(r, "(u)", &statut);
-    return statut == 1;
+    demarre = statut == 1;
+    return demarre;
 }
 
 const std::vector<NotificationRecue> &notifications_recues() {

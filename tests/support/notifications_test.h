@@ -18,7 +18,8 @@ struct NotificationRecue {
     std::vector<std::string> actions;
 };
 
-// Owns org.freedesktop.Notifications on the session bus; false when the name is not ours.
+// Owns org.freedesktop.Notifications on the session bus (once; later calls only say so);
+// false when the name is not ours.
 bool notifications_demarrer();
 const std::vector<NotificationRecue> &notifications_recues();
 // Returns once the application has read the server's replies so far (a round trip on the
