@@ -308,6 +308,24 @@ int depart(Suivi &s, double y, int &haut) {
     return gtk_list_box_row_get_index(r);
 }
 
+// A card is rarely as tall as the row that stood for it: the next rows still to build take
+// up the difference, so that the rows further down keep their places and a layout moves the
+// few rows in between instead of every row down to the end.
+void compenser(Suivi &s, GtkWidget *ligne, int difference) {
+    // Below this, an empty row's padding would make it taller than asked.
+    constexpr int HAUTEUR_MIN = 24;
+    const int i = gtk_list_box_row_get_index(GTK_LIST_BOX_ROW(ligne));
+    for (int k = 1; difference && k <= 8; k++) {
+        GtkListBoxRow *r = gtk_list_box_get_row_at_index(GTK_LIST_BOX(s.liste), i + k);
+        if (!r || !a_construire(GTK_WIDGET(r))) return;
+        int h = 0;
+        gtk_widget_get_size_request(GTK_WIDGET(r), nullptr, &h);
+        const int nouvelle = std::max(HAUTEUR_MIN, h + difference);
+        difference -= nouvelle - h;
+        gtk_widget_set_size_request(GTK_WIDGET(r), -1, nouvelle);
+    }
+}
+
 // Builds the rows still to build that stand between haut and bas, top down, until the
 // deadline fin (none when 0); whether some are left.
 bool construire_entre(Suivi &s, int l, double haut, double bas, gint64 fin) {
@@ -328,7 +346,9 @@ bool construire_entre(Suivi &s, int l, double haut, double bas, gint64 fin) {
                 if (fin && g_get_monotonic_time() >= fin) return true;
                 construire(ligne);
                 s.change = true;
+                const int avant = h;
                 h = hauteur_de(ligne, l);
+                compenser(s, ligne, avant - h);
             }
             y += h;
         }
