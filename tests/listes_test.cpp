@@ -613,18 +613,19 @@ TEST(Listes, UneLongueListeGardeSesCartesEtSaPositionAuRafraichissement) {
     // The cards around the view are built between frames.
     vider_boucle();
     const double position = gtk_adjustment_get_value(adj);
+    std::vector<GtkWidget *> avant = lignes(liste);
     std::vector<GtkWidget *> cartes;
-    for (GtkWidget *r : lignes(liste))
-        if (GtkWidget *c = gtk_bin_get_child(GTK_BIN(r))) cartes.push_back(c);
+    for (GtkWidget *r : avant)
+        cartes.push_back(gtk_bin_get_child(GTK_BIN(r)));
 
+    // The same answer: every row, built or not and placeholders too, stays as it was.
     e.service.repondre("GET", "/offres", longue());
     e.actualiser();
     ASSERT_TRUE(une_image());
     vider_boucle();
-    std::vector<GtkWidget *> apres;
-    for (GtkWidget *r : lignes(liste))
-        if (GtkWidget *c = gtk_bin_get_child(GTK_BIN(r))) apres.push_back(c);
-    EXPECT_EQ(apres, cartes);
+    EXPECT_EQ(lignes(liste), avant);
+    for (size_t k = 0; k < avant.size(); k++)
+        EXPECT_EQ(gtk_bin_get_child(GTK_BIN(avant[k])), cartes[k]) << k;
     EXPECT_EQ(gtk_adjustment_get_value(adj), position);
     verifier_vue(liste);
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -47,8 +48,9 @@ namespace {
 // Lists longer than this build a card only when its row nears the view; shorter ones are
 // cheap enough to build whole.
 constexpr size_t CONSTRUITES_D_EMBLEE = 40;
-// An answer adds at most this many rows at once, more than a screen holds; the others
-// follow in batches between frames, so that thousands of rows never hold the window up.
+// The rows an answer adds at once, from the top, more than a screen holds; the others stand
+// behind placeholders until they are needed, so that thousands of rows never hold the
+// window up.
 constexpr size_t AJOUTEES_D_EMBLEE = 60;
 // What a batch of rows, or of cards built ahead of the view, may take before the main loop
 // comes back.
@@ -717,10 +719,18 @@ void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
 
     // Rows on show by key, in list order, so that equal rows are taken in turn.
     std::unordered_map<std::string_view, std::vector<GtkWidget *>> gardees;
+    // Placeholders, in list order, to stand for this answer's rows not added yet: one
+    // that stands where it stood and for as many rows changes nothing on screen.
+    std::deque<GtkWidget *> blocs;
     g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(liste));
     for (GList *l = enfants; l; l = l->next) {
-        auto *cle = static_cast<const char *>(g_object_get_qdata(G_OBJECT(l->data), quark_cle()));
-        gardees[cle ? cle : ""].push_back(GTK_WIDGET(l->data));
+        GtkWidget *ligne = GTK_WIDGET(l->data);
+        if (bloc_de(ligne)) {
+            blocs.push_back(ligne);
+            continue;
+        }
+        auto *cle = static_cast<const char *>(g_object_get_qdata(G_OBJECT(ligne), quark_cle()));
+        gardees[cle ? cle : ""].push_back(ligne);
     }
     for (auto &[cle, lignes] : gardees)
         std::reverse(lignes.begin(), lignes.end());
@@ -749,6 +759,7 @@ void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
         if (places[j]) placer(places[j], j + 1);
     g_autoptr(GList) restants = gtk_container_get_children(GTK_CONTAINER(liste));
     for (GList *l = restants; l; l = l->next) {
+        if (bloc_de(GTK_WIDGET(l->data))) continue;
         guint r = rang(GTK_LIST_BOX_ROW(l->data));
         if (r < dernier) en_ordre = false;
         dernier = r;
@@ -771,19 +782,34 @@ void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
             gtk_container_remove(GTK_CONTAINER(parent), liste);
         }
     }
-    size_t ajoutees = 0;
     Ranges suite;
+    auto poser = [&] {
+        if (suite.empty()) return;
+        if (blocs.empty()) {
+            bloc_nouveau(s, std::move(suite));
+        } else {
+            GtkWidget *bloc = blocs.front();
+            blocs.pop_front();
+            const guint avant = rang(GTK_LIST_BOX_ROW(bloc));
+            *bloc_de(bloc) = std::move(suite);
+            bloc_retailler(s, bloc);
+            if (rang(GTK_LIST_BOX_ROW(bloc)) != avant)
+                gtk_list_box_row_changed(GTK_LIST_BOX_ROW(bloc));
+        }
+        suite.clear();
+    };
     for (size_t j = 0; j < voulues.size(); j++) {
         if (places[j]) {
-            if (!suite.empty()) bloc_nouveau(s, std::move(suite));
-            suite.clear();
-        } else if (ajoutees++ < AJOUTEES_D_EMBLEE) {
+            poser();
+        } else if (j < AJOUTEES_D_EMBLEE) {
             ajouter(s, voulues[j], j + 1, paresseuse, l);
         } else {
             suite.emplace_back(j + 1, std::move(voulues[j]));
         }
     }
-    if (!suite.empty()) bloc_nouveau(s, std::move(suite));
+    poser();
+    for (GtkWidget *bloc : blocs)
+        gtk_widget_destroy(bloc);
     if (parent) {
         gtk_container_add(GTK_CONTAINER(parent), liste);
         g_object_unref(liste);
