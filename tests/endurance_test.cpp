@@ -20,6 +20,7 @@
 #include "shell/session.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
+#include "support/assistance_test.h"
 #include "support/notifications_test.h"
 #include "support/service_test.h"
 
@@ -137,6 +138,9 @@ TEST(Endurance, CyclesDeRafraichissement) {
     const int periode = complet ? 100 : 5;
     const Listes l = complet ? COMPLETES : COURTES;
     ASSERT_TRUE(notifications_demarrer());
+    // As for a screen reader: every element gets its row, which the counts below read, and
+    // the most widgets live.
+    ASSERT_TRUE(assistance_annoncer(true));
     Vivants vivants;
     ServiceTest service;
     service.repondre("GET", "/offres", json(200, liste_offres(l.offres)));
