@@ -323,6 +323,7 @@ gboolean scenario(gpointer) {
         g_pleine = memoire_lire();
         g_temps[1] = repondre(g_chemins[0]);
         g_temps[2] = repondre(g_chemins[1]);
+        Defilement defile = defilement_mesurer(A.fenetre, A.listes[g_page]);
         printf("%s\n", resultat({{"premier", g_temps[0].peint_ms},
                                  {"premier_calme", g_temps[0].calme_ms},
                                  {"premier_bloc", g_temps[0].bloc_ms},
@@ -330,6 +331,8 @@ gboolean scenario(gpointer) {
                                  {"meme_bloc", g_temps[1].bloc_ms},
                                  {"change", g_temps[2].peint_ms},
                                  {"change_bloc", g_temps[2].bloc_ms},
+                                 {"defile_bloc", defile.bloc_ms},
+                                 {"defile_vides", defile.vides},
                                  {"rss_vide", g_vide.rss},
                                  {"rss", g_pleine.rss},
                                  {"prive_vide", g_vide.prive},
@@ -378,7 +381,7 @@ int main(int argc, char **argv) {
     std::vector<int> tailles = {10, 100, 1000, 5000};
     std::vector<int> pages = {0, 1, 2};
     int tours = 3, tours_depart = 10;
-    bool listes = true, departs = true;
+    bool listes = true, departs = true, planchers = true;
     std::string programme = CORVANE_PRO;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -407,10 +410,14 @@ int main(int argc, char **argv) {
             g_bavard = true;
         } else if (a == "--no-lists") {
             listes = false;
+        } else if (a == "--no-floor") {
+            // The program alone, to look at it quickly or under a profiler.
+            planchers = false;
         } else {
             fprintf(stderr,
                     "usage: %s [--n 10,100,1000,5000] [--runs 3] [--start-runs 10] "
-                    "[--pages offres,devis,chantiers] [--no-start] [--no-lists] [--verbose]\n",
+                    "[--pages offres,devis,chantiers] [--no-start] [--no-lists] [--no-floor] "
+                    "[--verbose]\n",
                     argv[0]);
             return 2;
         }
@@ -483,6 +490,7 @@ int main(int argc, char **argv) {
                     Enfant a = lancer({"/proc/self/exe", "--child", std::to_string(p), ns},
                                       {config_neuve(), "CORVANE_API=" + service.base()});
                     prog.push_back(recolter(a));
+                    if (!planchers) continue;
                     Enfant b =
                         lancer({CORVANE_PLANCHER, std::to_string(p), ns, fichiers[0], fichiers[1]},
                                {config_neuve()});
@@ -506,6 +514,10 @@ int main(int argc, char **argv) {
                 ligne("one element changed", stat(prog, "change"), stat(plancher, "change"), "ms");
                 ligne("  longest stall", stat(prog, "change_bloc"), stat(plancher, "change_bloc"),
                       "ms");
+                ligne("scrolled, longest stall", stat(prog, "defile_bloc"),
+                      stat(plancher, "defile_bloc"), "ms");
+                ligne("  blank rows painted", stat(prog, "defile_vides"),
+                      stat(plancher, "defile_vides"), "");
                 ligne("RSS before the answer", stat(prog, "rss_vide"), stat(plancher, "rss_vide"),
                       "MiB");
                 ligne("RSS, list shown", stat(prog, "rss"), stat(plancher, "rss"), "MiB");

@@ -5,6 +5,9 @@
 #include <ctime>
 #include <unistd.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 double g_precedent;
@@ -93,6 +96,65 @@ Memoire memoire_lire(pid_t pid) {
     }
     fclose(f);
     return m;
+}
+
+namespace {
+
+int g_images;
+
+void compter_image(GdkFrameClock *, gpointer) {
+    g_images++;
+}
+
+// Rows that the view shows, even in part, without content.
+int vides_en_vue(GtkWidget *liste, GtkAdjustment *adj) {
+    const double haut = gtk_adjustment_get_value(adj);
+    const double bas = haut + gtk_adjustment_get_page_size(adj);
+    GtkListBoxRow *r = gtk_list_box_get_row_at_y(GTK_LIST_BOX(liste), static_cast<int>(haut));
+    int vides = 0;
+    for (int i = r ? gtk_list_box_row_get_index(r) : 0;; i++) {
+        r = gtk_list_box_get_row_at_index(GTK_LIST_BOX(liste), i);
+        if (!r) break;
+        GtkAllocation a;
+        gtk_widget_get_allocation(GTK_WIDGET(r), &a);
+        if (a.y >= bas) break;
+        if (a.y + a.height > haut && !gtk_bin_get_child(GTK_BIN(r))) vides++;
+    }
+    return vides;
+}
+
+} // namespace
+
+Defilement defilement_mesurer(GtkWidget *fenetre, GtkWidget *liste) {
+    Defilement d;
+    GtkWidget *defil = gtk_widget_get_ancestor(liste, GTK_TYPE_SCROLLED_WINDOW);
+    GdkFrameClock *horloge = gtk_widget_get_frame_clock(fenetre);
+    if (!defil || !horloge) return d;
+    GtkAdjustment *adj = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(defil));
+    gulong id = g_signal_connect(horloge, "after-paint", G_CALLBACK(compter_image), nullptr);
+    std::vector<double> positions;
+    const double page = gtk_adjustment_get_page_size(adj);
+    const double fin = gtk_adjustment_get_upper(adj) - page;
+    for (int k = 1; k <= 40 && k * page < fin; k++)
+        positions.push_back(k * page);
+    for (int k = 1; k <= 9; k++)
+        positions.push_back(fin * k / 9);
+    positions.push_back(0);
+    veilleur_remettre();
+    for (double p : positions) {
+        // The end moves as rows of estimated height are built.
+        gtk_adjustment_set_value(adj, std::min(p, gtk_adjustment_get_upper(adj) - page));
+        int avant = g_images;
+        double limite = maintenant_ms() + 5000;
+        while (g_images == avant && maintenant_ms() < limite)
+            g_main_context_iteration(nullptr, TRUE);
+        d.vides += vides_en_vue(liste, adj);
+    }
+    d.bloc_ms = veilleur_max_ms();
+    d.images = g_images;
+    g_signal_handler_disconnect(horloge, id);
+    g_images = 0;
+    return d;
 }
 
 bool boucle_jusqua(bool (*pred)(), int secondes) {

@@ -33,6 +33,18 @@ Temps peinture_attendre(double t0, double t1);
 // Runs the main loop until the window has been quiet for 150 ms.
 void calme_attendre();
 
+// Scrolling a list through its scrolled window as a user dragging the scroll bar would: a
+// page at a time, one step a frame, over the first pages, then jumps to nine places down to
+// the end, and back to the top. bloc_ms is the longest stall from the first step to the
+// last frame; vides counts the rows left blank (no content yet) in a painted frame, which
+// must stay 0.
+struct Defilement {
+    double bloc_ms = 0;
+    double vides = 0;
+    double images = 0;
+};
+Defilement defilement_mesurer(GtkWidget *fenetre, GtkWidget *liste);
+
 // Resident set and private dirty memory of a process (0: this one), in MiB, from
 // /proc/PID/smaps_rollup.
 struct Memoire {

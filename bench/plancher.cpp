@@ -343,6 +343,7 @@ int main(int argc, char **argv) {
     Memoire pleine = memoire_lire();
     Temps meme = repondre(argv[3]);
     Temps change = repondre(argv[4]);
+    Defilement defile = defilement_mesurer(g_fenetre, g_liste);
     printf("%s\n", resultat({{"premier", premier.peint_ms},
                              {"premier_calme", premier.calme_ms},
                              {"premier_bloc", premier.bloc_ms},
@@ -350,6 +351,8 @@ int main(int argc, char **argv) {
                              {"meme_bloc", meme.bloc_ms},
                              {"change", change.peint_ms},
                              {"change_bloc", change.bloc_ms},
+                             {"defile_bloc", defile.bloc_ms},
+                             {"defile_vides", defile.vides},
                              {"rss_vide", vide.rss},
                              {"rss", pleine.rss},
                              {"prive_vide", vide.prive},

@@ -6,6 +6,7 @@
 #include "shell/etat.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -208,12 +209,84 @@ bool rangee_construite(GtkWidget *ligne) {
     return !a_construire(ligne);
 }
 
+namespace {
+
+// Two 64-bit FNV-1a sums over a walk of the tree: what the element holds, with its types and
+// lengths, so that no two elements that differ in anything a card shows share a key, without
+// writing each element out as text (the better part of a refresh of thousands of cards).
+struct Empreinte {
+    guint64 a = 0xcbf29ce484222325ULL, b = 0x84222325cbf29ce4ULL;
+
+    void octets(const void *p, size_t n) {
+        for (const auto *o = static_cast<const guint8 *>(p); n--; o++) {
+            a = (a ^ *o) * 0x100000001b3ULL;
+            b = (b ^ *o) * 0x100000000000001bULL + 0x9e37;
+        }
+    }
+    void nombre(guint64 v) { octets(&v, sizeof v); }
+    void texte(const char *t) {
+        size_t n = t ? strlen(t) : 0;
+        nombre(n);
+        octets(t, n);
+    }
+
+    void noeud(JsonNode *n) {
+        if (!n || JSON_NODE_HOLDS_NULL(n)) return nombre(0);
+        if (JSON_NODE_HOLDS_OBJECT(n)) {
+            JsonObject *o = json_node_get_object(n);
+            nombre(1);
+            nombre(json_object_get_size(o));
+            JsonObjectIter it;
+            const char *nom;
+            JsonNode *v;
+            json_object_iter_init_ordered(&it, o);
+            while (json_object_iter_next_ordered(&it, &nom, &v)) {
+                texte(nom);
+                noeud(v);
+            }
+            return;
+        }
+        if (JSON_NODE_HOLDS_ARRAY(n)) {
+            JsonArray *t = json_node_get_array(n);
+            guint k = json_array_get_length(t);
+            nombre(2);
+            nombre(k);
+            for (guint i = 0; i < k; i++)
+                noeud(json_array_get_element(t, i));
+            return;
+        }
+        switch (json_node_get_value_type(n)) {
+        case G_TYPE_INT64:
+            nombre(3);
+            nombre(static_cast<guint64>(json_node_get_int(n)));
+            return;
+        case G_TYPE_DOUBLE: {
+            double d = json_node_get_double(n);
+            nombre(4);
+            octets(&d, sizeof d);
+            return;
+        }
+        case G_TYPE_BOOLEAN:
+            nombre(json_node_get_boolean(n) ? 6 : 5);
+            return;
+        default:
+            nombre(7);
+            texte(json_node_get_string(n));
+        }
+    }
+};
+
+} // namespace
+
 std::string cle_carte(JsonNode *element, const char *contexte) {
-    g_autofree char *json = element ? json_to_string(element, FALSE) : g_strdup("null");
+    Empreinte e;
+    e.noeud(element);
+    char somme[40];
+    snprintf(somme, sizeof somme, ":%016" G_GINT64_MODIFIER "x%016" G_GINT64_MODIFIER "x", e.a,
+             e.b);
     std::string cle = "carte:";
     cle += contexte;
-    cle += ':';
-    cle += json;
+    cle += somme;
     return cle;
 }
 

@@ -7,38 +7,36 @@
 #include "pages/carte.h"
 #include "shell/etat.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr const char *TEXTES_CHANTIER[] = {"montant", "client",  "telephone",
                                            "email",   "adresse", "signe_le"};
 
-void chaine_ou_null(JsonBuilder *b, const char *s) {
+void chaine_ou_rien(GString *cle, const char *s) {
     if (s)
-        json_builder_add_string_value(b, s);
+        g_string_append_printf(cle, "s%zu:%s", strlen(s), s);
     else
-        json_builder_add_null_value(b);
+        g_string_append_c(cle, '-');
 }
 
-// A signed job carries no id: it is what it says. Written as JSON, so that no value can run
-// into its neighbour and an absent member differs from an empty one.
+// A signed job carries no id: it is what it says. Each text is written with its length, so
+// that no value can run into its neighbour, and an absent member differs from an empty one.
 char *identite(JsonObject *ch) {
-    g_autoptr(JsonBuilder) b = json_builder_new();
-    json_builder_begin_array(b);
-    json_builder_begin_array(b);
-    if (JsonArray *travaux = api_member_array(ch, "travaux"))
-        for (guint i = 0; i < json_array_get_length(travaux); i++) {
-            JsonNode *t = json_array_get_element(travaux, i);
-            bool texte = JSON_NODE_HOLDS_VALUE(t) && json_node_get_value_type(t) == G_TYPE_STRING;
-            chaine_ou_null(b, texte ? json_node_get_string(t) : nullptr);
-        }
-    json_builder_end_array(b);
+    GString *cle = g_string_sized_new(128);
+    JsonArray *travaux = api_member_array(ch, "travaux");
+    guint n = travaux ? json_array_get_length(travaux) : 0;
+    g_string_append_printf(cle, "%u[", n);
+    for (guint i = 0; i < n; i++) {
+        JsonNode *t = json_array_get_element(travaux, i);
+        bool texte = JSON_NODE_HOLDS_VALUE(t) && json_node_get_value_type(t) == G_TYPE_STRING;
+        chaine_ou_rien(cle, texte ? json_node_get_string(t) : nullptr);
+    }
+    g_string_append_c(cle, ']');
     for (const char *membre : TEXTES_CHANTIER)
-        chaine_ou_null(b, api_string(ch, membre));
-    json_builder_end_array(b);
-    g_autoptr(JsonNode) racine = json_builder_get_root(b);
-    g_autoptr(JsonGenerator) g = json_generator_new();
-    json_generator_set_root(g, racine);
-    return json_generator_to_data(g, nullptr);
+        chaine_ou_rien(cle, api_string(ch, membre));
+    return g_string_free(cle, FALSE);
 }
 
 // Whether the job counts as new; either way it is now in the set.
