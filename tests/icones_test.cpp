@@ -170,3 +170,19 @@ TEST(Icones, LaVarianteDeDroiteAGaucheQuandLeThemeEnAUne) {
     g_object_unref(rtl);
     g_object_unref(img);
 }
+
+// GTK names an icon after the theme's stock label for a few names; the program's PNG of the
+// same icon reads the same.
+TEST(Icones, UnLecteurDEcranLesNommeCommeCellesDuTheme) {
+    for (const char *nom : {"view-refresh-symbolic", "dialog-warning-symbolic",
+                            "document-send-symbolic", "emblem-ok-symbolic"}) {
+        GtkWidget *theme =
+            g_object_ref_sink(gtk_image_new_from_icon_name(nom, GTK_ICON_SIZE_BUTTON));
+        GtkWidget *sienne = g_object_ref_sink(icone(nom, 16));
+        const char *attendu = atk_object_get_name(gtk_widget_get_accessible(theme));
+        const char *lu = atk_object_get_name(gtk_widget_get_accessible(sienne));
+        EXPECT_STREQ(lu, attendu) << nom;
+        g_object_unref(theme);
+        g_object_unref(sienne);
+    }
+}
