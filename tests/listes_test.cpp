@@ -317,6 +317,12 @@ Reponse longue(int n = 300) {
     return offres(elements);
 }
 
+// Waits until the list holds n rows: a long answer's rows beyond the first screens join the
+// list in batches between frames.
+bool attendre_lignes(GtkWidget *liste, size_t n) {
+    return attendre([liste, n] { return lignes(liste).size() == n; });
+}
+
 GtkAdjustment *defilement(GtkWidget *liste) {
     GtkWidget *defil = gtk_widget_get_ancestor(liste, GTK_TYPE_SCROLLED_WINDOW);
     return defil ? gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(defil)) : nullptr;
@@ -352,7 +358,7 @@ std::vector<size_t> en_vue(GtkWidget *liste) {
 }
 
 // Every row in view shows its own card, the one of its place in the answer.
-void verifier_vue(GtkWidget *liste) {
+void verifier_vue(GtkWidget *liste, const std::string &lieu = "Lieu ") {
     std::vector<GtkWidget *> l = lignes(liste);
     std::vector<size_t> vus = en_vue(liste);
     ASSERT_FALSE(vus.empty());
@@ -361,7 +367,7 @@ void verifier_vue(GtkWidget *liste) {
         GtkWidget *carte = gtk_bin_get_child(GTK_BIN(l[k]));
         ASSERT_TRUE(carte && a_classe(carte, "carte"));
         std::vector<std::string> t = textes(carte);
-        EXPECT_NE(std::find(t.begin(), t.end(), "Lieu " + std::to_string(k)), t.end());
+        EXPECT_NE(std::find(t.begin(), t.end(), lieu + std::to_string(k)), t.end());
     }
 }
 
@@ -371,9 +377,9 @@ TEST(Listes, UneLongueListeNeConstruitQueCeQuiEstEnVue) {
     EcranTest e;
     e.ouvrir(longue());
     GtkWidget *liste = A.listes[PAGE_OFFRES];
+    ASSERT_TRUE(attendre_lignes(liste, 300));
     ASSERT_TRUE(une_image());
     std::vector<GtkWidget *> l = lignes(liste);
-    ASSERT_EQ(l.size(), 300u);
     EXPECT_EQ(texte(A.compteurs[PAGE_OFFRES]), "300");
     // A screen reader is told how many job requests there are.
     EXPECT_EQ(atk_object_get_n_accessible_children(gtk_widget_get_accessible(liste)), 300);
@@ -402,7 +408,7 @@ TEST(Listes, UneLongueListeArriveeAvantLaMiseEnPageAttendSaLargeur) {
         return std::count_if(l.begin(), l.end(),
                              [](GtkWidget *r) { return gtk_bin_get_child(GTK_BIN(r)) != nullptr; });
     };
-    ASSERT_EQ(lignes(liste).size(), 300u);
+    ASSERT_TRUE(attendre_lignes(liste, 300));
     EXPECT_LT(construites(), 40);
 
     gtk_widget_show(A.fenetre);
@@ -416,6 +422,7 @@ TEST(Listes, CeQuiArriveEnVueEstConstruitAvantDEtrePeint) {
     EcranTest e;
     e.ouvrir(longue());
     GtkWidget *liste = A.listes[PAGE_OFFRES];
+    ASSERT_TRUE(attendre_lignes(liste, 300));
     GtkWidget *defil = gtk_widget_get_ancestor(liste, GTK_TYPE_SCROLLED_WINDOW);
     GtkAdjustment *adj = defilement(liste);
     ASSERT_TRUE(une_image());
@@ -474,6 +481,7 @@ TEST(Listes, LeFocusPasseALaCarteSuivanteMemeNonConstruite) {
     EcranTest e;
     e.ouvrir(longue());
     GtkWidget *liste = A.listes[PAGE_OFFRES];
+    ASSERT_TRUE(attendre_lignes(liste, 300));
     ASSERT_TRUE(une_image());
     std::vector<GtkWidget *> l = lignes(liste);
     size_t derniere = 0;
@@ -501,6 +509,7 @@ TEST(Listes, UneLongueListeGardeSesCartesEtSaPositionAuRafraichissement) {
     EcranTest e;
     e.ouvrir(longue());
     GtkWidget *liste = A.listes[PAGE_OFFRES];
+    ASSERT_TRUE(attendre_lignes(liste, 300));
     GtkAdjustment *adj = defilement(liste);
     ASSERT_TRUE(une_image());
     gtk_adjustment_set_value(adj, 20000);
@@ -522,4 +531,95 @@ TEST(Listes, UneLongueListeGardeSesCartesEtSaPositionAuRafraichissement) {
         }
     EXPECT_EQ(gtk_adjustment_get_value(adj), position);
     verifier_vue(liste);
+}
+
+namespace {
+
+// What a screen reader says for each row, in list order.
+std::vector<std::string> noms(GtkWidget *liste) {
+    std::vector<std::string> out;
+    for (GtkWidget *l : lignes(liste)) {
+        const char *n = atk_object_get_name(gtk_widget_get_accessible(l));
+        out.push_back(n ? n : "");
+    }
+    return out;
+}
+
+std::vector<std::string> noms_attendus(int n, const char *lieu = "Lieu ") {
+    std::vector<std::string> out;
+    for (int k = 0; k < n; k++)
+        out.push_back("Plomberie, " + std::string(lieu) + std::to_string(k));
+    return out;
+}
+
+Reponse longue_de(int n, const char *lieu) {
+    std::vector<std::string> elements;
+    for (int k = 0; k < n; k++)
+        elements.push_back(offre(k + 1, (lieu + std::to_string(k)).c_str()));
+    return offres(elements);
+}
+
+// Every row in view shows a card, and the cards follow each other as in the answer.
+void verifier_vue_suivie(GtkWidget *liste) {
+    std::vector<GtkWidget *> l = lignes(liste);
+    int precedent = -1;
+    for (size_t k : en_vue(liste)) {
+        SCOPED_TRACE("row " + std::to_string(k));
+        GtkWidget *carte = gtk_bin_get_child(GTK_BIN(l[k]));
+        ASSERT_TRUE(carte && a_classe(carte, "carte"));
+        int lieu = -1;
+        for (const std::string &t : textes(carte))
+            if (t.rfind("Lieu ", 0) == 0) lieu = std::stoi(t.substr(5));
+        ASSERT_GE(lieu, 0);
+        if (precedent >= 0) {
+            EXPECT_EQ(lieu, precedent + 1);
+        }
+        precedent = lieu;
+    }
+}
+
+} // namespace
+
+// Thousands of rows join the list in batches: the first screen does not wait for them, the
+// view never paints a blank row on the way, wherever it is taken, and the list ends as the
+// answer says.
+TEST(Listes, UneTresLongueListeSeRemplitParTranchesSansTrouALEcran) {
+    EcranTest e;
+    e.ouvrir(longue(2000));
+    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    GtkWidget *defil = gtk_widget_get_ancestor(liste, GTK_TYPE_SCROLLED_WINDOW);
+    GtkAdjustment *adj = defilement(liste);
+    gtk_adjustment_set_value(
+        adj, (gtk_adjustment_get_upper(adj) - gtk_adjustment_get_page_size(adj)) / 2);
+    for (int image = 0; image < 4000 && lignes(liste).size() < 2000; image++) {
+        ASSERT_TRUE(une_image());
+        verifier_vue_suivie(liste);
+        if (image == 3) {
+            gboolean r;
+            g_signal_emit_by_name(defil, "scroll-child", GTK_SCROLL_END, FALSE, &r);
+        }
+    }
+    ASSERT_TRUE(attendre_lignes(liste, 2000));
+    EXPECT_EQ(noms(liste), noms_attendus(2000));
+    EXPECT_EQ(texte(A.compteurs[PAGE_OFFRES]), "2000");
+    EXPECT_EQ(atk_object_get_n_accessible_children(gtk_widget_get_accessible(liste)), 2000);
+    ASSERT_TRUE(une_image());
+    verifier_vue_suivie(liste);
+}
+
+// An answer that comes while the last one's rows are still joining the list says alone what
+// the list holds.
+TEST(Listes, UneReponseAuMilieuDuRemplissageLeRemplace) {
+    ASSERT_TRUE(notifications_demarrer());
+    EcranTest e;
+    e.ouvrir(longue(2000));
+    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    e.service.repondre("GET", "/offres", longue_de(1500, "Autre "));
+    e.actualiser();
+    ASSERT_TRUE(attendre_lignes(liste, 1500));
+    vider_boucle();
+    EXPECT_EQ(noms(liste), noms_attendus(1500, "Autre "));
+    EXPECT_EQ(texte(A.compteurs[PAGE_OFFRES]), "1500");
+    ASSERT_TRUE(une_image());
+    verifier_vue(liste, "Autre ");
 }

@@ -336,6 +336,19 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
     g_task_return_pointer(task, r, reinterpret_cast<GDestroyNotify>(response_free));
 }
 
+// An answer of thousands of elements takes tens of milliseconds to free, which the window
+// would wait for: a worker frees it once its callback is done. Whatever the callback kept
+// holds the nodes it kept, whose counts are atomic.
+void response_free_ailleurs(Response *r) {
+    static GThreadPool *liberation =
+        g_thread_pool_new([](gpointer p, gpointer) { response_free(static_cast<Response *>(p)); },
+                          nullptr, 1, FALSE, nullptr);
+    if (r->root && liberation)
+        g_thread_pool_push(liberation, r, nullptr);
+    else
+        response_free(r);
+}
+
 void job_done(GObject *, GAsyncResult *result, gpointer data) {
     auto *job = static_cast<Job *>(data);
     auto *r = static_cast<Response *>(g_task_propagate_pointer(G_TASK(result), nullptr));
@@ -343,7 +356,7 @@ void job_done(GObject *, GAsyncResult *result, gpointer data) {
     if (job->callback) job->callback(r, job->user_data);
     // Delivered only now: whatever the callback started is already counted.
     g_attendues--;
-    response_free(r);
+    response_free_ailleurs(r);
     job_free(job);
 }
 

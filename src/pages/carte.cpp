@@ -46,6 +46,14 @@ namespace {
 // Lists longer than this build a card only when its row nears the view; shorter ones are
 // cheap enough to build whole.
 constexpr size_t CONSTRUITES_D_EMBLEE = 40;
+// An answer adds at most this many rows at once, more than a screen holds; the others
+// follow in batches between frames, so that thousands of rows never hold the window up.
+constexpr size_t AJOUTEES_D_EMBLEE = 60;
+// What a batch of rows, or of cards built ahead of the view, may take before the main loop
+// comes back.
+constexpr gint64 TRANCHE_US = 4000;
+// Rows this close to the view are built before the frame that would show them.
+constexpr double MARGE_VUE = 100;
 // The height of a row to build while the list has no width yet to measure a card at.
 constexpr int HAUTEUR_PROVISOIRE = 200;
 
@@ -68,18 +76,48 @@ GQuark quark_fabrique() {
     static GQuark q = quark("corvane-fabrique");
     return q;
 }
-// On the list: the height given to a row still to build, and the adjustment it follows.
-GQuark quark_hauteur() {
-    static GQuark q = quark("corvane-hauteur");
-    return q;
-}
-GQuark quark_a_mesurer() {
-    static GQuark q = quark("corvane-a-mesurer");
-    return q;
-}
 GQuark quark_suivi() {
     static GQuark q = quark("corvane-suivi");
     return q;
+}
+GQuark quark_bloc() {
+    static GQuark q = quark("corvane-bloc");
+    return q;
+}
+
+// Rows of an answer not added yet, with their ranks, in rank order: a placeholder row of
+// their estimated height stands for them, where they go, until they are added after it, the
+// last first (a row joins a list on show at a cost that grows with the rows before it, far
+// more than with the rows after it), or split out where the view needs them.
+using Ranges = std::vector<std::pair<guint, Voulue>>;
+
+// What a long list keeps between answers and frames, on the list itself.
+struct Suivi {
+    GtkWidget *liste = nullptr;
+    // The adjustment whose moves bring rows to build.
+    GtkAdjustment *adj = nullptr;
+    // The height given to a row still to build; 0 until a card was measured.
+    int hauteur = 0;
+    // Rows were given a height before the list had a width: the first layout corrects it.
+    bool a_mesurer = false;
+    // A row was added, built or resized since the list's last allocation, whose row
+    // positions are then out of date.
+    bool change = true;
+    // The rows standing for rows still to add, and the batches that add them.
+    std::vector<GtkWidget *> blocs;
+    guint ajout = 0;
+    // Cards built ahead of the view, between frames.
+    guint avance = 0;
+
+    void arreter() {
+        if (ajout) g_source_remove(ajout);
+        if (avance) g_source_remove(avance);
+        ajout = avance = 0;
+    }
+};
+
+Suivi *suivi_de(GtkWidget *liste) {
+    return static_cast<Suivi *>(g_object_get_qdata(G_OBJECT(liste), quark_suivi()));
 }
 
 guint rang(GtkListBoxRow *r) {
@@ -123,26 +161,226 @@ int hauteur_de(GtkWidget *ligne, int l) {
 
 void remplir_vue(GtkWidget *liste);
 
-int mesurer(GtkWidget *liste, GtkWidget *construite, int l) {
-    int h = std::max(1, hauteur_de(construite, l));
-    g_object_set_qdata(G_OBJECT(liste), quark_hauteur(), GINT_TO_POINTER(h));
-    return h;
+// A new row for v at rank r: empty until it nears the view in a long list, except the first
+// card, which tells how tall the others will likely be.
+void ajouter(Suivi &s, Voulue &v, guint r, bool paresseuse, int l) {
+    GtkWidget *ligne = rangee(nullptr);
+    if (v.nom_de) {
+        g_autofree char *nom = v.nom_de(v.objet);
+        nommer(ligne, nom ? nom : "");
+    } else {
+        nommer(ligne, v.nom.c_str());
+    }
+    g_object_set_qdata_full(G_OBJECT(ligne), quark_cle(), g_strdup(v.cle.c_str()), g_free);
+    g_object_set_qdata_full(G_OBJECT(ligne), quark_fabrique(), new Fabrique(std::move(v.fabrique)),
+                            [](gpointer f) { delete static_cast<Fabrique *>(f); });
+    placer(ligne, r);
+    const bool premiere = paresseuse && !s.hauteur && l > 0;
+    if (!paresseuse || premiere) {
+        construire(ligne);
+    } else if (s.hauteur) {
+        gtk_widget_set_size_request(ligne, -1, s.hauteur);
+    } else {
+        gtk_widget_set_size_request(ligne, -1, HAUTEUR_PROVISOIRE);
+        s.a_mesurer = true;
+    }
+    gtk_widget_show(ligne);
+    gtk_list_box_insert(GTK_LIST_BOX(s.liste), ligne, -1);
+    if (premiere) s.hauteur = std::max(1, hauteur_de(ligne, l));
+    s.change = true;
+}
+
+Ranges *bloc_de(GtkWidget *ligne) {
+    return static_cast<Ranges *>(g_object_get_qdata(G_OBJECT(ligne), quark_bloc()));
+}
+
+int hauteur_estimee(Suivi &s) {
+    if (s.hauteur) return s.hauteur;
+    s.a_mesurer = true;
+    return HAUTEUR_PROVISOIRE;
+}
+
+void bloc_retailler(Suivi &s, GtkWidget *bloc) {
+    const size_t n = bloc_de(bloc)->size();
+    if (n == 0) {
+        gtk_widget_destroy(bloc);
+    } else {
+        placer(bloc, bloc_de(bloc)->front().first);
+        // Far beyond any real list, and what keeps the height an int.
+        const gint64 h = std::min<gint64>(gint64(n) * hauteur_estimee(s), G_MAXINT / 2);
+        gtk_widget_set_size_request(bloc, -1, int(h));
+    }
+    s.change = true;
+}
+
+void bloc_nouveau(Suivi &s, Ranges &&lignes) {
+    GtkWidget *bloc = rangee(nullptr);
+    // Not a stop for the keyboard: the rows it stands for are added within a few frames.
+    gtk_widget_set_can_focus(bloc, FALSE);
+    g_object_set_qdata_full(G_OBJECT(bloc), quark_bloc(), new Ranges(std::move(lignes)),
+                            [](gpointer p) { delete static_cast<Ranges *>(p); });
+    s.blocs.push_back(bloc);
+    g_signal_connect(bloc, "destroy", G_CALLBACK(+[](GtkWidget *b, gpointer p) {
+                         auto &v = static_cast<Suivi *>(p)->blocs;
+                         v.erase(std::remove(v.begin(), v.end(), b), v.end());
+                     }),
+                     &s);
+    bloc_retailler(s, bloc);
+    gtk_widget_show(bloc);
+    gtk_list_box_insert(GTK_LIST_BOX(s.liste), bloc, -1);
+}
+
+// The rows of bloc that stand between haut and bas, bloc standing at y: added, with a new
+// placeholder for the rows after them.
+void bloc_ouvrir(Suivi &s, GtkWidget *bloc, int y, double haut, double bas, int l) {
+    Ranges &b = *bloc_de(bloc);
+    const double h = hauteur_estimee(s);
+    const size_t n = b.size();
+    size_t i0 = haut > y ? std::min(n - 1, size_t((haut - y) / h)) : 0;
+    size_t i1 = std::clamp(size_t(std::max(0.0, (bas - y) / h)) + 1, i0 + 1, n);
+    Ranges apres(std::make_move_iterator(b.begin() + long(i1)), std::make_move_iterator(b.end()));
+    Ranges vues(std::make_move_iterator(b.begin() + long(i0)),
+                std::make_move_iterator(b.begin() + long(i1)));
+    b.resize(i0);
+    if (!apres.empty()) bloc_nouveau(s, std::move(apres));
+    for (auto &[r, v] : vues)
+        ajouter(s, v, r, true, l);
+    bloc_retailler(s, bloc);
+}
+
+gboolean ajouter_suite(gpointer p) {
+    Suivi &s = *static_cast<Suivi *>(p);
+    const gint64 fin = g_get_monotonic_time() + TRANCHE_US;
+    const int l = largeur(s.liste);
+    while (!s.blocs.empty() && g_get_monotonic_time() < fin) {
+        GtkWidget *bloc = s.blocs.front();
+        Ranges &b = *bloc_de(bloc);
+        for (int k = 0; k < 16 && b.size() > 1; k++) {
+            ajouter(s, b.back().second, b.back().first, true, l);
+            b.pop_back();
+        }
+        if (b.size() == 1) {
+            auto [r, v] = std::move(b.back());
+            b.pop_back();
+            bloc_retailler(s, bloc);
+            ajouter(s, v, r, true, l);
+        } else {
+            bloc_retailler(s, bloc);
+        }
+    }
+    // A row added within the view is built before the frame shows it.
+    remplir_vue(s.liste);
+    if (!s.blocs.empty()) return G_SOURCE_CONTINUE;
+    s.ajout = 0;
+    return G_SOURCE_REMOVE;
 }
 
 // Rows were given a height before the list knew its width: build one card, and give its
 // height to every row still to build.
-void corriger_estimation(GtkWidget *liste, int l) {
-    if (!g_object_steal_qdata(G_OBJECT(liste), quark_a_mesurer())) return;
+void corriger_estimation(Suivi &s, int l) {
+    if (!s.a_mesurer) return;
+    s.a_mesurer = false;
     GtkWidget *modele = nullptr;
-    g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(liste));
+    g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(s.liste));
     for (GList *e = enfants; e && !modele; e = e->next)
         if (a_construire(GTK_WIDGET(e->data))) modele = GTK_WIDGET(e->data);
     if (!modele) return;
     construire(modele);
-    int h = mesurer(liste, modele, l);
+    s.hauteur = std::max(1, hauteur_de(modele, l));
     for (GList *e = enfants; e; e = e->next)
         if (a_construire(GTK_WIDGET(e->data)))
-            gtk_widget_set_size_request(GTK_WIDGET(e->data), -1, h);
+            gtk_widget_set_size_request(GTK_WIDGET(e->data), -1, s.hauteur);
+    for (GtkWidget *bloc : std::vector<GtkWidget *>(s.blocs))
+        bloc_retailler(s, bloc);
+    s.change = true;
+}
+
+// The first row that may reach down to y, and where it starts: from the last layout when no
+// row changed since, else by adding up the rows from the top.
+int depart(Suivi &s, double y, int &haut) {
+    haut = 0;
+    if (s.change || y <= 0) return 0;
+    GtkListBoxRow *r = gtk_list_box_get_row_at_y(GTK_LIST_BOX(s.liste), static_cast<int>(y));
+    if (!r) return 0;
+    GtkAllocation a;
+    gtk_widget_get_allocation(GTK_WIDGET(r), &a);
+    haut = a.y;
+    return gtk_list_box_row_get_index(r);
+}
+
+// A card is rarely as tall as the row that stood for it: the next rows still to build take
+// up the difference, so that the rows further down keep their places and a layout moves the
+// few rows in between instead of every row down to the end.
+void compenser(Suivi &s, GtkWidget *ligne, int difference) {
+    // Below this, an empty row's padding would make it taller than asked.
+    constexpr int HAUTEUR_MIN = 24;
+    const int i = gtk_list_box_row_get_index(GTK_LIST_BOX_ROW(ligne));
+    for (int k = 1; difference && k <= 8; k++) {
+        GtkListBoxRow *r = gtk_list_box_get_row_at_index(GTK_LIST_BOX(s.liste), i + k);
+        if (!r || !a_construire(GTK_WIDGET(r))) return;
+        int h = 0;
+        gtk_widget_get_size_request(GTK_WIDGET(r), nullptr, &h);
+        const int nouvelle = std::max(HAUTEUR_MIN, h + difference);
+        difference -= nouvelle - h;
+        gtk_widget_set_size_request(GTK_WIDGET(r), -1, nouvelle);
+    }
+}
+
+// Builds the rows still to build that stand between haut and bas, top down, until the
+// deadline fin (none when 0); whether some are left.
+bool construire_entre(Suivi &s, int l, double haut, double bas, gint64 fin) {
+    for (bool refaire = true; refaire;) {
+        refaire = false;
+        int y = 0;
+        for (int i = depart(s, haut, y); y <= bas; i++) {
+            GtkListBoxRow *r = gtk_list_box_get_row_at_index(GTK_LIST_BOX(s.liste), i);
+            if (!r) break;
+            GtkWidget *ligne = GTK_WIDGET(r);
+            int h = hauteur_de(ligne, l);
+            if (y + h >= haut && bloc_de(ligne)) {
+                bloc_ouvrir(s, ligne, y, haut, bas, l);
+                refaire = true;
+                break;
+            }
+            if (a_construire(ligne) && y + h >= haut) {
+                if (fin && g_get_monotonic_time() >= fin) return true;
+                construire(ligne);
+                s.change = true;
+                const int avant = h;
+                h = hauteur_de(ligne, l);
+                compenser(s, ligne, avant - h);
+            }
+            y += h;
+        }
+    }
+    return false;
+}
+
+bool vue(Suivi &s, int &l, double &valeur, double &page) {
+    l = largeur(s.liste);
+    if (!s.adj || !l) return false;
+    valeur = gtk_adjustment_get_value(s.adj);
+    page = gtk_adjustment_get_page_size(s.adj);
+    return true;
+}
+
+// A screen below the view and one above, a few cards at a time between frames; what they
+// push into the view is built before the next frame.
+gboolean avancer(gpointer p) {
+    Suivi &s = *static_cast<Suivi *>(p);
+    int l;
+    double valeur, page;
+    if (!vue(s, l, valeur, page)) {
+        s.avance = 0;
+        return G_SOURCE_REMOVE;
+    }
+    const gint64 fin = g_get_monotonic_time() + TRANCHE_US;
+    bool reste = construire_entre(s, l, valeur + page, valeur + 2 * page, fin) ||
+                 construire_entre(s, l, valeur - page, valeur, fin);
+    construire_entre(s, l, valeur - MARGE_VUE, valeur + page + MARGE_VUE, 0);
+    if (reste) return G_SOURCE_CONTINUE;
+    s.avance = 0;
+    return G_SOURCE_REMOVE;
 }
 
 void on_defile(GtkAdjustment *, gpointer liste) {
@@ -150,49 +388,52 @@ void on_defile(GtkAdjustment *, gpointer liste) {
 }
 
 void on_allouee(GtkWidget *liste, GdkRectangle *, gpointer) {
+    if (Suivi *s = suivi_de(liste)) s->change = false;
     remplir_vue(liste);
 }
 
-// Builds the rows that stand within a screen of the view, above or below it, so that a
-// row is built before it shows. Setting the scroll position here would stop an animated
+// Builds the rows that the view shows, before the frame that paints them; the rows around
+// it follow between frames. Setting the scroll position here would stop an animated
 // scroll: a row above the view that turns out taller or shorter than its estimate moves
 // what is below it.
 void remplir_vue(GtkWidget *liste) {
     static bool en_cours;
-    if (en_cours) return;
+    Suivi *s = suivi_de(liste);
+    if (en_cours || !s) return;
     GtkAdjustment *adj = gtk_list_box_get_adjustment(GTK_LIST_BOX(liste));
-    int l = largeur(liste);
-    if (!adj || !l) return;
-    if (g_object_get_qdata(G_OBJECT(liste), quark_suivi()) != adj) {
-        g_signal_connect_object(adj, "value-changed", G_CALLBACK(on_defile), liste,
-                                GConnectFlags(0));
-        g_object_set_qdata(G_OBJECT(liste), quark_suivi(), adj);
+    if (adj != s->adj) {
+        if (adj)
+            g_signal_connect_object(adj, "value-changed", G_CALLBACK(on_defile), liste,
+                                    GConnectFlags(0));
+        s->adj = adj;
     }
+    int l;
+    double valeur, page;
+    if (!vue(*s, l, valeur, page)) return;
     en_cours = true;
-    corriger_estimation(liste, l);
-    const double valeur = gtk_adjustment_get_value(adj);
-    const double page = gtk_adjustment_get_page_size(adj);
-    const double haut = valeur - page, bas = valeur + 2 * page;
-    int y = 0;
-    for (int i = 0; y <= bas; i++) {
-        GtkListBoxRow *r = gtk_list_box_get_row_at_index(GTK_LIST_BOX(liste), i);
-        if (!r) break;
-        GtkWidget *ligne = GTK_WIDGET(r);
-        int h = hauteur_de(ligne, l);
-        if (a_construire(ligne) && y + h >= haut) {
-            construire(ligne);
-            h = hauteur_de(ligne, l);
-        }
-        y += h;
-    }
+    corriger_estimation(*s, l);
+    construire_entre(*s, l, valeur - MARGE_VUE, valeur + page + MARGE_VUE, 0);
+    if (!s->avance) s->avance = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, avancer, s, nullptr);
     en_cours = false;
 }
 
-void suivre(GtkWidget *liste) {
-    if (g_object_get_qdata(G_OBJECT(liste), quark_rang())) return;
+Suivi &suivre(GtkWidget *liste) {
+    if (Suivi *s = suivi_de(liste)) return *s;
+    auto *s = new Suivi;
+    s->liste = liste;
+    g_object_set_qdata_full(G_OBJECT(liste), quark_suivi(), s, [](gpointer p) {
+        auto *x = static_cast<Suivi *>(p);
+        x->arreter();
+        delete x;
+    });
+    // Nothing is built or added for a list on its way out.
+    g_signal_connect(liste, "destroy", G_CALLBACK(+[](GtkWidget *w, gpointer) {
+                         if (Suivi *x = suivi_de(w)) x->arreter();
+                     }),
+                     nullptr);
     gtk_list_box_set_sort_func(GTK_LIST_BOX(liste), par_rang, nullptr, nullptr);
-    g_object_set_qdata(G_OBJECT(liste), quark_rang(), GINT_TO_POINTER(1));
     g_signal_connect(liste, "size-allocate", G_CALLBACK(on_allouee), nullptr);
+    return *s;
 }
 
 } // namespace
@@ -211,19 +452,30 @@ bool rangee_construite(GtkWidget *ligne) {
 
 namespace {
 
-// Two 64-bit FNV-1a sums over a walk of the tree: what the element holds, with its types and
-// lengths, so that no two elements that differ in anything a card shows share a key, without
-// writing each element out as text (the better part of a refresh of thousands of cards).
+// Two 64-bit sums over a walk of the tree, eight bytes at a step: what the element holds,
+// with its types and lengths, so that no two elements that differ in anything a card shows
+// share a key, without writing each element out as text (the better part of a refresh of
+// thousands of cards).
 struct Empreinte {
     guint64 a = 0xcbf29ce484222325ULL, b = 0x84222325cbf29ce4ULL;
 
-    void octets(const void *p, size_t n) {
-        for (const auto *o = static_cast<const guint8 *>(p); n--; o++) {
-            a = (a ^ *o) * 0x100000001b3ULL;
-            b = (b ^ *o) * 0x100000000000001bULL + 0x9e37;
-        }
+    void nombre(guint64 v) {
+        a = (a ^ v) * 0x100000001b3ULL;
+        a ^= a >> 32;
+        b = (b + v) * 0x9e3779b97f4a7c15ULL;
+        b ^= b >> 29;
     }
-    void nombre(guint64 v) { octets(&v, sizeof v); }
+    void octets(const void *p, size_t n) {
+        const auto *o = static_cast<const guint8 *>(p);
+        for (; n >= 8; n -= 8, o += 8) {
+            guint64 v;
+            memcpy(&v, o, 8);
+            nombre(v);
+        }
+        guint64 reste = 0;
+        memcpy(&reste, o, n);
+        nombre(reste);
+    }
     void texte(const char *t) {
         size_t n = t ? strlen(t) : 0;
         nombre(n);
@@ -317,7 +569,7 @@ std::function<GtkWidget *()> fabrique_de(JsonNode *element,
 
 void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
     GtkListBox *boite = GTK_LIST_BOX(liste);
-    suivre(liste);
+    Suivi &s = suivre(liste);
 
     // Rows on show by key, in list order, so that equal rows are taken in turn.
     std::unordered_map<std::string_view, std::vector<GtkWidget *>> gardees;
@@ -343,6 +595,7 @@ void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
     gardees.clear();
     for (GtkWidget *l : parties)
         gtk_widget_destroy(l);
+    if (!parties.empty()) s.change = true;
 
     // Kept rows take their new places; the list is sorted again only when their order
     // changed.
@@ -356,7 +609,10 @@ void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
         if (r < dernier) en_ordre = false;
         dernier = r;
     }
-    if (!en_ordre) gtk_list_box_invalidate_sort(boite);
+    if (!en_ordre) {
+        gtk_list_box_invalidate_sort(boite);
+        s.change = true;
+    }
 
     // A row joins a list on screen at a cost that grows with the list: a list that keeps
     // nothing (no focus, no scroll position to keep either) is filled off screen.
@@ -371,36 +627,25 @@ void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
             gtk_container_remove(GTK_CONTAINER(parent), liste);
         }
     }
-    int estimee = GPOINTER_TO_INT(g_object_get_qdata(G_OBJECT(liste), quark_hauteur()));
+    size_t ajoutees = 0;
+    Ranges suite;
     for (size_t j = 0; j < voulues.size(); j++) {
-        if (places[j]) continue;
-        GtkWidget *ligne = rangee(nullptr);
-        g_object_set_qdata_full(G_OBJECT(ligne), quark_cle(), g_strdup(voulues[j].cle.c_str()),
-                                g_free);
-        g_object_set_qdata_full(G_OBJECT(ligne), quark_fabrique(),
-                                new Fabrique(std::move(voulues[j].fabrique)),
-                                [](gpointer f) { delete static_cast<Fabrique *>(f); });
-        placer(ligne, j + 1);
-        nommer(ligne, voulues[j].nom.c_str());
-        const bool premiere = paresseuse && !estimee && l > 0;
-        if (!paresseuse || premiere) {
-            construire(ligne);
-        } else if (estimee) {
-            gtk_widget_set_size_request(ligne, -1, estimee);
+        if (places[j]) {
+            if (!suite.empty()) bloc_nouveau(s, std::move(suite));
+            suite.clear();
+        } else if (ajoutees++ < AJOUTEES_D_EMBLEE) {
+            ajouter(s, voulues[j], j + 1, paresseuse, l);
         } else {
-            // Not laid out yet: the first layout measures a card and corrects this.
-            gtk_widget_set_size_request(ligne, -1, HAUTEUR_PROVISOIRE);
-            g_object_set_qdata(G_OBJECT(liste), quark_a_mesurer(), GINT_TO_POINTER(1));
+            suite.emplace_back(j + 1, std::move(voulues[j]));
         }
-        gtk_widget_show(ligne);
-        gtk_list_box_insert(boite, ligne, -1);
-        // The first card built tells how tall the others will likely be.
-        if (premiere) estimee = mesurer(liste, ligne, l);
     }
+    if (!suite.empty()) bloc_nouveau(s, std::move(suite));
     if (parent) {
         gtk_container_add(GTK_CONTAINER(parent), liste);
         g_object_unref(liste);
     }
+    if (!s.blocs.empty() && !s.ajout)
+        s.ajout = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, ajouter_suite, &s, nullptr);
     remplir_vue(liste);
 }
 
@@ -444,8 +689,7 @@ void liste_remplir(int i, Response *resp, const char *membre, GtkWidget *(*fabri
     for (guint k = 0; k < n; k++) {
         JsonNode *e = json_array_get_element(elements, k);
         JsonObject *o = JSON_NODE_HOLDS_OBJECT(e) ? json_node_get_object(e) : nullptr;
-        g_autofree char *n_ligne = nom(o);
-        voulues.push_back({cle_carte(e), fabrique_de(e, fabrique), n_ligne ? n_ligne : ""});
+        voulues.push_back({cle_carte(e), fabrique_de(e, fabrique), {}, nom, o});
     }
     if (n == 0) voulues.push_back(voulue_etat(vide.icone, T(vide.titre), T(vide.texte)));
     liste_accorder(liste, voulues);

@@ -38,8 +38,12 @@ GtkWidget *montant(JsonObject *o, float xalign);
 struct Voulue {
     std::string cle;
     std::function<GtkWidget *()> fabrique;
-    // What a screen reader says for the row, given when the row is made, built or not.
+    // What a screen reader says for the row, given when the row is made, built or not:
+    // nom, or nom_de(objet), worked out only for a row that is made. objet belongs to the
+    // element that fabrique keeps.
     std::string nom;
+    char *(*nom_de)(JsonObject *) = nullptr;
+    JsonObject *objet = nullptr;
 };
 
 // The key of a card: what it is built from, the element and whatever else the page passes.

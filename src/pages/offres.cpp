@@ -163,11 +163,12 @@ void offres_recues(Response *resp, gpointer tag) {
         gint64 id = 0;
         if (lire_id(offre, id) && nouvelle(id)) nouveaux++;
         // The send button's sensitivity comes from the account, so it is part of the card.
-        g_autofree char *nom = nom_offre(offre);
         voulues.push_back(
             {cle_carte(e, valide ? "valide" : "en-verification"),
              fabrique_de(e, [valide](JsonObject *x) { return carte_offre(x, valide); }),
-             nom ? nom : ""});
+             {},
+             nom_offre,
+             offre});
     }
     liste_accorder(liste, voulues);
 
