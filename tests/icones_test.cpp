@@ -37,17 +37,23 @@ bool librsvg_chargee() {
     return false;
 }
 
+// The icon theme's drawing of the icon named n at px pixels, as GtkImage asks for it.
+GtkIconInfo *chercher_icone(const std::string &n, int px, int drapeaux = 0) {
+    return gtk_icon_theme_lookup_icon(gtk_icon_theme_get_default(), n.c_str(), px,
+                                      static_cast<GtkIconLookupFlags>(GTK_ICON_LOOKUP_FORCE_SIZE |
+                                                                      GTK_ICON_LOOKUP_USE_BUILTIN |
+                                                                      drapeaux));
+}
+
 // A failure unless the image is drawn from the program's own symbolic PNG of its size.
 void verifier_image(GtkWidget *w, const std::string &nom, int px) {
-    ASSERT_EQ(gtk_image_get_storage_type(GTK_IMAGE(w)), GTK_IMAGE_GICON);
-    GIcon *icone = nullptr;
-    gtk_image_get_gicon(GTK_IMAGE(w), &icone, nullptr);
-    ASSERT_TRUE(G_IS_FILE_ICON(icone));
-    g_autofree char *uri = g_file_get_uri(g_file_icon_get_file(G_FILE_ICON(icone)));
-    EXPECT_EQ(uri, "resource://" + icone_chemin(nom.c_str(), px)) << uri;
-    g_autoptr(GtkIconInfo) info = gtk_icon_theme_lookup_by_gicon(
-        gtk_icon_theme_get_default(), icone, px, GTK_ICON_LOOKUP_FORCE_SIZE);
+    const char *n = nullptr;
+    ASSERT_EQ(gtk_image_get_storage_type(GTK_IMAGE(w)), GTK_IMAGE_ICON_NAME);
+    gtk_image_get_icon_name(GTK_IMAGE(w), &n, nullptr);
+    ASSERT_EQ(n, icone_propre(nom.c_str(), px));
+    g_autoptr(GtkIconInfo) info = chercher_icone(n, px);
     ASSERT_NE(info, nullptr);
+    EXPECT_EQ(gtk_icon_info_get_filename(info), icone_chemin(nom.c_str(), px));
     EXPECT_TRUE(gtk_icon_info_is_symbolic(info));
     g_autoptr(GError) erreur = nullptr;
     GdkRGBA noir = {0, 0, 0, 1};
@@ -145,29 +151,19 @@ TEST(Icones, LEcranDeConnexionSeDessineSansChargerLeLecteurSvg) {
     EXPECT_FALSE(librsvg_chargee());
 }
 
-std::string fichier(GtkWidget *img) {
-    GIcon *i = nullptr;
-    gtk_image_get_gicon(GTK_IMAGE(img), &i, nullptr);
-    if (!G_IS_FILE_ICON(i)) return "";
-    g_autofree char *base = g_file_get_basename(g_file_icon_get_file(G_FILE_ICON(i)));
-    return base;
-}
-
 TEST(Icones, LaVarianteDeDroiteAGaucheQuandLeThemeEnAUne) {
-    gtk_widget_set_default_direction(GTK_TEXT_DIR_RTL);
-    GtkWidget *rtl = g_object_ref_sink(icone("system-log-out-symbolic", 16));
-    gtk_widget_set_default_direction(GTK_TEXT_DIR_LTR);
-    EXPECT_EQ(fichier(rtl), "system-log-out-symbolic-rtl.symbolic.png");
-    EXPECT_EQ(icone_nom(rtl), "system-log-out-symbolic");
-
-    // An image that changes direction follows.
     GtkWidget *img = g_object_ref_sink(icone("system-log-out-symbolic", 16));
-    EXPECT_EQ(fichier(img), "system-log-out-symbolic.symbolic.png");
-    gtk_widget_set_direction(img, GTK_TEXT_DIR_RTL);
-    EXPECT_EQ(fichier(img), "system-log-out-symbolic-rtl.symbolic.png");
-    gtk_widget_set_direction(img, GTK_TEXT_DIR_LTR);
-    EXPECT_EQ(fichier(img), "system-log-out-symbolic.symbolic.png");
-    g_object_unref(rtl);
+    const char *n = nullptr;
+    gtk_image_get_icon_name(GTK_IMAGE(img), &n, nullptr);
+    EXPECT_EQ(icone_nom(img), "system-log-out-symbolic");
+    // What GTK looks up for a right-to-left image, and for a left-to-right one.
+    g_autoptr(GtkIconInfo) rtl = chercher_icone(n, 16, GTK_ICON_LOOKUP_DIR_RTL);
+    g_autoptr(GtkIconInfo) ltr = chercher_icone(n, 16, GTK_ICON_LOOKUP_DIR_LTR);
+    ASSERT_TRUE(rtl && ltr);
+    EXPECT_TRUE(g_str_has_suffix(gtk_icon_info_get_filename(rtl),
+                                 "/corvane-system-log-out-16-symbolic-rtl.symbolic.png"));
+    EXPECT_TRUE(g_str_has_suffix(gtk_icon_info_get_filename(ltr),
+                                 "/corvane-system-log-out-16-symbolic.symbolic.png"));
     g_object_unref(img);
 }
 

@@ -1,20 +1,22 @@
 #include "kit/icones.h"
 
-#include <cstring>
 #include <string_view>
 
 extern "C" void corvane_icones_register_resource(void);
 
 namespace {
 
-constexpr std::string_view PREFIXE = "/me/corvane/pro/icones/";
-constexpr std::string_view SUFFIXE = ".symbolic.png";
+constexpr std::string_view DOSSIER = "/me/corvane/pro/icones";
+constexpr std::string_view PREFIXE = "corvane-";
+constexpr std::string_view SYMBOLIQUE = "-symbolic";
 
+// The resources, and the icon theme told where they are, before the first icon.
 void enregistrer() {
     static bool fait = false;
     if (fait) return;
     fait = true;
     corvane_icones_register_resource();
+    gtk_icon_theme_add_resource_path(gtk_icon_theme_get_default(), DOSSIER.data());
 }
 
 // What GTK would read for the theme's icon of that name, the image being named after it.
@@ -24,46 +26,31 @@ const char *nom_accessible(std::string_view nom) {
     return nullptr;
 }
 
-// The variant for the image's direction first, as GTK looks them up.
-std::string chemin_pour(GtkWidget *img, const std::string &nom, int px) {
-    bool rtl = gtk_widget_get_direction(img) == GTK_TEXT_DIR_RTL;
-    for (const char *variante : {rtl ? "-rtl" : "-ltr", ""}) {
-        std::string c = icone_chemin((nom + variante).c_str(), px);
-        if (!c.empty()) return c;
-    }
-    return "";
-}
-
-void poser(GtkImage *img, const std::string &nom, const std::string &chemin) {
-    if (gtk_widget_get_scale_factor(GTK_WIDGET(img)) == 1 && !chemin.empty()) {
-        std::string uri = "resource://" + chemin;
-        g_autoptr(GFile) f = g_file_new_for_uri(uri.c_str());
-        g_autoptr(GIcon) i = g_file_icon_new(f);
-        gtk_image_set_from_gicon(img, i, GTK_ICON_SIZE_BUTTON);
-    } else {
-        gtk_image_set_from_icon_name(img, nom.c_str(), GTK_ICON_SIZE_BUTTON);
-    }
-}
-
-void changer(GtkImage *img) {
-    std::string nom = icone_nom(GTK_WIDGET(img));
-    poser(img, nom, chemin_pour(GTK_WIDGET(img), nom, gtk_image_get_pixel_size(img)));
+void poser(GtkImage *img, const std::string &nom, int px) {
+    bool propre =
+        gtk_widget_get_scale_factor(GTK_WIDGET(img)) == 1 && !icone_chemin(nom.c_str(), px).empty();
+    std::string n = propre ? icone_propre(nom.c_str(), px) : nom;
+    gtk_image_set_from_icon_name(img, n.c_str(), GTK_ICON_SIZE_BUTTON);
 }
 
 void echelle_changee(GtkImage *img, GParamSpec *, gpointer) {
-    changer(img);
-}
-
-void direction_changee(GtkImage *img, GtkTextDirection, gpointer) {
-    changer(img);
+    poser(img, icone_nom(GTK_WIDGET(img)), gtk_image_get_pixel_size(img));
 }
 
 } // namespace
 
+std::string icone_propre(const char *nom, int px) {
+    std::string_view n = nom;
+    bool symbolique = n.ends_with(SYMBOLIQUE);
+    if (symbolique) n.remove_suffix(SYMBOLIQUE.size());
+    std::string r = std::string(PREFIXE) + std::string(n) + "-" + std::to_string(px);
+    if (symbolique) r += SYMBOLIQUE;
+    return r;
+}
+
 std::string icone_chemin(const char *nom, int px) {
     enregistrer();
-    std::string chemin = std::string(PREFIXE) + std::to_string(px) + "/" + nom;
-    chemin += SUFFIXE;
+    std::string chemin = std::string(DOSSIER) + "/" + icone_propre(nom, px) + ".symbolic.png";
     if (!g_resources_get_info(chemin.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr, nullptr,
                               nullptr))
         return "";
@@ -73,9 +60,8 @@ std::string icone_chemin(const char *nom, int px) {
 GtkWidget *icone_image(const char *nom, int px) {
     GtkWidget *img = gtk_image_new();
     gtk_image_set_pixel_size(GTK_IMAGE(img), px);
-    std::string chemin = chemin_pour(img, nom, px);
-    poser(GTK_IMAGE(img), nom, chemin);
-    if (!chemin.empty()) {
+    poser(GTK_IMAGE(img), nom, px);
+    if (!icone_chemin(nom, px).empty()) {
         if (const char *a = nom_accessible(nom)) {
             g_autofree char *sans = g_strdup(a);
             // GTK drops the mnemonic underscores of its stock labels.
@@ -86,9 +72,23 @@ GtkWidget *icone_image(const char *nom, int px) {
             atk_object_set_name(gtk_widget_get_accessible(img), sans);
         }
         g_signal_connect(img, "notify::scale-factor", G_CALLBACK(echelle_changee), nullptr);
-        g_signal_connect(img, "direction-changed", G_CALLBACK(direction_changee), nullptr);
     }
     return img;
+}
+
+std::string icone_nom(GtkWidget *w) {
+    if (gtk_image_get_storage_type(GTK_IMAGE(w)) != GTK_IMAGE_ICON_NAME) return "";
+    const char *nom = nullptr;
+    gtk_image_get_icon_name(GTK_IMAGE(w), &nom, nullptr);
+    std::string_view n = nom ? nom : "";
+    if (!n.starts_with(PREFIXE)) return std::string(n);
+    // corvane-NAME-PX-symbolic reads NAME-symbolic.
+    n.remove_prefix(PREFIXE.size());
+    bool symbolique = n.ends_with(SYMBOLIQUE);
+    if (symbolique) n.remove_suffix(SYMBOLIQUE.size());
+    size_t tiret = n.rfind('-');
+    if (tiret != std::string_view::npos) n = n.substr(0, tiret);
+    return std::string(n) + (symbolique ? std::string(SYMBOLIQUE) : "");
 }
 
 void icones_installer() {
@@ -97,28 +97,9 @@ void icones_installer() {
     installe = true;
     enregistrer();
     g_autoptr(GtkCssProvider) p = gtk_css_provider_new();
-    std::string css = "spinner { -gtk-icon-source: -gtk-recolor(url(\"resource://" +
-                      icone_chemin("process-working-symbolic", 16) + "\")); }";
+    std::string css = "spinner { -gtk-icon-source: -gtk-icontheme(\"" +
+                      icone_propre("process-working-symbolic", 16) + "\"); }";
     gtk_css_provider_load_from_data(p, css.c_str(), -1, nullptr);
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(p),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-}
-
-std::string icone_nom(GtkWidget *w) {
-    GtkImage *img = GTK_IMAGE(w);
-    if (gtk_image_get_storage_type(img) == GTK_IMAGE_ICON_NAME) {
-        const char *nom = nullptr;
-        gtk_image_get_icon_name(img, &nom, nullptr);
-        return nom ? nom : "";
-    }
-    if (gtk_image_get_storage_type(img) != GTK_IMAGE_GICON) return "";
-    GIcon *i = nullptr;
-    gtk_image_get_gicon(img, &i, nullptr);
-    if (!G_IS_FILE_ICON(i)) return "";
-    g_autofree char *base = g_file_get_basename(g_file_icon_get_file(G_FILE_ICON(i)));
-    std::string_view b = base;
-    if (!b.ends_with(SUFFIXE)) return "";
-    b.remove_suffix(SUFFIXE.size());
-    if (b.ends_with("-symbolic-rtl") || b.ends_with("-symbolic-ltr")) b.remove_suffix(4);
-    return std::string(b);
 }
