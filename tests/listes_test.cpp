@@ -16,6 +16,7 @@
 #include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
+#include "support/assistance_test.h"
 #include "support/notifications_test.h"
 
 namespace {
@@ -309,18 +310,35 @@ TEST(Listes, LeFocusEtLeDefilementRestentAuRafraichissement) {
 
 namespace {
 
-// A long list: 300 job requests whose place names their index.
-Reponse longue(int n = 300) {
+// A long list: n job requests whose place names their index.
+Reponse longue_de(int n, const char *lieu) {
     std::vector<std::string> elements;
     for (int k = 0; k < n; k++)
-        elements.push_back(offre(k + 1, ("Lieu " + std::to_string(k)).c_str()));
+        elements.push_back(offre(k + 1, (lieu + std::to_string(k)).c_str()));
     return offres(elements);
 }
 
+Reponse longue(int n = 300) {
+    return longue_de(n, "Lieu ");
+}
+
 // Waits until the list holds n rows: a long answer's rows beyond the first screens join the
-// list in batches between frames.
+// list in batches between frames when an assistive technology listens.
 bool attendre_lignes(GtkWidget *liste, size_t n) {
-    return attendre([liste, n] { return lignes(liste).size() == n; });
+    return attendre([liste, n] {
+        std::vector<GtkWidget *> l = lignes(liste);
+        // A placeholder has no name.
+        return l.size() == n && std::all_of(l.begin(), l.end(), [](GtkWidget *r) {
+                   const char *nom = atk_object_get_name(gtk_widget_get_accessible(r));
+                   return nom && *nom;
+               });
+    });
+}
+
+size_t construites(GtkWidget *liste) {
+    std::vector<GtkWidget *> l = lignes(liste);
+    return size_t(std::count_if(
+        l.begin(), l.end(), [](GtkWidget *r) { return gtk_bin_get_child(GTK_BIN(r)) != nullptr; }));
 }
 
 GtkAdjustment *defilement(GtkWidget *liste) {
@@ -350,6 +368,7 @@ std::vector<size_t> en_vue(GtkWidget *liste) {
     std::vector<size_t> out;
     std::vector<GtkWidget *> l = lignes(liste);
     for (size_t k = 0; k < l.size(); k++) {
+        if (!gtk_widget_get_visible(l[k])) continue;
         GtkAllocation a;
         gtk_widget_get_allocation(l[k], &a);
         if (a.y + a.height > haut && a.y < bas) out.push_back(k);
@@ -357,37 +376,89 @@ std::vector<size_t> en_vue(GtkWidget *liste) {
     return out;
 }
 
-// Every row in view shows its own card, the one of its place in the answer.
-void verifier_vue(GtkWidget *liste, const std::string &lieu = "Lieu ") {
+// The place a card shows, -1 for none.
+int lieu_de(GtkWidget *carte, const std::string &lieu = "Lieu ") {
+    for (const std::string &t : textes(carte))
+        if (t.rfind(lieu, 0) == 0) return std::stoi(t.substr(lieu.size()));
+    return -1;
+}
+
+// Every row in view shows a card, and the cards follow each other as in the answer, from
+// premier when it is given.
+void verifier_vue(GtkWidget *liste, int premier = -1, const std::string &lieu = "Lieu ") {
     std::vector<GtkWidget *> l = lignes(liste);
     std::vector<size_t> vus = en_vue(liste);
     ASSERT_FALSE(vus.empty());
+    int precedent = premier - 1;
     for (size_t k : vus) {
         SCOPED_TRACE("row " + std::to_string(k));
         GtkWidget *carte = gtk_bin_get_child(GTK_BIN(l[k]));
         ASSERT_TRUE(carte && a_classe(carte, "carte"));
-        std::vector<std::string> t = textes(carte);
-        EXPECT_NE(std::find(t.begin(), t.end(), lieu + std::to_string(k)), t.end());
+        const int n = lieu_de(carte, lieu);
+        ASSERT_GE(n, 0);
+        if (precedent >= 0 || premier >= 0) {
+            EXPECT_EQ(n, precedent + 1);
+        }
+        precedent = n;
     }
+}
+
+// What a screen reader says for each row, in list order.
+std::vector<std::string> noms(GtkWidget *liste) {
+    std::vector<std::string> out;
+    for (GtkWidget *l : lignes(liste)) {
+        const char *n = atk_object_get_name(gtk_widget_get_accessible(l));
+        out.push_back(n ? n : "");
+    }
+    return out;
+}
+
+std::vector<std::string> noms_attendus(int n, const char *lieu = "Lieu ") {
+    std::vector<std::string> out;
+    for (int k = 0; k < n; k++)
+        out.push_back("Plomberie, " + std::string(lieu) + std::to_string(k));
+    return out;
+}
+
+// The card that holds the keyboard focus.
+GtkWidget *carte_du_focus() {
+    GtkWidget *f = gtk_window_get_focus(GTK_WINDOW(A.fenetre));
+    GtkWidget *r = f ? gtk_widget_get_ancestor(f, GTK_TYPE_LIST_BOX_ROW) : nullptr;
+    return r ? gtk_bin_get_child(GTK_BIN(r)) : nullptr;
 }
 
 } // namespace
 
+// Without an assistive technology, a list of hundreds holds rows for what was shown and a
+// few placeholders for the rest.
 TEST(Listes, UneLongueListeNeConstruitQueCeQuiEstEnVue) {
     EcranTest e;
     e.ouvrir(longue());
     GtkWidget *liste = A.listes[PAGE_OFFRES];
-    ASSERT_TRUE(attendre_lignes(liste, 300));
     ASSERT_TRUE(une_image());
-    std::vector<GtkWidget *> l = lignes(liste);
     EXPECT_EQ(texte(A.compteurs[PAGE_OFFRES]), "300");
-    // A screen reader is told how many job requests there are.
+    verifier_vue(liste, 0);
+    EXPECT_LT(lignes(liste).size(), 150u);
+    EXPECT_LT(construites(liste), 40u);
+}
+
+// A screen reader reads the list's rows whatever the view shows: once it says it listens,
+// every job request has its row, named, and the list tells how many there are.
+TEST(Listes, AvecUnLecteurDEcranChaqueElementASaLigne) {
+    ASSERT_TRUE(assistance_annoncer(false));
+    EcranTest e;
+    e.ouvrir(longue());
+    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    ASSERT_TRUE(une_image());
+    EXPECT_LT(lignes(liste).size(), 300u);
+
+    ASSERT_TRUE(assistance_annoncer(true));
+    ASSERT_TRUE(attendre_lignes(liste, 300));
     EXPECT_EQ(atk_object_get_n_accessible_children(gtk_widget_get_accessible(liste)), 300);
-    verifier_vue(liste);
-    EXPECT_EQ(gtk_bin_get_child(GTK_BIN(l.back())), nullptr);
-    size_t construites = std::count_if(
-        l.begin(), l.end(), [](GtkWidget *r) { return gtk_bin_get_child(GTK_BIN(r)) != nullptr; });
-    EXPECT_LT(construites, 40u);
+    EXPECT_EQ(noms(liste), noms_attendus(300));
+    EXPECT_LT(construites(liste), 40u);
+    ASSERT_TRUE(une_image());
+    verifier_vue(liste, 0);
 }
 
 // After a sign-in the page has never been laid out when its answer comes: the rows wait for
@@ -403,32 +474,26 @@ TEST(Listes, UneLongueListeArriveeAvantLaMiseEnPageAttendSaLargeur) {
     ASSERT_TRUE(attendre_repos());
     GtkWidget *liste = A.listes[PAGE_OFFRES];
     ASSERT_LE(gtk_widget_get_allocated_width(liste), 1);
-    auto construites = [liste] {
-        std::vector<GtkWidget *> l = lignes(liste);
-        return std::count_if(l.begin(), l.end(),
-                             [](GtkWidget *r) { return gtk_bin_get_child(GTK_BIN(r)) != nullptr; });
-    };
-    ASSERT_TRUE(attendre_lignes(liste, 300));
-    EXPECT_LT(construites(), 40);
+    vider_boucle();
+    EXPECT_LT(construites(liste), 40u);
 
     gtk_widget_show(A.fenetre);
     ASSERT_TRUE(attendre_alloue(liste));
     ASSERT_TRUE(une_image());
-    verifier_vue(liste);
-    EXPECT_LT(construites(), 40);
+    verifier_vue(liste, 0);
+    EXPECT_LT(construites(liste), 40u);
 }
 
 TEST(Listes, CeQuiArriveEnVueEstConstruitAvantDEtrePeint) {
     EcranTest e;
     e.ouvrir(longue());
     GtkWidget *liste = A.listes[PAGE_OFFRES];
-    ASSERT_TRUE(attendre_lignes(liste, 300));
     GtkWidget *defil = gtk_widget_get_ancestor(liste, GTK_TYPE_SCROLLED_WINDOW);
     GtkAdjustment *adj = defilement(liste);
     ASSERT_TRUE(une_image());
 
     // Keys and the scroll bar, to the end and back; every frame painted on the way shows
-    // real cards.
+    // real cards, in order.
     struct Geste {
         const char *nom;
         std::function<void()> faire;
@@ -460,6 +525,7 @@ TEST(Listes, CeQuiArriveEnVueEstConstruitAvantDEtrePeint) {
              g_signal_emit_by_name(defil, "scroll-child", GTK_SCROLL_START, FALSE, &r);
          }},
     };
+    bool fin_vue = false;
     for (const Geste &g : gestes) {
         SCOPED_TRACE(g.nom);
         g.faire();
@@ -468,20 +534,22 @@ TEST(Listes, CeQuiArriveEnVueEstConstruitAvantDEtrePeint) {
         for (int image = 0; image < 60; image++) {
             ASSERT_TRUE(une_image());
             verifier_vue(liste);
+            std::vector<GtkWidget *> l = lignes(liste);
+            for (size_t k : en_vue(liste))
+                if (lieu_de(gtk_bin_get_child(GTK_BIN(l[k]))) == 299) fin_vue = true;
             double v = gtk_adjustment_get_value(adj);
             if (v == avant) break;
             avant = v;
         }
     }
-    // End really reached the end once: the last row was built on the way.
-    EXPECT_NE(gtk_bin_get_child(GTK_BIN(lignes(liste).back())), nullptr);
+    // End really reached the end once.
+    EXPECT_TRUE(fin_vue);
 }
 
 TEST(Listes, LeFocusPasseALaCarteSuivanteMemeNonConstruite) {
     EcranTest e;
     e.ouvrir(longue());
     GtkWidget *liste = A.listes[PAGE_OFFRES];
-    ASSERT_TRUE(attendre_lignes(liste, 300));
     ASSERT_TRUE(une_image());
     std::vector<GtkWidget *> l = lignes(liste);
     size_t derniere = 0;
@@ -489,19 +557,49 @@ TEST(Listes, LeFocusPasseALaCarteSuivanteMemeNonConstruite) {
         derniere++;
     ASSERT_LT(derniere + 1, l.size());
     // Where the keyboard takes the focus next (the arrow key down, the tab key past the
-    // card's last button): the row after the last one built. Keys reach only the active
-    // window, which the windows of parallel tests take in turns, so the focus is moved as
-    // they would move it.
-    GtkWidget *suivante = l[derniere + 1];
-    gtk_widget_grab_focus(suivante);
-    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(A.fenetre)), suivante);
-    GtkWidget *carte = gtk_bin_get_child(GTK_BIN(suivante));
+    // card's last button): the row after the last one built, a row still to build or a
+    // placeholder. Keys reach only the active window, which the windows of parallel tests
+    // take in turns, so the focus is moved as they would move it.
+    gtk_widget_grab_focus(l[derniere + 1]);
+    GtkWidget *carte = carte_du_focus();
     ASSERT_TRUE(carte);
-    std::vector<std::string> t = textes(carte);
-    EXPECT_NE(std::find(t.begin(), t.end(), "Lieu " + std::to_string(derniere + 1)), t.end());
+    EXPECT_EQ(lieu_de(carte), int(derniere + 1));
     ASSERT_TRUE(une_image());
+    GtkWidget *ligne = gtk_widget_get_parent(carte);
+    std::vector<GtkWidget *> apres = lignes(liste);
     std::vector<size_t> vus = en_vue(liste);
-    EXPECT_NE(std::find(vus.begin(), vus.end(), derniere + 1), vus.end());
+    size_t k = size_t(std::find(apres.begin(), apres.end(), ligne) - apres.begin());
+    EXPECT_NE(std::find(vus.begin(), vus.end(), k), vus.end());
+}
+
+// The keys that leap (Ctrl+End and Ctrl+Home in the list) take the focus to the last job
+// request and back to the first, built and shown, though no row stood for them.
+TEST(Listes, LeFocusVaAuBoutDUneLongueListe) {
+    EcranTest e;
+    e.ouvrir(longue(2000));
+    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    ASSERT_TRUE(une_image());
+    gtk_widget_grab_focus(lignes(liste)[0]);
+    const struct {
+        int sens;
+        int lieu;
+    } sauts[] = {{1, 1999}, {-1, 0}, {1, 1999}};
+    for (const auto &s : sauts) {
+        SCOPED_TRACE(s.lieu);
+        g_signal_emit_by_name(liste, "move-cursor", GTK_MOVEMENT_BUFFER_ENDS, s.sens);
+        GtkWidget *carte = carte_du_focus();
+        ASSERT_TRUE(carte);
+        EXPECT_EQ(lieu_de(carte), s.lieu);
+        for (int image = 0; image < 3; image++) {
+            ASSERT_TRUE(une_image());
+            verifier_vue(liste);
+        }
+        std::vector<GtkWidget *> l = lignes(liste);
+        std::vector<size_t> vus = en_vue(liste);
+        size_t k = size_t(std::find(l.begin(), l.end(), gtk_widget_get_parent(carte)) - l.begin());
+        EXPECT_NE(std::find(vus.begin(), vus.end(), k), vus.end());
+    }
+    EXPECT_LT(lignes(liste).size(), 300u);
 }
 
 TEST(Listes, UneLongueListeGardeSesCartesEtSaPositionAuRafraichissement) {
@@ -509,81 +607,35 @@ TEST(Listes, UneLongueListeGardeSesCartesEtSaPositionAuRafraichissement) {
     EcranTest e;
     e.ouvrir(longue());
     GtkWidget *liste = A.listes[PAGE_OFFRES];
-    ASSERT_TRUE(attendre_lignes(liste, 300));
     GtkAdjustment *adj = defilement(liste);
     ASSERT_TRUE(une_image());
     gtk_adjustment_set_value(adj, 20000);
     ASSERT_TRUE(une_image());
-    ASSERT_TRUE(une_image());
+    // The cards around the view are built between frames.
+    vider_boucle();
     const double position = gtk_adjustment_get_value(adj);
     std::vector<GtkWidget *> avant = lignes(liste);
     std::vector<GtkWidget *> cartes;
     for (GtkWidget *r : avant)
         cartes.push_back(gtk_bin_get_child(GTK_BIN(r)));
 
+    // The same answer: every row, built or not and placeholders too, stays as it was.
     e.service.repondre("GET", "/offres", longue());
     e.actualiser();
     ASSERT_TRUE(une_image());
+    vider_boucle();
     EXPECT_EQ(lignes(liste), avant);
     for (size_t k = 0; k < avant.size(); k++)
-        if (cartes[k]) {
-            EXPECT_EQ(gtk_bin_get_child(GTK_BIN(avant[k])), cartes[k]) << k;
-        }
+        EXPECT_EQ(gtk_bin_get_child(GTK_BIN(avant[k])), cartes[k]) << k;
     EXPECT_EQ(gtk_adjustment_get_value(adj), position);
     verifier_vue(liste);
 }
 
-namespace {
-
-// What a screen reader says for each row, in list order.
-std::vector<std::string> noms(GtkWidget *liste) {
-    std::vector<std::string> out;
-    for (GtkWidget *l : lignes(liste)) {
-        const char *n = atk_object_get_name(gtk_widget_get_accessible(l));
-        out.push_back(n ? n : "");
-    }
-    return out;
-}
-
-std::vector<std::string> noms_attendus(int n, const char *lieu = "Lieu ") {
-    std::vector<std::string> out;
-    for (int k = 0; k < n; k++)
-        out.push_back("Plomberie, " + std::string(lieu) + std::to_string(k));
-    return out;
-}
-
-Reponse longue_de(int n, const char *lieu) {
-    std::vector<std::string> elements;
-    for (int k = 0; k < n; k++)
-        elements.push_back(offre(k + 1, (lieu + std::to_string(k)).c_str()));
-    return offres(elements);
-}
-
-// Every row in view shows a card, and the cards follow each other as in the answer.
-void verifier_vue_suivie(GtkWidget *liste) {
-    std::vector<GtkWidget *> l = lignes(liste);
-    int precedent = -1;
-    for (size_t k : en_vue(liste)) {
-        SCOPED_TRACE("row " + std::to_string(k));
-        GtkWidget *carte = gtk_bin_get_child(GTK_BIN(l[k]));
-        ASSERT_TRUE(carte && a_classe(carte, "carte"));
-        int lieu = -1;
-        for (const std::string &t : textes(carte))
-            if (t.rfind("Lieu ", 0) == 0) lieu = std::stoi(t.substr(5));
-        ASSERT_GE(lieu, 0);
-        if (precedent >= 0) {
-            EXPECT_EQ(lieu, precedent + 1);
-        }
-        precedent = lieu;
-    }
-}
-
-} // namespace
-
-// Thousands of rows join the list in batches: the first screen does not wait for them, the
-// view never paints a blank row on the way, wherever it is taken, and the list ends as the
-// answer says.
+// With a screen reader, thousands of rows join the list in batches: the first screen does not
+// wait for them, the view never paints a blank row on the way, wherever it is taken, and the
+// list ends as the answer says.
 TEST(Listes, UneTresLongueListeSeRemplitParTranchesSansTrouALEcran) {
+    ASSERT_TRUE(assistance_annoncer(true));
     EcranTest e;
     e.ouvrir(longue(2000));
     GtkWidget *liste = A.listes[PAGE_OFFRES];
@@ -593,7 +645,7 @@ TEST(Listes, UneTresLongueListeSeRemplitParTranchesSansTrouALEcran) {
         adj, (gtk_adjustment_get_upper(adj) - gtk_adjustment_get_page_size(adj)) / 2);
     for (int image = 0; image < 4000 && lignes(liste).size() < 2000; image++) {
         ASSERT_TRUE(une_image());
-        verifier_vue_suivie(liste);
+        verifier_vue(liste);
         if (image == 3) {
             gboolean r;
             g_signal_emit_by_name(defil, "scroll-child", GTK_SCROLL_END, FALSE, &r);
@@ -604,13 +656,14 @@ TEST(Listes, UneTresLongueListeSeRemplitParTranchesSansTrouALEcran) {
     EXPECT_EQ(texte(A.compteurs[PAGE_OFFRES]), "2000");
     EXPECT_EQ(atk_object_get_n_accessible_children(gtk_widget_get_accessible(liste)), 2000);
     ASSERT_TRUE(une_image());
-    verifier_vue_suivie(liste);
+    verifier_vue(liste);
 }
 
 // An answer that comes while the last one's rows are still joining the list says alone what
 // the list holds.
 TEST(Listes, UneReponseAuMilieuDuRemplissageLeRemplace) {
     ASSERT_TRUE(notifications_demarrer());
+    ASSERT_TRUE(assistance_annoncer(true));
     EcranTest e;
     e.ouvrir(longue(2000));
     GtkWidget *liste = A.listes[PAGE_OFFRES];
@@ -621,5 +674,5 @@ TEST(Listes, UneReponseAuMilieuDuRemplissageLeRemplace) {
     EXPECT_EQ(noms(liste), noms_attendus(1500, "Autre "));
     EXPECT_EQ(texte(A.compteurs[PAGE_OFFRES]), "1500");
     ASSERT_TRUE(une_image());
-    verifier_vue(liste, "Autre ");
+    verifier_vue(liste, 0, "Autre ");
 }

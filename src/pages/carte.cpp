@@ -2,11 +2,13 @@
 
 #include "api/protocole.h"
 #include "i18n/i18n.h"
+#include "kit/assistance.h"
 #include "kit/kit.h"
 #include "shell/etat.h"
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -46,8 +48,9 @@ namespace {
 // Lists longer than this build a card only when its row nears the view; shorter ones are
 // cheap enough to build whole.
 constexpr size_t CONSTRUITES_D_EMBLEE = 40;
-// An answer adds at most this many rows at once, more than a screen holds; the others
-// follow in batches between frames, so that thousands of rows never hold the window up.
+// The rows an answer adds at once, from the top, more than a screen holds; the others stand
+// behind placeholders until they are needed, so that thousands of rows never hold the
+// window up.
 constexpr size_t AJOUTEES_D_EMBLEE = 60;
 // What a batch of rows, or of cards built ahead of the view, may take before the main loop
 // comes back.
@@ -106,10 +109,21 @@ struct Suivi {
     // The rows standing for rows still to add, and the batches that add them.
     std::vector<GtkWidget *> blocs;
     guint ajout = 0;
+    // A row the keyboard just reached through a placeholder, to bring into view once it has
+    // its place.
+    GtkWidget *a_montrer = nullptr;
+    guint montre = 0;
+    // The list box's keyboard move under way, if any.
+    GtkMovementStep pas = GTK_MOVEMENT_LOGICAL_POSITIONS;
+    int sens = 0;
     // Cards built ahead of the view, between frames.
     guint avance = 0;
 
     void arreter() {
+        if (a_montrer) g_object_remove_weak_pointer(G_OBJECT(a_montrer), (gpointer *)&a_montrer);
+        a_montrer = nullptr;
+        if (montre) g_source_remove(montre);
+        montre = 0;
         if (ajout) g_source_remove(ajout);
         if (avance) g_source_remove(avance);
         ajout = avance = 0;
@@ -163,7 +177,7 @@ void remplir_vue(GtkWidget *liste);
 
 // A new row for v at rank r: empty until it nears the view in a long list, except the first
 // card, which tells how tall the others will likely be.
-void ajouter(Suivi &s, Voulue &v, guint r, bool paresseuse, int l) {
+GtkWidget *ajouter(Suivi &s, Voulue &v, guint r, bool paresseuse, int l) {
     GtkWidget *ligne = rangee(nullptr);
     if (v.nom_de) {
         g_autofree char *nom = v.nom_de(v.objet);
@@ -188,6 +202,7 @@ void ajouter(Suivi &s, Voulue &v, guint r, bool paresseuse, int l) {
     gtk_list_box_insert(GTK_LIST_BOX(s.liste), ligne, -1);
     if (premiere) s.hauteur = std::max(1, hauteur_de(ligne, l));
     s.change = true;
+    return ligne;
 }
 
 Ranges *bloc_de(GtkWidget *ligne) {
@@ -203,7 +218,17 @@ int hauteur_estimee(Suivi &s) {
 void bloc_retailler(Suivi &s, GtkWidget *bloc) {
     const size_t n = bloc_de(bloc)->size();
     if (n == 0) {
-        gtk_widget_destroy(bloc);
+        // Gone once the handler running now is done with it (a list box moving its cursor
+        // to it, say); out of the way until then.
+        gtk_widget_hide(bloc);
+        g_object_set_qdata(G_OBJECT(bloc), quark_bloc(), nullptr);
+        auto &v = s.blocs;
+        v.erase(std::remove(v.begin(), v.end(), bloc), v.end());
+        g_idle_add_full(G_PRIORITY_HIGH, G_SOURCE_FUNC(+[](gpointer b) {
+                            gtk_widget_destroy(GTK_WIDGET(b));
+                            return G_SOURCE_REMOVE;
+                        }),
+                        g_object_ref(bloc), g_object_unref);
     } else {
         placer(bloc, bloc_de(bloc)->front().first);
         // Far beyond any real list, and what keeps the height an int.
@@ -213,10 +238,85 @@ void bloc_retailler(Suivi &s, GtkWidget *bloc) {
     s.change = true;
 }
 
+void bloc_nouveau(Suivi &s, Ranges &&lignes);
+
+// Rows i0 to i1 (excluded) of bloc: added, with a new placeholder for the rows after them.
+// The row for i0.
+GtkWidget *bloc_ouvrir(Suivi &s, GtkWidget *bloc, size_t i0, size_t i1, int l) {
+    Ranges &b = *bloc_de(bloc);
+    Ranges apres(std::make_move_iterator(b.begin() + long(i1)), std::make_move_iterator(b.end()));
+    Ranges vues(std::make_move_iterator(b.begin() + long(i0)),
+                std::make_move_iterator(b.begin() + long(i1)));
+    b.resize(i0);
+    if (!apres.empty()) bloc_nouveau(s, std::move(apres));
+    GtkWidget *premiere = nullptr;
+    for (auto &[r, v] : vues) {
+        GtkWidget *ligne = ajouter(s, v, r, true, l);
+        if (!premiere) premiere = ligne;
+    }
+    bloc_retailler(s, bloc);
+    return premiere;
+}
+
+// The visible row next to ligne, after it or before it.
+GtkWidget *voisine(Suivi &s, GtkWidget *ligne, int pas) {
+    for (int i = gtk_list_box_row_get_index(GTK_LIST_BOX_ROW(ligne)) + pas;; i += pas) {
+        GtkListBoxRow *r =
+            i >= 0 ? gtk_list_box_get_row_at_index(GTK_LIST_BOX(s.liste), i) : nullptr;
+        if (!r) return nullptr;
+        if (gtk_widget_get_visible(GTK_WIDGET(r))) return GTK_WIDGET(r);
+    }
+}
+
+GtkWidget *derniere_visible(Suivi &s) {
+    g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(s.liste));
+    GList *l = g_list_last(enfants);
+    if (!l) return nullptr;
+    GtkWidget *w = GTK_WIDGET(l->data);
+    return gtk_widget_get_visible(w) ? w : voisine(s, w, -1);
+}
+
+void montrer_plus_tard(Suivi &s, GtkWidget *ligne) {
+    if (s.a_montrer) g_object_remove_weak_pointer(G_OBJECT(s.a_montrer), (gpointer *)&s.a_montrer);
+    s.a_montrer = ligne;
+    if (ligne) g_object_add_weak_pointer(G_OBJECT(ligne), (gpointer *)&s.a_montrer);
+}
+
+// The keyboard reached a placeholder (Page Down, Ctrl+End, the arrows past what was built):
+// the focus goes, built, to the row it stands for that the key meant: the last for Ctrl+End
+// or when the focus comes from below, else the first.
+void on_bloc_focus(GtkWidget *bloc, gpointer p) {
+    Suivi &s = *static_cast<Suivi *>(p);
+    g_signal_stop_emission_by_name(bloc, "grab-focus");
+    const bool fin = s.pas == GTK_MOVEMENT_BUFFER_ENDS && s.sens > 0;
+    const bool debut = s.pas == GTK_MOVEMENT_BUFFER_ENDS && s.sens < 0;
+    bool d_en_bas = false;
+    GtkWidget *fenetre = gtk_widget_get_toplevel(bloc);
+    GtkWidget *focus = GTK_IS_WINDOW(fenetre) ? gtk_window_get_focus(GTK_WINDOW(fenetre)) : nullptr;
+    if (GtkWidget *r = focus ? gtk_widget_get_ancestor(focus, GTK_TYPE_LIST_BOX_ROW) : nullptr)
+        d_en_bas = gtk_widget_get_parent(r) == s.liste &&
+                   gtk_list_box_row_get_index(GTK_LIST_BOX_ROW(r)) >
+                       gtk_list_box_row_get_index(GTK_LIST_BOX_ROW(bloc));
+    const bool dernier = fin || (d_en_bas && !debut);
+    GtkWidget *cible = nullptr;
+    if (Ranges *b = bloc_de(bloc); b && !b->empty()) {
+        const size_t i = dernier ? b->size() - 1 : 0;
+        cible = bloc_ouvrir(s, bloc, i, i + 1, largeur(s.liste));
+    } else {
+        // Emptied a moment ago, by the view that came to it: its rows stand after it.
+        cible = fin ? derniere_visible(s) : voisine(s, bloc, d_en_bas && !debut ? -1 : 1);
+    }
+    if (!cible) return;
+    construire(cible);
+    gtk_widget_grab_focus(cible);
+    montrer_plus_tard(s, cible);
+}
+
 void bloc_nouveau(Suivi &s, Ranges &&lignes) {
     GtkWidget *bloc = rangee(nullptr);
-    // Not a stop for the keyboard: the rows it stands for are added within a few frames.
-    gtk_widget_set_can_focus(bloc, FALSE);
+    // Reached by the keyboard as any row, but never the focus itself: it hands it to a row
+    // it stands for.
+    g_signal_connect(bloc, "grab-focus", G_CALLBACK(on_bloc_focus), &s);
     g_object_set_qdata_full(G_OBJECT(bloc), quark_bloc(), new Ranges(std::move(lignes)),
                             [](gpointer p) { delete static_cast<Ranges *>(p); });
     s.blocs.push_back(bloc);
@@ -230,22 +330,13 @@ void bloc_nouveau(Suivi &s, Ranges &&lignes) {
     gtk_list_box_insert(GTK_LIST_BOX(s.liste), bloc, -1);
 }
 
-// The rows of bloc that stand between haut and bas, bloc standing at y: added, with a new
-// placeholder for the rows after them.
-void bloc_ouvrir(Suivi &s, GtkWidget *bloc, int y, double haut, double bas, int l) {
-    Ranges &b = *bloc_de(bloc);
+// The rows of bloc that stand between haut and bas, bloc standing at y.
+void bloc_ouvrir_vue(Suivi &s, GtkWidget *bloc, int y, double haut, double bas, int l) {
     const double h = hauteur_estimee(s);
-    const size_t n = b.size();
+    const size_t n = bloc_de(bloc)->size();
     size_t i0 = haut > y ? std::min(n - 1, size_t((haut - y) / h)) : 0;
     size_t i1 = std::clamp(size_t(std::max(0.0, (bas - y) / h)) + 1, i0 + 1, n);
-    Ranges apres(std::make_move_iterator(b.begin() + long(i1)), std::make_move_iterator(b.end()));
-    Ranges vues(std::make_move_iterator(b.begin() + long(i0)),
-                std::make_move_iterator(b.begin() + long(i1)));
-    b.resize(i0);
-    if (!apres.empty()) bloc_nouveau(s, std::move(apres));
-    for (auto &[r, v] : vues)
-        ajouter(s, v, r, true, l);
-    bloc_retailler(s, bloc);
+    bloc_ouvrir(s, bloc, i0, i1, l);
 }
 
 gboolean ajouter_suite(gpointer p) {
@@ -273,6 +364,25 @@ gboolean ajouter_suite(gpointer p) {
     if (!s.blocs.empty()) return G_SOURCE_CONTINUE;
     s.ajout = 0;
     return G_SOURCE_REMOVE;
+}
+
+// Every row joins the list, in batches between frames, for an assistive technology, which
+// reads the list's rows whatever the view shows; without one, a placeholder stays until
+// the view or the keyboard reaches what it stands for, so that a list of thousands costs
+// what its few rows cost at every frame.
+void remplir_plus_tard(Suivi &s) {
+    if (!s.blocs.empty() && !s.ajout && assistance_active())
+        s.ajout = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, ajouter_suite, &s, nullptr);
+}
+
+std::vector<Suivi *> &suivis() {
+    static std::vector<Suivi *> v;
+    return v;
+}
+
+void on_assistance(bool) {
+    for (Suivi *s : suivis())
+        remplir_plus_tard(*s);
 }
 
 // Rows were given a height before the list knew its width: build one card, and give its
@@ -336,9 +446,11 @@ bool construire_entre(Suivi &s, int l, double haut, double bas, gint64 fin) {
             GtkListBoxRow *r = gtk_list_box_get_row_at_index(GTK_LIST_BOX(s.liste), i);
             if (!r) break;
             GtkWidget *ligne = GTK_WIDGET(r);
+            // A placeholder emptied a moment ago, on its way out.
+            if (!gtk_widget_get_visible(ligne)) continue;
             int h = hauteur_de(ligne, l);
             if (y + h >= haut && bloc_de(ligne)) {
-                bloc_ouvrir(s, ligne, y, haut, bas, l);
+                bloc_ouvrir_vue(s, ligne, y, haut, bas, l);
                 refaire = true;
                 break;
             }
@@ -387,8 +499,25 @@ void on_defile(GtkAdjustment *, gpointer liste) {
     remplir_vue(GTK_WIDGET(liste));
 }
 
+// Once the frame that gave it its place is done: moving the view within a layout would
+// paint rows at their old places.
+gboolean montrer(gpointer p) {
+    Suivi &s = *static_cast<Suivi *>(p);
+    s.montre = 0;
+    if (s.a_montrer && s.adj) {
+        GtkAllocation a;
+        gtk_widget_get_allocation(s.a_montrer, &a);
+        montrer_plus_tard(s, nullptr);
+        gtk_adjustment_clamp_page(s.adj, a.y, a.y + a.height);
+    }
+    return G_SOURCE_REMOVE;
+}
+
 void on_allouee(GtkWidget *liste, GdkRectangle *, gpointer) {
-    if (Suivi *s = suivi_de(liste)) s->change = false;
+    Suivi *s = suivi_de(liste);
+    if (s) s->change = false;
+    if (s && s->a_montrer && !s->montre)
+        s->montre = g_idle_add_full(G_PRIORITY_HIGH_IDLE, montrer, s, nullptr);
     remplir_vue(liste);
 }
 
@@ -419,11 +548,16 @@ void remplir_vue(GtkWidget *liste) {
 
 Suivi &suivre(GtkWidget *liste) {
     if (Suivi *s = suivi_de(liste)) return *s;
+    static bool suivie = (assistance_suivre(on_assistance), true);
+    (void)suivie;
     auto *s = new Suivi;
     s->liste = liste;
+    suivis().push_back(s);
     g_object_set_qdata_full(G_OBJECT(liste), quark_suivi(), s, [](gpointer p) {
         auto *x = static_cast<Suivi *>(p);
         x->arreter();
+        auto &v = suivis();
+        v.erase(std::remove(v.begin(), v.end(), x), v.end());
         delete x;
     });
     // Nothing is built or added for a list on its way out.
@@ -433,6 +567,18 @@ Suivi &suivre(GtkWidget *liste) {
                      nullptr);
     gtk_list_box_set_sort_func(GTK_LIST_BOX(liste), par_rang, nullptr, nullptr);
     g_signal_connect(liste, "size-allocate", G_CALLBACK(on_allouee), nullptr);
+    // Which key moves the cursor, for a placeholder that the move hands the focus to.
+    g_signal_connect(liste, "move-cursor",
+                     G_CALLBACK(+[](GtkListBox *, GtkMovementStep pas, int sens, gpointer p) {
+                         static_cast<Suivi *>(p)->pas = pas;
+                         static_cast<Suivi *>(p)->sens = sens;
+                     }),
+                     s);
+    g_signal_connect_after(liste, "move-cursor",
+                           G_CALLBACK(+[](GtkListBox *, GtkMovementStep, int, gpointer p) {
+                               static_cast<Suivi *>(p)->sens = 0;
+                           }),
+                           s);
     return *s;
 }
 
@@ -573,10 +719,18 @@ void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
 
     // Rows on show by key, in list order, so that equal rows are taken in turn.
     std::unordered_map<std::string_view, std::vector<GtkWidget *>> gardees;
+    // Placeholders, in list order, to stand for this answer's rows not added yet: one
+    // that stands where it stood and for as many rows changes nothing on screen.
+    std::deque<GtkWidget *> blocs;
     g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(liste));
     for (GList *l = enfants; l; l = l->next) {
-        auto *cle = static_cast<const char *>(g_object_get_qdata(G_OBJECT(l->data), quark_cle()));
-        gardees[cle ? cle : ""].push_back(GTK_WIDGET(l->data));
+        GtkWidget *ligne = GTK_WIDGET(l->data);
+        if (bloc_de(ligne)) {
+            blocs.push_back(ligne);
+            continue;
+        }
+        auto *cle = static_cast<const char *>(g_object_get_qdata(G_OBJECT(ligne), quark_cle()));
+        gardees[cle ? cle : ""].push_back(ligne);
     }
     for (auto &[cle, lignes] : gardees)
         std::reverse(lignes.begin(), lignes.end());
@@ -605,6 +759,7 @@ void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
         if (places[j]) placer(places[j], j + 1);
     g_autoptr(GList) restants = gtk_container_get_children(GTK_CONTAINER(liste));
     for (GList *l = restants; l; l = l->next) {
+        if (bloc_de(GTK_WIDGET(l->data))) continue;
         guint r = rang(GTK_LIST_BOX_ROW(l->data));
         if (r < dernier) en_ordre = false;
         dernier = r;
@@ -627,25 +782,39 @@ void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
             gtk_container_remove(GTK_CONTAINER(parent), liste);
         }
     }
-    size_t ajoutees = 0;
     Ranges suite;
+    auto poser = [&] {
+        if (suite.empty()) return;
+        if (blocs.empty()) {
+            bloc_nouveau(s, std::move(suite));
+        } else {
+            GtkWidget *bloc = blocs.front();
+            blocs.pop_front();
+            const guint avant = rang(GTK_LIST_BOX_ROW(bloc));
+            *bloc_de(bloc) = std::move(suite);
+            bloc_retailler(s, bloc);
+            if (rang(GTK_LIST_BOX_ROW(bloc)) != avant)
+                gtk_list_box_row_changed(GTK_LIST_BOX_ROW(bloc));
+        }
+        suite.clear();
+    };
     for (size_t j = 0; j < voulues.size(); j++) {
         if (places[j]) {
-            if (!suite.empty()) bloc_nouveau(s, std::move(suite));
-            suite.clear();
-        } else if (ajoutees++ < AJOUTEES_D_EMBLEE) {
+            poser();
+        } else if (j < AJOUTEES_D_EMBLEE) {
             ajouter(s, voulues[j], j + 1, paresseuse, l);
         } else {
             suite.emplace_back(j + 1, std::move(voulues[j]));
         }
     }
-    if (!suite.empty()) bloc_nouveau(s, std::move(suite));
+    poser();
+    for (GtkWidget *bloc : blocs)
+        gtk_widget_destroy(bloc);
     if (parent) {
         gtk_container_add(GTK_CONTAINER(parent), liste);
         g_object_unref(liste);
     }
-    if (!s.blocs.empty() && !s.ajout)
-        s.ajout = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, ajouter_suite, &s, nullptr);
+    remplir_plus_tard(s);
     remplir_vue(liste);
 }
 
