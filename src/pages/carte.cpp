@@ -56,7 +56,7 @@ constexpr size_t AJOUTEES_D_EMBLEE = 60;
 // comes back.
 constexpr gint64 TRANCHE_US = 4000;
 // Rows this close to the view are built before the frame that would show them.
-constexpr double MARGE_VUE = 100;
+constexpr double MARGE_VUE = 16;
 // The height of a row to build while the list has no width yet to measure a card at.
 constexpr int HAUTEUR_PROVISOIRE = 200;
 
