@@ -161,7 +161,9 @@ std::string config_neuve() {
 // ---- Start-up: from the fork to the window's MapNotify (and its first drawing), then the
 // resident memory once it has settled on the first screen.
 
-Valeurs depart(Display *d, int evenements_damage, const std::string &programme,
+// service: the measured program asks /version of it at start, and the memory is read once it
+// is answered.
+Valeurs depart(Display *d, int evenements_damage, const std::vector<std::string> &programme,
                const Service *service) {
     Window racine = DefaultRootWindow(d);
     XSelectInput(d, racine, SubstructureNotifyMask);
@@ -171,7 +173,7 @@ Valeurs depart(Display *d, int evenements_damage, const std::string &programme,
     if (service) env.push_back("CORVANE_API=" + service->base());
 
     double t0 = maintenant_ms();
-    Enfant e = lancer({programme}, env);
+    Enfant e = lancer(programme, env);
     double carte = 0, peint = 0;
     Window fenetre = 0;
     std::map<Window, Damage> damages;
@@ -436,23 +438,36 @@ int main(int argc, char **argv) {
 
     printf("corvane-bench: medians [min–max]; ratio = program ÷ floor of the medians\n");
     if (departs) {
-        std::vector<Valeurs> prog, nue;
+        // The bare window, then what any window of the kind pays: a line of text, then that
+        // and one request through libcurl, answered before the memory is read.
+        const std::vector<std::string> planchers[] = {
+            {CORVANE_FENETRE_NUE},
+            {CORVANE_FENETRE_NUE, "--texte"},
+            {CORVANE_FENETRE_REQUETE, service.base() + "/version"}};
+        const char *noms[] = {"bare GTK window", "window + text", "window + text + libcurl"};
+        const Service *services[] = {nullptr, nullptr, &service};
+        std::vector<Valeurs> prog, nue[3];
         // One start of each first, unmeasured: the first start of a session also starts the
         // accessibility bus and fills the page cache.
-        depart(d, damage_ev, programme, &service);
-        depart(d, damage_ev, CORVANE_FENETRE_NUE, nullptr);
+        depart(d, damage_ev, {programme}, &service);
+        for (int k = 0; k < 3; k++)
+            depart(d, damage_ev, planchers[k], services[k]);
         for (int t = 0; t < tours_depart; t++) {
-            // Alternated, so that the machine's load falls on both alike.
-            prog.push_back(depart(d, damage_ev, programme, &service));
-            nue.push_back(depart(d, damage_ev, CORVANE_FENETRE_NUE, nullptr));
+            // Alternated, so that the machine's load falls on all alike.
+            prog.push_back(depart(d, damage_ev, {programme}, &service));
+            for (int k = 0; k < 3; k++)
+                nue[k].push_back(depart(d, damage_ev, planchers[k], services[k]));
         }
-        char titre[128];
-        snprintf(titre, sizeof titre, "Start-up, sign-in screen (%d runs)", tours_depart);
-        entete(titre, "corvane-pro", "bare GTK window");
-        ligne("start → window mapped", stat(prog, "carte"), stat(nue, "carte"), "ms");
-        ligne("start → first drawing", stat(prog, "peint"), stat(nue, "peint"), "ms");
-        ligne("RSS", stat(prog, "rss"), stat(nue, "rss"), "MiB");
-        ligne("private dirty", stat(prog, "prive"), stat(nue, "prive"), "MiB");
+        for (int k = 0; k < 3; k++) {
+            char titre[128];
+            snprintf(titre, sizeof titre, "Start-up, sign-in screen (%d runs)%s", tours_depart,
+                     k ? ", the same runs" : "");
+            entete(titre, "corvane-pro", noms[k]);
+            ligne("start → window mapped", stat(prog, "carte"), stat(nue[k], "carte"), "ms");
+            ligne("start → first drawing", stat(prog, "peint"), stat(nue[k], "peint"), "ms");
+            ligne("RSS", stat(prog, "rss"), stat(nue[k], "rss"), "MiB");
+            ligne("private dirty", stat(prog, "prive"), stat(nue[k], "prive"), "MiB");
+        }
     }
     if (listes) {
         for (int p : pages) {

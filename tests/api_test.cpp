@@ -539,9 +539,11 @@ TEST(ApiFin, LeNettoyageAttendLaFinDesTransferts) {
 
     service.repondre("GET", "/lent", {.status = 200, .retenir = true});
     api_init(service.base_url().c_str());
-    EXPECT_TRUE(api_global_actif());
+    // Set up by the first transfer, on its worker, not before.
+    EXPECT_FALSE(api_global_actif());
     api_get_async("/lent", nullptr, nullptr);
     ASSERT_TRUE(service.attendre_retenues(1));
+    EXPECT_TRUE(api_global_actif());
     api_cleanup();
     EXPECT_EQ(api_transferts_en_cours(), 1);
     EXPECT_TRUE(api_global_actif());

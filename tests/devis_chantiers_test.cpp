@@ -8,6 +8,7 @@
 
 #include "api/api.h"
 #include "i18n/i18n.h"
+#include "kit/icones.h"
 #include "shell/etat.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
@@ -68,9 +69,7 @@ bool badge_visible(const Liste &p) {
 }
 
 std::string nom_icone(GtkWidget *img) {
-    const char *nom = nullptr;
-    gtk_image_get_icon_name(GTK_IMAGE(img), &nom, nullptr);
-    return nom ? nom : "";
+    return icone_nom(img);
 }
 
 // The list holds the empty state alone, and the badge is hidden.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/icones.h"
 #include "shell/config.h"
 #include "shell/demarrage.h"
 #include "shell/etat.h"
@@ -138,10 +139,10 @@ std::string emballage(GtkWidget *w) {
 }
 
 std::string icone_de(GtkWidget *img) {
-    const char *nom = nullptr;
-    GtkIconSize taille;
-    gtk_image_get_icon_name(GTK_IMAGE(img), &nom, &taille);
-    std::string out = std::string(nom ? nom : "(none)") + " " +
+    std::string nom = icone_nom(img);
+    int taille = 0;
+    g_object_get(img, "icon-size", &taille, nullptr);
+    std::string out = (nom.empty() ? "(none)" : nom) + " " +
                       std::to_string(gtk_image_get_pixel_size(GTK_IMAGE(img)));
     if (taille != GTK_ICON_SIZE_BUTTON) out += " size=" + std::to_string(taille);
     return out;

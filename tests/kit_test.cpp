@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/icones.h"
 #include "kit/kit.h"
 #include "shell/etat.h"
 #include "support/fenetre_test.h"
@@ -58,10 +59,9 @@ void verifier_boite(GtkWidget *w, GtkOrientation o, int espacement) {
 
 void verifier_icone(GtkWidget *w, const char *nom, int px) {
     ASSERT_TRUE(GTK_IS_IMAGE(w));
-    const char *n = nullptr;
-    GtkIconSize taille;
-    gtk_image_get_icon_name(GTK_IMAGE(w), &n, &taille);
-    EXPECT_STREQ(n, nom);
+    int taille = 0;
+    g_object_get(w, "icon-size", &taille, nullptr);
+    EXPECT_EQ(icone_nom(w), nom);
     EXPECT_EQ(taille, GTK_ICON_SIZE_BUTTON);
     EXPECT_EQ(gtk_image_get_pixel_size(GTK_IMAGE(w)), px);
 }

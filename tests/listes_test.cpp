@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/icones.h"
 #include "pages/pages.h"
 #include "shell/etat.h"
 #include "shell/fenetre.h"
@@ -80,10 +81,10 @@ void decrire(GtkWidget *w, int profondeur, std::string &out) {
                  " max-width=" + std::to_string(gtk_label_get_max_width_chars(l));
     }
     if (GTK_IS_IMAGE(w)) {
-        const char *nom = nullptr;
-        GtkIconSize taille;
-        gtk_image_get_icon_name(GTK_IMAGE(w), &nom, &taille);
-        ligne += std::string(" ") + (nom ? nom : "(none)") + " " + std::to_string(taille) + "/" +
+        std::string nom = icone_nom(w);
+        int taille = 0;
+        g_object_get(w, "icon-size", &taille, nullptr);
+        ligne += " " + (nom.empty() ? "(none)" : nom) + " " + std::to_string(taille) + "/" +
                  std::to_string(gtk_image_get_pixel_size(GTK_IMAGE(w)));
     }
     ligne += std::string(" visible=") + (gtk_widget_get_visible(w) ? "1" : "0") +

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/icones.h"
 #include "shell/etat.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
@@ -44,9 +45,7 @@ std::string maj() {
 std::string icone_ligne(GtkWidget *ligne) {
     GtkWidget *img = premier(ligne, [](GtkWidget *w) { return GTK_IS_IMAGE(w); });
     if (!img || !premier(ligne, [](GtkWidget *w) { return a_classe(w, "vide"); })) return "";
-    const char *nom = nullptr;
-    gtk_image_get_icon_name(GTK_IMAGE(img), &nom, nullptr);
-    return nom ? nom : "";
+    return icone_nom(img);
 }
 
 bool attendre_notifications(size_t n) {

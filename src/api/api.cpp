@@ -3,6 +3,7 @@
 #include <atomic>
 #include <csignal>
 #include <gio/gio.h>
+#include <gmodule.h>
 
 #include <cstring>
 #include <string>
@@ -15,12 +16,92 @@ char *g_base;
 char *g_token;
 char *g_locale;
 
+// libcurl and the TLS, Kerberos, LDAP and SSH libraries it links take some 10 ms to load
+// and initialise, before the window could be mapped: the first transfer loads it, on its
+// worker, and everything here calls it through this table.
+struct Curl {
+    CURLcode (*global_init)(long);
+    void (*global_cleanup)();
+    CURL *(*easy_init)();
+    void (*easy_cleanup)(CURL *);
+    CURLcode (*easy_setopt)(CURL *, CURLoption, ...);
+    CURLcode (*easy_perform)(CURL *);
+    CURLcode (*easy_getinfo)(CURL *, CURLINFO, ...);
+    const char *(*easy_strerror)(CURLcode);
+    curl_slist *(*slist_append)(curl_slist *, const char *);
+    void (*slist_free_all)(curl_slist *);
+    curl_mime *(*mime_init)(CURL *);
+    void (*mime_free)(curl_mime *);
+    curl_mimepart *(*mime_addpart)(curl_mime *);
+    CURLcode (*mime_name)(curl_mimepart *, const char *);
+    CURLcode (*mime_data)(curl_mimepart *, const char *, size_t);
+    CURLcode (*mime_filedata)(curl_mimepart *, const char *);
+    CURLcode (*mime_type)(curl_mimepart *, const char *);
+};
+Curl C;
+
+#if defined(G_OS_WIN32)
+constexpr const char *LIBCURL = "libcurl-4.dll";
+#elif defined(__APPLE__)
+constexpr const char *LIBCURL = "libcurl.4.dylib";
+#else
+constexpr const char *LIBCURL = "libcurl.so.4";
+#endif
+
 // Transfers on workers and a global clean-up waiting for them; the last transfer to end
 // performs the clean-up that api_cleanup could not do while they ran.
 GMutex g_verrou;
 int g_en_cours;
+bool g_charge;
 bool g_global;
 bool g_nettoyage_differe;
+
+template <typename F> bool symbole(GModule *m, const char *nom, F &f) {
+    gpointer p = nullptr;
+    if (!g_module_symbol(m, nom, &p) || !p) return false;
+    f = reinterpret_cast<F>(p);
+    return true;
+}
+
+// With g_verrou held. The library stays loaded until the process ends.
+bool curl_charger() {
+    if (g_charge) return true;
+    GModule *m = g_module_open(LIBCURL, G_MODULE_BIND_LOCAL);
+    if (!m) return false;
+    bool ok =
+        symbole(m, "curl_global_init", C.global_init) &&
+        symbole(m, "curl_global_cleanup", C.global_cleanup) &&
+        symbole(m, "curl_easy_init", C.easy_init) &&
+        symbole(m, "curl_easy_cleanup", C.easy_cleanup) &&
+        symbole(m, "curl_easy_setopt", C.easy_setopt) &&
+        symbole(m, "curl_easy_perform", C.easy_perform) &&
+        symbole(m, "curl_easy_getinfo", C.easy_getinfo) &&
+        symbole(m, "curl_easy_strerror", C.easy_strerror) &&
+        symbole(m, "curl_slist_append", C.slist_append) &&
+        symbole(m, "curl_slist_free_all", C.slist_free_all) &&
+        symbole(m, "curl_mime_init", C.mime_init) && symbole(m, "curl_mime_free", C.mime_free) &&
+        symbole(m, "curl_mime_addpart", C.mime_addpart) &&
+        symbole(m, "curl_mime_name", C.mime_name) && symbole(m, "curl_mime_data", C.mime_data) &&
+        symbole(m, "curl_mime_filedata", C.mime_filedata) &&
+        symbole(m, "curl_mime_type", C.mime_type);
+    if (!ok) {
+        g_module_close(m);
+        return false;
+    }
+    g_module_make_resident(m);
+    g_charge = true;
+    return true;
+}
+
+// With g_verrou held: loaded, and its global state set up.
+bool curl_pret() {
+    if (!curl_charger()) return false;
+    if (!g_global) {
+        if (C.global_init(CURL_GLOBAL_ALL) != CURLE_OK) return false;
+        g_global = true;
+    }
+    return true;
+}
 
 // Requests started whose callback has not returned yet. Atomic only because a request may
 // be started, and so completed, on another thread's default context.
@@ -41,8 +122,8 @@ void transfert_fini() {
     g_en_cours--;
     if (g_en_cours == 0 && g_nettoyage_differe) {
         g_nettoyage_differe = false;
+        if (g_global) C.global_cleanup();
         g_global = false;
-        curl_global_cleanup();
     }
     g_mutex_unlock(&g_verrou);
 }
@@ -55,7 +136,7 @@ void job_free(Job *job) {
     g_free(job->duree);
     g_free(job->message);
     g_free(job->pdf);
-    curl_slist_free_all(job->headers);
+    g_strfreev(job->headers);
     g_free(job->ca_bundle);
     g_free(job);
 }
@@ -65,15 +146,16 @@ Job *job_new(int kind, const char *path, ApiCallback callback, gpointer user_dat
     job->kind = kind;
     job->url = g_strconcat(g_base ? g_base : "", path, nullptr);
 
-    curl_slist *h = curl_slist_append(nullptr, "Accept: application/json");
-    if (kind == JOB_POST_JSON) h = curl_slist_append(h, "Content-Type: application/json");
+    g_autoptr(GStrvBuilder) h = g_strv_builder_new();
+    g_strv_builder_add(h, "Accept: application/json");
+    if (kind == JOB_POST_JSON) g_strv_builder_add(h, "Content-Type: application/json");
     g_autofree char *locale = g_strdup_printf("X-Locale: %s", g_locale ? g_locale : "fr");
-    h = curl_slist_append(h, locale);
+    g_strv_builder_add(h, locale);
     if (g_token && api_jeton_valide(g_token)) {
         g_autofree char *auth = g_strdup_printf("Authorization: Bearer %s", g_token);
-        h = curl_slist_append(h, auth);
+        g_strv_builder_add(h, auth);
     }
-    job->headers = h;
+    job->headers = g_strv_builder_end(h);
     job->callback = callback;
     job->user_data = user_data;
 
@@ -162,7 +244,7 @@ bool examiner(std::string_view s, std::string &reecrit) {
 }
 
 curl_mime *formulaire_devis(CURL *h, const Job *job) {
-    curl_mime *form = curl_mime_init(h);
+    curl_mime *form = C.mime_init(h);
     const struct {
         const char *nom;
         const char *valeur;
@@ -171,18 +253,30 @@ curl_mime *formulaire_devis(CURL *h, const Job *job) {
                   {"duree", job->duree},
                   {"message", job->message}};
     for (const auto &t : textes) {
-        curl_mimepart *part = curl_mime_addpart(form);
-        curl_mime_name(part, t.nom);
-        curl_mime_data(part, t.valeur ? t.valeur : "", CURL_ZERO_TERMINATED);
+        curl_mimepart *part = C.mime_addpart(form);
+        C.mime_name(part, t.nom);
+        C.mime_data(part, t.valeur ? t.valeur : "", CURL_ZERO_TERMINATED);
     }
     if (job->pdf && *job->pdf) {
-        curl_mimepart *part = curl_mime_addpart(form);
-        curl_mime_name(part, "pdf");
-        curl_mime_filedata(part, job->pdf);
-        curl_mime_type(part, "application/pdf");
+        curl_mimepart *part = C.mime_addpart(form);
+        C.mime_name(part, "pdf");
+        C.mime_filedata(part, job->pdf);
+        C.mime_type(part, "application/pdf");
     }
     return form;
 }
+
+// What releases libcurl's objects, called through the table.
+struct Transfert {
+    CURL *h = nullptr;
+    curl_mime *form = nullptr;
+    curl_slist *entetes = nullptr;
+    ~Transfert() {
+        if (form) C.mime_free(form);
+        if (h) C.easy_cleanup(h);
+        if (entetes) C.slist_free_all(entetes);
+    }
+};
 
 void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
     auto *job = static_cast<Job *>(task_data);
@@ -190,40 +284,48 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
     {
         g_autoptr(GString) buffer = g_string_new(nullptr);
         Corps corps = {buffer, false};
-        g_autoptr(CURL) h = curl_easy_init();
-        g_autoptr(curl_mime) form = nullptr;
-        if (!h) {
+        g_mutex_lock(&g_verrou);
+        bool pret = curl_pret();
+        g_mutex_unlock(&g_verrou);
+        Transfert t;
+        if (pret) t.h = C.easy_init();
+        if (!t.h) {
             r = g_new0(Response, 1);
-            r->error = g_strdup(curl_easy_strerror(CURLE_FAILED_INIT));
+            // libcurl's own words when it cannot start a transfer.
+            r->error =
+                g_strdup(pret ? C.easy_strerror(CURLE_FAILED_INIT) : "Failed initialization");
         } else {
-            curl_easy_setopt(h, CURLOPT_URL, job->url);
-            curl_easy_setopt(h, CURLOPT_HTTPHEADER, job->headers);
-            curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_data);
-            curl_easy_setopt(h, CURLOPT_WRITEDATA, &corps);
+            CURL *h = t.h;
+            for (char **e = job->headers; e && *e; e++)
+                t.entetes = C.slist_append(t.entetes, *e);
+            C.easy_setopt(h, CURLOPT_URL, job->url);
+            C.easy_setopt(h, CURLOPT_HTTPHEADER, t.entetes);
+            C.easy_setopt(h, CURLOPT_WRITEFUNCTION, on_data);
+            C.easy_setopt(h, CURLOPT_WRITEDATA, &corps);
             // Refused at once when the length is announced; on_data stops the others.
-            curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(API_CORPS_MAX));
-            curl_easy_setopt(h, CURLOPT_USERAGENT, "CorvanePro/" CORVANE_VERSION);
-            curl_easy_setopt(h, CURLOPT_TIMEOUT, 90L);
-            curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 15L);
-            curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-            curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
-            if (job->ca_bundle) curl_easy_setopt(h, CURLOPT_CAINFO, job->ca_bundle);
+            C.easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(API_CORPS_MAX));
+            C.easy_setopt(h, CURLOPT_USERAGENT, "CorvanePro/" CORVANE_VERSION);
+            C.easy_setopt(h, CURLOPT_TIMEOUT, 90L);
+            C.easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 15L);
+            C.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+            C.easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+            if (job->ca_bundle) C.easy_setopt(h, CURLOPT_CAINFO, job->ca_bundle);
             if (job->kind == JOB_POST_JSON) {
-                curl_easy_setopt(h, CURLOPT_POST, 1L);
-                curl_easy_setopt(h, CURLOPT_POSTFIELDS, job->body ? job->body : "{}");
+                C.easy_setopt(h, CURLOPT_POST, 1L);
+                C.easy_setopt(h, CURLOPT_POSTFIELDS, job->body ? job->body : "{}");
             } else if (job->kind == JOB_POST_DEVIS) {
-                form = formulaire_devis(h, job);
-                curl_easy_setopt(h, CURLOPT_MIMEPOST, form);
+                t.form = formulaire_devis(h, job);
+                C.easy_setopt(h, CURLOPT_MIMEPOST, t.form);
             }
 
-            CURLcode rc = curl_easy_perform(h);
+            CURLcode rc = C.easy_perform(h);
             if (corps.trop_grand) rc = CURLE_FILESIZE_EXCEEDED;
             if (rc != CURLE_OK) {
                 r = g_new0(Response, 1);
-                r->error = g_strdup(curl_easy_strerror(rc));
+                r->error = g_strdup(C.easy_strerror(rc));
             } else {
                 long status = 0;
-                curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+                C.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
                 r = api_reponse_lire(status, buffer->str, buffer->len);
             }
         }
@@ -272,11 +374,8 @@ void job_start(Job *job) {
 void api_init(const char *base) {
     // With CURLOPT_NOSIGNAL, a peer that closes while we send would raise SIGPIPE.
     signal(SIGPIPE, SIG_IGN);
+    // libcurl itself is loaded and set up by the first transfer.
     g_mutex_lock(&g_verrou);
-    if (!g_global) {
-        curl_global_init(CURL_GLOBAL_ALL);
-        g_global = true;
-    }
     g_nettoyage_differe = false;
     g_mutex_unlock(&g_verrou);
     g_free(g_base);
@@ -288,13 +387,12 @@ void api_cleanup() {
     g_clear_pointer(&g_token, g_free);
     g_clear_pointer(&g_locale, g_free);
     g_mutex_lock(&g_verrou);
-    if (g_global) {
-        if (g_en_cours > 0) {
-            g_nettoyage_differe = true;
-        } else {
-            g_global = false;
-            curl_global_cleanup();
-        }
+    // A transfer still running may yet set it up: the last one to end releases it.
+    if (g_en_cours > 0) {
+        g_nettoyage_differe = true;
+    } else if (g_global) {
+        g_global = false;
+        C.global_cleanup();
     }
     g_mutex_unlock(&g_verrou);
 }

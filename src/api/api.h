@@ -20,7 +20,7 @@ struct Job {
     int kind;
     char *url;
     char *body;
-    curl_slist *headers;
+    char **headers; // "Name: value" lines, made into libcurl's list on the worker
     char *montant_ttc;
     char *demarrage;
     char *duree;
@@ -76,7 +76,8 @@ int api_reponses_attendues();
 // For the tests only, never called by the program: each worker waits ms milliseconds between
 // the end of its transfer and handing its answer to the main loop.
 void api_pause_livraison_tests(int ms);
-// Whether libcurl's global state is set up (false once api_cleanup has released it).
+// Whether libcurl's global state is set up: by the first transfer after api_init, until
+// api_cleanup (or the last transfer running then) releases it.
 bool api_global_actif();
 
 G_DEFINE_AUTOPTR_CLEANUP_FUNC(Response, response_free)

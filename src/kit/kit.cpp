@@ -1,5 +1,7 @@
 #include "kit/kit.h"
 
+#include "kit/icones.h"
+
 #include <cstring>
 
 namespace {
@@ -39,9 +41,7 @@ void pack_end(GtkWidget *boite, GtkWidget *w) {
 }
 
 GtkWidget *icone(const char *nom, int px) {
-    GtkWidget *img = gtk_image_new_from_icon_name(nom, GTK_ICON_SIZE_BUTTON);
-    gtk_image_set_pixel_size(GTK_IMAGE(img), px);
-    return img;
+    return icone_image(nom, px);
 }
 
 void classe(GtkWidget *w, const char *nom) {

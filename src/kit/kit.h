@@ -50,7 +50,7 @@ GtkWidget *etat_vide_boite(const char *icone, const char *titre, const char *tex
 void nommer_etat(GtkWidget *ligne, const char *titre, const char *texte);
 GtkWidget *liste_defilante(GtkWidget **slot);
 
-// An icon at GTK_ICON_SIZE_BUTTON forced to px pixels.
+// An icon at GTK_ICON_SIZE_BUTTON forced to px pixels (icone_image).
 GtkWidget *icone(const char *nom, int px);
 // Adds a CSS class to a widget's style context.
 void classe(GtkWidget *w, const char *nom);

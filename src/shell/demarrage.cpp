@@ -3,6 +3,7 @@
 #include "api/api.h"
 #include "i18n/catalogue_gtk.h"
 #include "i18n/i18n.h"
+#include "kit/icones.h"
 #include "kit/style.h"
 #include "shell/clavier.h"
 #include "shell/config.h"
@@ -71,6 +72,7 @@ void on_activate(GtkApplication *app) {
     // gtk_init has set every category from the environment again since start-up.
     i18n_catalogue_gtk(i18n_code());
     style_installer();
+    icones_installer();
 
     A.fenetre = gtk_application_window_new(app);
     gtk_window_set_title(GTK_WINDOW(A.fenetre), "Corvane.me Pro");

@@ -2,6 +2,7 @@
 
 #include "api/api.h"
 #include "i18n/i18n.h"
+#include "kit/icones.h"
 #include "kit/style.h"
 #include "shell/clavier.h"
 #include "shell/demarrage.h"
@@ -31,6 +32,7 @@ void app_preparer(const char *base) {
 
 void fenetre_construire() {
     style_installer();
+    icones_installer();
     A.fenetre = gtk_application_window_new(A.app);
     gtk_window_set_default_size(GTK_WINDOW(A.fenetre), 1120, 740);
     clavier_installer();
