@@ -205,6 +205,18 @@ GtkWidget *ajouter(Suivi &s, Voulue &v, guint r, bool paresseuse, int l) {
     return ligne;
 }
 
+// Rows that were never added hold the elements of their answer: thousands of JSON trees, tens
+// of milliseconds to free, which a worker frees. Nothing in them is GTK's, and the elements'
+// counts are atomic.
+void liberer_ailleurs(Ranges *r) {
+    static GThreadPool *liberation = g_thread_pool_new(
+        [](gpointer p, gpointer) { delete static_cast<Ranges *>(p); }, nullptr, 1, FALSE, nullptr);
+    if (r && r->size() > 64 && liberation)
+        g_thread_pool_push(liberation, r, nullptr);
+    else
+        delete r;
+}
+
 Ranges *bloc_de(GtkWidget *ligne) {
     return static_cast<Ranges *>(g_object_get_qdata(G_OBJECT(ligne), quark_bloc()));
 }
@@ -318,7 +330,7 @@ void bloc_nouveau(Suivi &s, Ranges &&lignes) {
     // it stands for.
     g_signal_connect(bloc, "grab-focus", G_CALLBACK(on_bloc_focus), &s);
     g_object_set_qdata_full(G_OBJECT(bloc), quark_bloc(), new Ranges(std::move(lignes)),
-                            [](gpointer p) { delete static_cast<Ranges *>(p); });
+                            [](gpointer p) { liberer_ailleurs(static_cast<Ranges *>(p)); });
     s.blocs.push_back(bloc);
     g_signal_connect(bloc, "destroy", G_CALLBACK(+[](GtkWidget *b, gpointer p) {
                          auto &v = static_cast<Suivi *>(p)->blocs;
@@ -791,6 +803,7 @@ void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
             GtkWidget *bloc = blocs.front();
             blocs.pop_front();
             const guint avant = rang(GTK_LIST_BOX_ROW(bloc));
+            liberer_ailleurs(new Ranges(std::move(*bloc_de(bloc))));
             *bloc_de(bloc) = std::move(suite);
             bloc_retailler(s, bloc);
             if (rang(GTK_LIST_BOX_ROW(bloc)) != avant)

@@ -14,11 +14,26 @@ namespace {
 constexpr const char *TEXTES_CHANTIER[] = {"montant", "client",  "telephone",
                                            "email",   "adresse", "signe_le"};
 
+void longueur(GString *cle, size_t n) {
+    char chiffres[24];
+    int k = 0;
+    do
+        chiffres[k++] = char('0' + n % 10);
+    while ((n /= 10) && k < 24);
+    while (k)
+        g_string_append_c(cle, chiffres[--k]);
+}
+
 void chaine_ou_rien(GString *cle, const char *s) {
-    if (s)
-        g_string_append_printf(cle, "s%zu:%s", strlen(s), s);
-    else
+    if (!s) {
         g_string_append_c(cle, '-');
+        return;
+    }
+    const size_t n = strlen(s);
+    g_string_append_c(cle, 's');
+    longueur(cle, n);
+    g_string_append_c(cle, ':');
+    g_string_append_len(cle, s, gssize(n));
 }
 
 // A signed job carries no id: it is what it says. Each text is written with its length, so
@@ -27,7 +42,8 @@ char *identite(JsonObject *ch) {
     GString *cle = g_string_sized_new(128);
     JsonArray *travaux = api_member_array(ch, "travaux");
     guint n = travaux ? json_array_get_length(travaux) : 0;
-    g_string_append_printf(cle, "%u[", n);
+    longueur(cle, n);
+    g_string_append_c(cle, '[');
     for (guint i = 0; i < n; i++) {
         JsonNode *t = json_array_get_element(travaux, i);
         bool texte = JSON_NODE_HOLDS_VALUE(t) && json_node_get_value_type(t) == G_TYPE_STRING;
