@@ -1,0 +1,684 @@
+// A list that keeps its rows across answers and builds only what is seen: rows for the first
+// screens, placeholders for the rest until the view or the keyboard reaches them (or every
+// row, for an assistive technology), cards built as their rows come into view.
+#include "pages/liste.h"
+
+#include "kit/assistance.h"
+#include "kit/kit.h"
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+
+namespace {
+
+// Lists longer than this build a card only when its row nears the view; shorter ones are
+// cheap enough to build whole.
+constexpr size_t CONSTRUITES_D_EMBLEE = 40;
+// The rows an answer adds at once, from the top, more than a screen holds; the others stand
+// behind placeholders until they are needed, so that thousands of rows never hold the
+// window up.
+constexpr size_t AJOUTEES_D_EMBLEE = 60;
+// What a batch of rows, or of cards built ahead of the view, may take before the main loop
+// comes back.
+constexpr gint64 TRANCHE_US = 4000;
+// Rows this close to the view are built before the frame that would show them.
+constexpr double MARGE_VUE = 16;
+// The height of a row to build while the list has no width yet to measure a card at.
+constexpr int HAUTEUR_PROVISOIRE = 200;
+
+using Fabrique = std::function<GtkWidget *()>;
+
+// What a row shows, its place in the last answer and, until it is built, how to build it
+// ride on the row itself: the list box holds everything the page keeps.
+GQuark quark(const char *nom) {
+    return g_quark_from_string(nom);
+}
+GQuark quark_cle() {
+    static GQuark q = quark("corvane-cle");
+    return q;
+}
+GQuark quark_rang() {
+    static GQuark q = quark("corvane-rang");
+    return q;
+}
+GQuark quark_fabrique() {
+    static GQuark q = quark("corvane-fabrique");
+    return q;
+}
+GQuark quark_suivi() {
+    static GQuark q = quark("corvane-suivi");
+    return q;
+}
+GQuark quark_bloc() {
+    static GQuark q = quark("corvane-bloc");
+    return q;
+}
+
+// Rows of an answer not added yet, with their ranks, in rank order: a placeholder row of
+// their estimated height stands for them, where they go, until they are added after it, the
+// last first (a row joins a list on show at a cost that grows with the rows before it, far
+// more than with the rows after it), or split out where the view needs them.
+using Ranges = std::vector<std::pair<guint, Voulue>>;
+
+// What a long list keeps between answers and frames, on the list itself.
+struct Suivi {
+    GtkWidget *liste = nullptr;
+    // The adjustment whose moves bring rows to build.
+    GtkAdjustment *adj = nullptr;
+    // The height given to a row still to build; 0 until a card was measured.
+    int hauteur = 0;
+    // Rows were given a height before the list had a width: the first layout corrects it.
+    bool a_mesurer = false;
+    // A row was added, built or resized since the list's last allocation, whose row
+    // positions are then out of date.
+    bool change = true;
+    // The rows standing for rows still to add, and the batches that add them.
+    std::vector<GtkWidget *> blocs;
+    guint ajout = 0;
+    // A row the keyboard just reached through a placeholder, to bring into view once it has
+    // its place.
+    GtkWidget *a_montrer = nullptr;
+    guint montre = 0;
+    // The list box's keyboard move under way, if any.
+    GtkMovementStep pas = GTK_MOVEMENT_LOGICAL_POSITIONS;
+    int sens = 0;
+    // Cards built ahead of the view, between frames.
+    guint avance = 0;
+
+    void arreter() {
+        if (a_montrer) g_object_remove_weak_pointer(G_OBJECT(a_montrer), (gpointer *)&a_montrer);
+        a_montrer = nullptr;
+        if (montre) g_source_remove(montre);
+        montre = 0;
+        if (ajout) g_source_remove(ajout);
+        if (avance) g_source_remove(avance);
+        ajout = avance = 0;
+    }
+};
+
+Suivi *suivi_de(GtkWidget *liste) {
+    return static_cast<Suivi *>(g_object_get_qdata(G_OBJECT(liste), quark_suivi()));
+}
+
+guint rang(GtkListBoxRow *r) {
+    return GPOINTER_TO_UINT(g_object_get_qdata(G_OBJECT(r), quark_rang()));
+}
+
+void placer(GtkWidget *ligne, guint r) {
+    g_object_set_qdata(G_OBJECT(ligne), quark_rang(), GUINT_TO_POINTER(r));
+}
+
+int par_rang(GtkListBoxRow *a, GtkListBoxRow *b, gpointer) {
+    guint ra = rang(a), rb = rang(b);
+    return ra < rb ? -1 : ra > rb;
+}
+
+bool a_construire(GtkWidget *ligne) {
+    return g_object_get_qdata(G_OBJECT(ligne), quark_fabrique()) != nullptr;
+}
+
+void construire(GtkWidget *ligne) {
+    auto *f = static_cast<Fabrique *>(g_object_steal_qdata(G_OBJECT(ligne), quark_fabrique()));
+    if (!f) return;
+    GtkWidget *contenu = (*f)();
+    delete f;
+    // Shown before it joins the row, so that it is mapped in one go.
+    gtk_widget_show_all(contenu);
+    gtk_widget_set_size_request(ligne, -1, -1);
+    gtk_container_add(GTK_CONTAINER(ligne), contenu);
+}
+
+int largeur(GtkWidget *liste) {
+    int l = gtk_widget_get_allocated_width(liste);
+    return l > 1 ? l : 0;
+}
+
+int hauteur_de(GtkWidget *ligne, int l) {
+    int min = 0, nat = 0;
+    gtk_widget_get_preferred_height_for_width(ligne, l, &min, &nat);
+    return nat;
+}
+
+void remplir_vue(GtkWidget *liste);
+
+// A new row for v at rank r: empty until it nears the view in a long list, except the first
+// card, which tells how tall the others will likely be.
+GtkWidget *ajouter(Suivi &s, Voulue &v, guint r, bool paresseuse, int l) {
+    GtkWidget *ligne = rangee(nullptr);
+    if (v.nom_de) {
+        g_autofree char *nom = v.nom_de(v.objet);
+        nommer(ligne, nom ? nom : "");
+    } else {
+        nommer(ligne, v.nom.c_str());
+    }
+    g_object_set_qdata_full(G_OBJECT(ligne), quark_cle(), g_strdup(v.cle.c_str()), g_free);
+    g_object_set_qdata_full(G_OBJECT(ligne), quark_fabrique(), new Fabrique(std::move(v.fabrique)),
+                            [](gpointer f) { delete static_cast<Fabrique *>(f); });
+    placer(ligne, r);
+    const bool premiere = paresseuse && !s.hauteur && l > 0;
+    if (!paresseuse || premiere) {
+        construire(ligne);
+    } else if (s.hauteur) {
+        gtk_widget_set_size_request(ligne, -1, s.hauteur);
+    } else {
+        gtk_widget_set_size_request(ligne, -1, HAUTEUR_PROVISOIRE);
+        s.a_mesurer = true;
+    }
+    gtk_widget_show(ligne);
+    gtk_list_box_insert(GTK_LIST_BOX(s.liste), ligne, -1);
+    if (premiere) s.hauteur = std::max(1, hauteur_de(ligne, l));
+    s.change = true;
+    return ligne;
+}
+
+// Rows that were never added hold the elements of their answer: thousands of JSON trees, tens
+// of milliseconds to free, which a worker frees. Nothing in them is GTK's, and the elements'
+// counts are atomic.
+void liberer_ailleurs(Ranges *r) {
+    static GThreadPool *liberation = g_thread_pool_new(
+        [](gpointer p, gpointer) { delete static_cast<Ranges *>(p); }, nullptr, 1, FALSE, nullptr);
+    if (r && r->size() > 64 && liberation)
+        g_thread_pool_push(liberation, r, nullptr);
+    else
+        delete r;
+}
+
+Ranges *bloc_de(GtkWidget *ligne) {
+    return static_cast<Ranges *>(g_object_get_qdata(G_OBJECT(ligne), quark_bloc()));
+}
+
+int hauteur_estimee(Suivi &s) {
+    if (s.hauteur) return s.hauteur;
+    s.a_mesurer = true;
+    return HAUTEUR_PROVISOIRE;
+}
+
+void bloc_retailler(Suivi &s, GtkWidget *bloc) {
+    const size_t n = bloc_de(bloc)->size();
+    if (n == 0) {
+        // Gone once the handler running now is done with it (a list box moving its cursor
+        // to it, say); out of the way until then.
+        gtk_widget_hide(bloc);
+        g_object_set_qdata(G_OBJECT(bloc), quark_bloc(), nullptr);
+        auto &v = s.blocs;
+        v.erase(std::remove(v.begin(), v.end(), bloc), v.end());
+        g_idle_add_full(G_PRIORITY_HIGH, G_SOURCE_FUNC(+[](gpointer b) {
+                            gtk_widget_destroy(GTK_WIDGET(b));
+                            return G_SOURCE_REMOVE;
+                        }),
+                        g_object_ref(bloc), g_object_unref);
+    } else {
+        placer(bloc, bloc_de(bloc)->front().first);
+        // Far beyond any real list, and what keeps the height an int.
+        const gint64 h = std::min<gint64>(gint64(n) * hauteur_estimee(s), G_MAXINT / 2);
+        gtk_widget_set_size_request(bloc, -1, int(h));
+    }
+    s.change = true;
+}
+
+void bloc_nouveau(Suivi &s, Ranges &&lignes);
+
+// Rows i0 to i1 (excluded) of bloc: added, with a new placeholder for the rows after them.
+// The row for i0.
+GtkWidget *bloc_ouvrir(Suivi &s, GtkWidget *bloc, size_t i0, size_t i1, int l) {
+    Ranges &b = *bloc_de(bloc);
+    Ranges apres(std::make_move_iterator(b.begin() + long(i1)), std::make_move_iterator(b.end()));
+    Ranges vues(std::make_move_iterator(b.begin() + long(i0)),
+                std::make_move_iterator(b.begin() + long(i1)));
+    b.resize(i0);
+    if (!apres.empty()) bloc_nouveau(s, std::move(apres));
+    GtkWidget *premiere = nullptr;
+    for (auto &[r, v] : vues) {
+        GtkWidget *ligne = ajouter(s, v, r, true, l);
+        if (!premiere) premiere = ligne;
+    }
+    bloc_retailler(s, bloc);
+    return premiere;
+}
+
+// The visible row next to ligne, after it or before it.
+GtkWidget *voisine(Suivi &s, GtkWidget *ligne, int pas) {
+    for (int i = gtk_list_box_row_get_index(GTK_LIST_BOX_ROW(ligne)) + pas;; i += pas) {
+        GtkListBoxRow *r =
+            i >= 0 ? gtk_list_box_get_row_at_index(GTK_LIST_BOX(s.liste), i) : nullptr;
+        if (!r) return nullptr;
+        if (gtk_widget_get_visible(GTK_WIDGET(r))) return GTK_WIDGET(r);
+    }
+}
+
+GtkWidget *derniere_visible(Suivi &s) {
+    g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(s.liste));
+    GList *l = g_list_last(enfants);
+    if (!l) return nullptr;
+    GtkWidget *w = GTK_WIDGET(l->data);
+    return gtk_widget_get_visible(w) ? w : voisine(s, w, -1);
+}
+
+void montrer_plus_tard(Suivi &s, GtkWidget *ligne) {
+    if (s.a_montrer) g_object_remove_weak_pointer(G_OBJECT(s.a_montrer), (gpointer *)&s.a_montrer);
+    s.a_montrer = ligne;
+    if (ligne) g_object_add_weak_pointer(G_OBJECT(ligne), (gpointer *)&s.a_montrer);
+}
+
+// The keyboard reached a placeholder (Page Down, Ctrl+End, the arrows past what was built):
+// the focus goes, built, to the row it stands for that the key meant: the last for Ctrl+End
+// or when the focus comes from below, else the first.
+void on_bloc_focus(GtkWidget *bloc, gpointer p) {
+    Suivi &s = *static_cast<Suivi *>(p);
+    g_signal_stop_emission_by_name(bloc, "grab-focus");
+    const bool fin = s.pas == GTK_MOVEMENT_BUFFER_ENDS && s.sens > 0;
+    const bool debut = s.pas == GTK_MOVEMENT_BUFFER_ENDS && s.sens < 0;
+    bool d_en_bas = false;
+    GtkWidget *fenetre = gtk_widget_get_toplevel(bloc);
+    GtkWidget *focus = GTK_IS_WINDOW(fenetre) ? gtk_window_get_focus(GTK_WINDOW(fenetre)) : nullptr;
+    if (GtkWidget *r = focus ? gtk_widget_get_ancestor(focus, GTK_TYPE_LIST_BOX_ROW) : nullptr)
+        d_en_bas = gtk_widget_get_parent(r) == s.liste &&
+                   gtk_list_box_row_get_index(GTK_LIST_BOX_ROW(r)) >
+                       gtk_list_box_row_get_index(GTK_LIST_BOX_ROW(bloc));
+    const bool dernier = fin || (d_en_bas && !debut);
+    GtkWidget *cible = nullptr;
+    if (Ranges *b = bloc_de(bloc); b && !b->empty()) {
+        const size_t i = dernier ? b->size() - 1 : 0;
+        cible = bloc_ouvrir(s, bloc, i, i + 1, largeur(s.liste));
+    } else {
+        // Emptied a moment ago, by the view that came to it: its rows stand after it.
+        cible = fin ? derniere_visible(s) : voisine(s, bloc, d_en_bas && !debut ? -1 : 1);
+    }
+    if (!cible) return;
+    construire(cible);
+    gtk_widget_grab_focus(cible);
+    montrer_plus_tard(s, cible);
+}
+
+void bloc_nouveau(Suivi &s, Ranges &&lignes) {
+    GtkWidget *bloc = rangee(nullptr);
+    // Reached by the keyboard as any row, but never the focus itself: it hands it to a row
+    // it stands for.
+    g_signal_connect(bloc, "grab-focus", G_CALLBACK(on_bloc_focus), &s);
+    g_object_set_qdata_full(G_OBJECT(bloc), quark_bloc(), new Ranges(std::move(lignes)),
+                            [](gpointer p) { liberer_ailleurs(static_cast<Ranges *>(p)); });
+    s.blocs.push_back(bloc);
+    g_signal_connect(bloc, "destroy", G_CALLBACK(+[](GtkWidget *b, gpointer p) {
+                         auto &v = static_cast<Suivi *>(p)->blocs;
+                         v.erase(std::remove(v.begin(), v.end(), b), v.end());
+                     }),
+                     &s);
+    bloc_retailler(s, bloc);
+    gtk_widget_show(bloc);
+    gtk_list_box_insert(GTK_LIST_BOX(s.liste), bloc, -1);
+}
+
+// The rows of bloc that stand between haut and bas, bloc standing at y.
+void bloc_ouvrir_vue(Suivi &s, GtkWidget *bloc, int y, double haut, double bas, int l) {
+    const double h = hauteur_estimee(s);
+    const size_t n = bloc_de(bloc)->size();
+    size_t i0 = haut > y ? std::min(n - 1, size_t((haut - y) / h)) : 0;
+    size_t i1 = std::clamp(size_t(std::max(0.0, (bas - y) / h)) + 1, i0 + 1, n);
+    bloc_ouvrir(s, bloc, i0, i1, l);
+}
+
+gboolean ajouter_suite(gpointer p) {
+    Suivi &s = *static_cast<Suivi *>(p);
+    const gint64 fin = g_get_monotonic_time() + TRANCHE_US;
+    const int l = largeur(s.liste);
+    while (!s.blocs.empty() && g_get_monotonic_time() < fin) {
+        GtkWidget *bloc = s.blocs.front();
+        Ranges &b = *bloc_de(bloc);
+        for (int k = 0; k < 16 && b.size() > 1; k++) {
+            ajouter(s, b.back().second, b.back().first, true, l);
+            b.pop_back();
+        }
+        if (b.size() == 1) {
+            auto [r, v] = std::move(b.back());
+            b.pop_back();
+            bloc_retailler(s, bloc);
+            ajouter(s, v, r, true, l);
+        } else {
+            bloc_retailler(s, bloc);
+        }
+    }
+    // A row added within the view is built before the frame shows it.
+    remplir_vue(s.liste);
+    if (!s.blocs.empty()) return G_SOURCE_CONTINUE;
+    s.ajout = 0;
+    return G_SOURCE_REMOVE;
+}
+
+// Every row joins the list, in batches between frames, for an assistive technology, which
+// reads the list's rows whatever the view shows; without one, a placeholder stays until
+// the view or the keyboard reaches what it stands for, so that a list of thousands costs
+// what its few rows cost at every frame.
+void remplir_plus_tard(Suivi &s) {
+    if (!s.blocs.empty() && !s.ajout && assistance_active())
+        s.ajout = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, ajouter_suite, &s, nullptr);
+}
+
+std::vector<Suivi *> &suivis() {
+    static std::vector<Suivi *> v;
+    return v;
+}
+
+void on_assistance(bool) {
+    for (Suivi *s : suivis())
+        remplir_plus_tard(*s);
+}
+
+// Rows were given a height before the list knew its width: build one card, and give its
+// height to every row still to build.
+void corriger_estimation(Suivi &s, int l) {
+    if (!s.a_mesurer) return;
+    s.a_mesurer = false;
+    GtkWidget *modele = nullptr;
+    g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(s.liste));
+    for (GList *e = enfants; e && !modele; e = e->next)
+        if (a_construire(GTK_WIDGET(e->data))) modele = GTK_WIDGET(e->data);
+    if (!modele) return;
+    construire(modele);
+    s.hauteur = std::max(1, hauteur_de(modele, l));
+    for (GList *e = enfants; e; e = e->next)
+        if (a_construire(GTK_WIDGET(e->data)))
+            gtk_widget_set_size_request(GTK_WIDGET(e->data), -1, s.hauteur);
+    for (GtkWidget *bloc : std::vector<GtkWidget *>(s.blocs))
+        bloc_retailler(s, bloc);
+    s.change = true;
+}
+
+// The first row that may reach down to y, and where it starts: from the last layout when no
+// row changed since, else by adding up the rows from the top.
+int depart(Suivi &s, double y, int &haut) {
+    haut = 0;
+    if (s.change || y <= 0) return 0;
+    GtkListBoxRow *r = gtk_list_box_get_row_at_y(GTK_LIST_BOX(s.liste), static_cast<int>(y));
+    if (!r) return 0;
+    GtkAllocation a;
+    gtk_widget_get_allocation(GTK_WIDGET(r), &a);
+    haut = a.y;
+    return gtk_list_box_row_get_index(r);
+}
+
+// A card is rarely as tall as the row that stood for it: the next rows still to build take
+// up the difference, so that the rows further down keep their places and a layout moves the
+// few rows in between instead of every row down to the end.
+void compenser(Suivi &s, GtkWidget *ligne, int difference) {
+    // Below this, an empty row's padding would make it taller than asked.
+    constexpr int HAUTEUR_MIN = 24;
+    const int i = gtk_list_box_row_get_index(GTK_LIST_BOX_ROW(ligne));
+    for (int k = 1; difference && k <= 8; k++) {
+        GtkListBoxRow *r = gtk_list_box_get_row_at_index(GTK_LIST_BOX(s.liste), i + k);
+        if (!r || !a_construire(GTK_WIDGET(r))) return;
+        int h = 0;
+        gtk_widget_get_size_request(GTK_WIDGET(r), nullptr, &h);
+        const int nouvelle = std::max(HAUTEUR_MIN, h + difference);
+        difference -= nouvelle - h;
+        gtk_widget_set_size_request(GTK_WIDGET(r), -1, nouvelle);
+    }
+}
+
+// Builds the rows still to build that stand between haut and bas, top down, until the
+// deadline fin (none when 0); whether some are left.
+bool construire_entre(Suivi &s, int l, double haut, double bas, gint64 fin) {
+    for (bool refaire = true; refaire;) {
+        refaire = false;
+        int y = 0;
+        for (int i = depart(s, haut, y); y <= bas; i++) {
+            GtkListBoxRow *r = gtk_list_box_get_row_at_index(GTK_LIST_BOX(s.liste), i);
+            if (!r) break;
+            GtkWidget *ligne = GTK_WIDGET(r);
+            // A placeholder emptied a moment ago, on its way out.
+            if (!gtk_widget_get_visible(ligne)) continue;
+            int h = hauteur_de(ligne, l);
+            if (y + h >= haut && bloc_de(ligne)) {
+                bloc_ouvrir_vue(s, ligne, y, haut, bas, l);
+                refaire = true;
+                break;
+            }
+            if (a_construire(ligne) && y + h >= haut) {
+                if (fin && g_get_monotonic_time() >= fin) return true;
+                construire(ligne);
+                s.change = true;
+                const int avant = h;
+                h = hauteur_de(ligne, l);
+                compenser(s, ligne, avant - h);
+            }
+            y += h;
+        }
+    }
+    return false;
+}
+
+bool vue(Suivi &s, int &l, double &valeur, double &page) {
+    l = largeur(s.liste);
+    if (!s.adj || !l) return false;
+    valeur = gtk_adjustment_get_value(s.adj);
+    page = gtk_adjustment_get_page_size(s.adj);
+    return true;
+}
+
+// A screen below the view and one above, a few cards at a time between frames; what they
+// push into the view is built before the next frame.
+gboolean avancer(gpointer p) {
+    Suivi &s = *static_cast<Suivi *>(p);
+    int l;
+    double valeur, page;
+    if (!vue(s, l, valeur, page)) {
+        s.avance = 0;
+        return G_SOURCE_REMOVE;
+    }
+    const gint64 fin = g_get_monotonic_time() + TRANCHE_US;
+    bool reste = construire_entre(s, l, valeur + page, valeur + 2 * page, fin) ||
+                 construire_entre(s, l, valeur - page, valeur, fin);
+    construire_entre(s, l, valeur - MARGE_VUE, valeur + page + MARGE_VUE, 0);
+    if (reste) return G_SOURCE_CONTINUE;
+    s.avance = 0;
+    return G_SOURCE_REMOVE;
+}
+
+void on_defile(GtkAdjustment *, gpointer liste) {
+    remplir_vue(GTK_WIDGET(liste));
+}
+
+// Once the frame that gave it its place is done: moving the view within a layout would
+// paint rows at their old places.
+gboolean montrer(gpointer p) {
+    Suivi &s = *static_cast<Suivi *>(p);
+    s.montre = 0;
+    if (s.a_montrer && s.adj) {
+        GtkAllocation a;
+        gtk_widget_get_allocation(s.a_montrer, &a);
+        montrer_plus_tard(s, nullptr);
+        gtk_adjustment_clamp_page(s.adj, a.y, a.y + a.height);
+    }
+    return G_SOURCE_REMOVE;
+}
+
+void on_allouee(GtkWidget *liste, GdkRectangle *, gpointer) {
+    Suivi *s = suivi_de(liste);
+    if (s) s->change = false;
+    if (s && s->a_montrer && !s->montre)
+        s->montre = g_idle_add_full(G_PRIORITY_HIGH_IDLE, montrer, s, nullptr);
+    remplir_vue(liste);
+}
+
+// Builds the rows that the view shows, before the frame that paints them; the rows around
+// it follow between frames. Setting the scroll position here would stop an animated
+// scroll: a row above the view that turns out taller or shorter than its estimate moves
+// what is below it.
+void remplir_vue(GtkWidget *liste) {
+    static bool en_cours;
+    Suivi *s = suivi_de(liste);
+    if (en_cours || !s) return;
+    GtkAdjustment *adj = gtk_list_box_get_adjustment(GTK_LIST_BOX(liste));
+    if (adj != s->adj) {
+        if (adj)
+            g_signal_connect_object(adj, "value-changed", G_CALLBACK(on_defile), liste,
+                                    GConnectFlags(0));
+        s->adj = adj;
+    }
+    int l;
+    double valeur, page;
+    if (!vue(*s, l, valeur, page)) return;
+    en_cours = true;
+    corriger_estimation(*s, l);
+    construire_entre(*s, l, valeur - MARGE_VUE, valeur + page + MARGE_VUE, 0);
+    if (!s->avance) s->avance = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, avancer, s, nullptr);
+    en_cours = false;
+}
+
+Suivi &suivre(GtkWidget *liste) {
+    if (Suivi *s = suivi_de(liste)) return *s;
+    static bool suivie = (assistance_suivre(on_assistance), true);
+    (void)suivie;
+    auto *s = new Suivi;
+    s->liste = liste;
+    suivis().push_back(s);
+    g_object_set_qdata_full(G_OBJECT(liste), quark_suivi(), s, [](gpointer p) {
+        auto *x = static_cast<Suivi *>(p);
+        x->arreter();
+        auto &v = suivis();
+        v.erase(std::remove(v.begin(), v.end(), x), v.end());
+        delete x;
+    });
+    // Nothing is built or added for a list on its way out.
+    g_signal_connect(liste, "destroy", G_CALLBACK(+[](GtkWidget *w, gpointer) {
+                         if (Suivi *x = suivi_de(w)) x->arreter();
+                     }),
+                     nullptr);
+    gtk_list_box_set_sort_func(GTK_LIST_BOX(liste), par_rang, nullptr, nullptr);
+    g_signal_connect(liste, "size-allocate", G_CALLBACK(on_allouee), nullptr);
+    // Which key moves the cursor, for a placeholder that the move hands the focus to.
+    g_signal_connect(liste, "move-cursor",
+                     G_CALLBACK(+[](GtkListBox *, GtkMovementStep pas, int sens, gpointer p) {
+                         static_cast<Suivi *>(p)->pas = pas;
+                         static_cast<Suivi *>(p)->sens = sens;
+                     }),
+                     s);
+    g_signal_connect_after(liste, "move-cursor",
+                           G_CALLBACK(+[](GtkListBox *, GtkMovementStep, int, gpointer p) {
+                               static_cast<Suivi *>(p)->sens = 0;
+                           }),
+                           s);
+    return *s;
+}
+
+} // namespace
+
+GtkWidget *rangee(GtkWidget *contenu) {
+    GtkWidget *ligne = gtk_list_box_row_new();
+    gtk_list_box_row_set_activatable(GTK_LIST_BOX_ROW(ligne), FALSE);
+    gtk_list_box_row_set_selectable(GTK_LIST_BOX_ROW(ligne), FALSE);
+    if (contenu) gtk_container_add(GTK_CONTAINER(ligne), contenu);
+    return ligne;
+}
+
+bool rangee_construite(GtkWidget *ligne) {
+    return !a_construire(ligne);
+}
+
+void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
+    GtkListBox *boite = GTK_LIST_BOX(liste);
+    Suivi &s = suivre(liste);
+
+    // Rows on show by key, in list order, so that equal rows are taken in turn.
+    std::unordered_map<std::string_view, std::vector<GtkWidget *>> gardees;
+    // Placeholders, in list order, to stand for this answer's rows not added yet: one
+    // that stands where it stood and for as many rows changes nothing on screen.
+    std::deque<GtkWidget *> blocs;
+    g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(liste));
+    for (GList *l = enfants; l; l = l->next) {
+        GtkWidget *ligne = GTK_WIDGET(l->data);
+        if (bloc_de(ligne)) {
+            blocs.push_back(ligne);
+            continue;
+        }
+        auto *cle = static_cast<const char *>(g_object_get_qdata(G_OBJECT(ligne), quark_cle()));
+        gardees[cle ? cle : ""].push_back(ligne);
+    }
+    for (auto &[cle, lignes] : gardees)
+        std::reverse(lignes.begin(), lignes.end());
+
+    std::vector<GtkWidget *> places(voulues.size(), nullptr);
+    for (size_t j = 0; j < voulues.size(); j++) {
+        auto it = gardees.find(voulues[j].cle);
+        if (it == gardees.end() || it->second.empty()) continue;
+        places[j] = it->second.back();
+        it->second.pop_back();
+    }
+    std::vector<GtkWidget *> parties;
+    for (auto &[cle, lignes] : gardees)
+        parties.insert(parties.end(), lignes.begin(), lignes.end());
+    // The keys belong to the rows: forget them before the rows go.
+    gardees.clear();
+    for (GtkWidget *l : parties)
+        gtk_widget_destroy(l);
+    if (!parties.empty()) s.change = true;
+
+    // Kept rows take their new places; the list is sorted again only when their order
+    // changed.
+    bool en_ordre = true;
+    guint dernier = 0;
+    for (size_t j = 0; j < voulues.size(); j++)
+        if (places[j]) placer(places[j], j + 1);
+    g_autoptr(GList) restants = gtk_container_get_children(GTK_CONTAINER(liste));
+    for (GList *l = restants; l; l = l->next) {
+        if (bloc_de(GTK_WIDGET(l->data))) continue;
+        guint r = rang(GTK_LIST_BOX_ROW(l->data));
+        if (r < dernier) en_ordre = false;
+        dernier = r;
+    }
+    if (!en_ordre) {
+        gtk_list_box_invalidate_sort(boite);
+        s.change = true;
+    }
+
+    // A row joins a list on screen at a cost that grows with the list: a list that keeps
+    // nothing (no focus, no scroll position to keep either) is filled off screen.
+    const int l = largeur(liste);
+    const bool paresseuse = voulues.size() > CONSTRUITES_D_EMBLEE;
+    GtkWidget *parent = nullptr;
+    if (std::count(places.begin(), places.end(), nullptr) == std::ssize(places) &&
+        places.size() >= 20) {
+        parent = gtk_widget_get_parent(liste);
+        if (parent) {
+            g_object_ref(liste);
+            gtk_container_remove(GTK_CONTAINER(parent), liste);
+        }
+    }
+    Ranges suite;
+    auto poser = [&] {
+        if (suite.empty()) return;
+        if (blocs.empty()) {
+            bloc_nouveau(s, std::move(suite));
+        } else {
+            GtkWidget *bloc = blocs.front();
+            blocs.pop_front();
+            const guint avant = rang(GTK_LIST_BOX_ROW(bloc));
+            liberer_ailleurs(new Ranges(std::move(*bloc_de(bloc))));
+            *bloc_de(bloc) = std::move(suite);
+            bloc_retailler(s, bloc);
+            if (rang(GTK_LIST_BOX_ROW(bloc)) != avant)
+                gtk_list_box_row_changed(GTK_LIST_BOX_ROW(bloc));
+        }
+        suite.clear();
+    };
+    for (size_t j = 0; j < voulues.size(); j++) {
+        if (places[j]) {
+            poser();
+        } else if (j < AJOUTEES_D_EMBLEE) {
+            ajouter(s, voulues[j], j + 1, paresseuse, l);
+        } else {
+            suite.emplace_back(j + 1, std::move(voulues[j]));
+        }
+    }
+    poser();
+    for (GtkWidget *bloc : blocs)
+        gtk_widget_destroy(bloc);
+    if (parent) {
+        gtk_container_add(GTK_CONTAINER(parent), liste);
+        g_object_unref(liste);
+    }
+    remplir_plus_tard(s);
+    remplir_vue(liste);
+}
