@@ -372,7 +372,9 @@ void session_nourrir(uint64_t graine, size_t n, bool reprise) {
         if (A.connecte) montrer_connexion(nullptr);
         if (k % 64 == 63) vider_boucle();
     }
-    EXPECT_TRUE(attendre_fin_requetes());
+    // Hundreds of sign-ins each started the lists' refresh: with every delivery held (the
+    // suite's pause hook), they take a while to come back.
+    EXPECT_TRUE(attendre_fin_requetes(240));
 }
 
 } // namespace

@@ -64,8 +64,8 @@ bool attendre_repos() {
     return attendre([] { return api_reponses_attendues() == 0 && A.occupations == 0; });
 }
 
-bool attendre_fin_requetes() {
-    bool ok = attendre([] { return api_reponses_attendues() == 0; });
+bool attendre_fin_requetes(int secondes) {
+    bool ok = attendre([] { return api_reponses_attendues() == 0; }, secondes);
     // What the last callbacks queued (a rebuild, a toast) runs before the test looks.
     vider_boucle();
     return ok;

@@ -39,4 +39,4 @@ bool attendre_repos();
 void verifier_session_expiree();
 // Runs the main loop until every request started has been delivered, then until what the
 // callbacks queued has run.
-bool attendre_fin_requetes();
+bool attendre_fin_requetes(int secondes = 20);
