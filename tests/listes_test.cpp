@@ -3,6 +3,9 @@
 // keyboard focus and the scroll position stay.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+// After GTK: Xlib's macros would break it.
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
 
 #include <algorithm>
 #include <functional>
@@ -676,3 +679,159 @@ TEST(Listes, UneReponseAuMilieuDuRemplissageLeRemplace) {
     ASSERT_TRUE(une_image());
     verifier_vue(liste, 0, "Autre ");
 }
+
+namespace {
+
+// Whether the view shows cards only, as this frame painted them: every row in view holds its
+// card, laid out by the frame's layout (a widget never laid out is 1 pixel high), and the
+// rows reach across the view but for the list's own padding.
+bool vue_couverte(GtkWidget *liste) {
+    GtkAdjustment *adj = defilement(liste);
+    const double haut = gtk_adjustment_get_value(adj);
+    const double bas = haut + gtk_adjustment_get_page_size(adj);
+    GtkStyleContext *style = gtk_widget_get_style_context(liste);
+    GtkBorder marge;
+    gtk_style_context_get_padding(style, gtk_style_context_get_state(style), &marge);
+    double atteint = haut;
+    bool premiere = true;
+    int fin = 0;
+    for (GtkWidget *r : lignes(liste)) {
+        if (!gtk_widget_get_visible(r)) continue;
+        GtkAllocation a;
+        gtk_widget_get_allocation(r, &a);
+        if (premiere && a.y > atteint) atteint = a.y;
+        premiere = false;
+        fin = a.y + a.height;
+        if (a.y + a.height <= haut || a.y >= bas) continue;
+        GtkWidget *carte = gtk_bin_get_child(GTK_BIN(r));
+        if (!carte || !a_classe(carte, "carte") || gtk_widget_get_allocated_height(carte) <= 1)
+            return false;
+        if (a.y > atteint) return false;
+        atteint = std::max(atteint, double(a.y + a.height));
+    }
+    return atteint >= bas || (atteint >= fin && bas <= fin + marge.bottom + 1);
+}
+
+// Every frame painted from now on, and the longest run of them whose view was not covered.
+struct Guet {
+    GtkWidget *liste;
+    gulong id = 0;
+    int images = 0, suite = 0, pire = 0;
+
+    explicit Guet(GtkWidget *l) : liste(l) {
+        id = g_signal_connect(gtk_widget_get_frame_clock(A.fenetre), "after-paint",
+                              G_CALLBACK(+[](GdkFrameClock *, gpointer p) {
+                                  auto *g = static_cast<Guet *>(p);
+                                  g->images++;
+                                  g->suite = vue_couverte(g->liste) ? 0 : g->suite + 1;
+                                  g->pire = std::max(g->pire, g->suite);
+                              }),
+                              this);
+    }
+    ~Guet() { g_signal_handler_disconnect(gtk_widget_get_frame_clock(A.fenetre), id); }
+};
+
+// The pointer, moved and pressed through the X server as a user's hand would.
+struct Pointeur {
+    Display *x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+
+    bool present() const {
+        int e, err, maj, min;
+        return XTestQueryExtension(x, &e, &err, &maj, &min);
+    }
+    void aller(int px, int py) const {
+        XTestFakeMotionEvent(x, -1, px, py, CurrentTime);
+        XFlush(x);
+    }
+    void bouton(bool presse) const {
+        XTestFakeButtonEvent(x, 1, presse, CurrentTime);
+        XFlush(x);
+    }
+};
+
+// Where on the screen a point of w is.
+void ecran_de(GtkWidget *w, int wx, int wy, int &x, int &y) {
+    GtkWidget *haut = gtk_widget_get_toplevel(w);
+    int tx = 0, ty = 0;
+    gtk_widget_translate_coordinates(w, haut, wx, wy, &tx, &ty);
+    gdk_window_get_root_coords(gtk_widget_get_window(haut), tx, ty, &x, &y);
+}
+
+// The middle of the scroll bar's slider, on the screen.
+void curseur(GtkWidget *barre, int &x, int &y) {
+    int debut = 0, fin = 0;
+    gtk_range_get_slider_range(GTK_RANGE(barre), &debut, &fin);
+    ecran_de(barre, gtk_widget_get_allocated_width(barre) / 2, (debut + fin) / 2, x, y);
+}
+
+class Glisser : public testing::TestWithParam<int> {};
+
+} // namespace
+
+// The slider dragged with the pointer from the top to past its end, as fast as a hand: a
+// press, 40 motions 25 ms apart, the release. No two frames in a row leave part of the view
+// without its cards, and the drag ends on the list's last cards.
+TEST_P(Glisser, LaBarreDeDefilementNeLaissePasLaVueSansCartes) {
+    const int n = GetParam();
+    EcranTest e;
+    e.ouvrir(longue(n));
+    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    GtkWidget *defil = gtk_widget_get_ancestor(liste, GTK_TYPE_SCROLLED_WINDOW);
+    GtkWidget *barre = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(defil));
+    GtkAdjustment *adj = defilement(liste);
+    Pointeur p;
+    ASSERT_TRUE(p.present());
+    ASSERT_TRUE(une_image());
+    verifier_vue(liste, 0);
+
+    // Over the slider first: an overlay scroll bar widens under the pointer.
+    int x, y;
+    curseur(barre, x, y);
+    p.aller(x, y - 1);
+    p.aller(x, y);
+    ASSERT_TRUE(attendre([barre] { return gtk_widget_get_allocated_width(barre) > 6; }));
+    ASSERT_TRUE(une_image());
+    curseur(barre, x, y);
+    p.aller(x, y);
+    ASSERT_TRUE(une_image());
+
+    Guet guet(liste);
+    int fx, fy;
+    ecran_de(barre, 0, gtk_widget_get_allocated_height(barre) + 40, fx, fy);
+    p.bouton(true);
+    struct Pas {
+        const Pointeur *p;
+        int x, y0, y1, k = 0;
+    } pas{&p, x, y, fy};
+    g_timeout_add(25, G_SOURCE_FUNC(+[](gpointer d) {
+                      auto *s = static_cast<Pas *>(d);
+                      ++s->k;
+                      s->p->aller(s->x, s->y0 + (s->y1 - s->y0) * s->k / 40);
+                      return s->k < 40 ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+                  }),
+                  &pas);
+    ASSERT_TRUE(attendre([&pas] { return pas.k == 40; }, 60));
+    p.bouton(false);
+    ASSERT_TRUE(attendre([adj] {
+        return gtk_adjustment_get_value(adj) >=
+               gtk_adjustment_get_upper(adj) - gtk_adjustment_get_page_size(adj) - 1;
+    }));
+    ASSERT_TRUE(une_image());
+    ASSERT_TRUE(une_image());
+    EXPECT_GT(guet.images, 5);
+    EXPECT_LE(guet.pire, 1) << "frames painted: " << guet.images;
+    verifier_vue(liste);
+    std::vector<GtkWidget *> l = lignes(liste);
+    std::vector<size_t> vus = en_vue(liste);
+    ASSERT_FALSE(vus.empty());
+    EXPECT_EQ(lieu_de(gtk_bin_get_child(GTK_BIN(l[vus.back()]))), n - 1);
+    // Out of every window's way, for the tests that follow on this display.
+    GdkRectangle ecran;
+    gdk_monitor_get_geometry(gdk_display_get_monitor(gdk_display_get_default(), 0), &ecran);
+    p.aller(ecran.width - 1, ecran.height - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Listes, Glisser, testing::Values(1000, 5000),
+                         [](const testing::TestParamInfo<int> &i) {
+                             return "N" + std::to_string(i.param);
+                         });
