@@ -121,7 +121,10 @@ int vides_en_vue(GtkWidget *liste, GtkAdjustment *adj) {
         GtkAllocation a;
         gtk_widget_get_allocation(GTK_WIDGET(r), &a);
         if (a.y >= bas) break;
-        if (a.y + a.height > haut && !gtk_bin_get_child(GTK_BIN(r))) vides++;
+        // A hidden row is not painted (a placeholder emptied, on its way out).
+        if (gtk_widget_get_visible(GTK_WIDGET(r)) && a.y + a.height > haut &&
+            !gtk_bin_get_child(GTK_BIN(r)))
+            vides++;
     }
     return vides;
 }

@@ -146,9 +146,16 @@ void construire(GtkWidget *ligne) {
     gtk_container_add(GTK_CONTAINER(ligne), contenu);
 }
 
+// The width the list gives its rows, inside its padding and border: a card measured wider
+// than it is laid out comes out shorter, and the rows below it further up than they land.
 int largeur(GtkWidget *liste) {
     int l = gtk_widget_get_allocated_width(liste);
-    return l > 1 ? l : 0;
+    if (l <= 1) return 0;
+    GtkStyleContext *style = gtk_widget_get_style_context(liste);
+    GtkBorder marge, bord;
+    gtk_style_context_get_padding(style, gtk_style_context_get_state(style), &marge);
+    gtk_style_context_get_border(style, gtk_style_context_get_state(style), &bord);
+    return std::max(1, l - marge.left - marge.right - bord.left - bord.right);
 }
 
 int hauteur_de(GtkWidget *ligne, int l) {
@@ -491,10 +498,6 @@ gboolean avancer(gpointer p) {
     return G_SOURCE_REMOVE;
 }
 
-void on_defile(GtkAdjustment *, gpointer liste) {
-    remplir_vue(GTK_WIDGET(liste));
-}
-
 // Once the frame that gave it its place is done: moving the view within a layout would
 // paint rows at their old places.
 gboolean montrer(gpointer p) {
@@ -524,6 +527,12 @@ gboolean on_tic(GtkWidget *liste, GdkFrameClock *, gpointer p) {
 
 void demander_tic(Suivi &s) {
     if (!s.tic) s.tic = gtk_widget_add_tick_callback(s.liste, on_tic, &s, nullptr);
+}
+
+// Every move of the view between two frames (a drag's motions, a burst of wheel steps)
+// comes down to the one position the next frame paints.
+void on_defile(GtkAdjustment *, gpointer liste) {
+    if (Suivi *s = suivi_de(GTK_WIDGET(liste))) demander_tic(*s);
 }
 
 // Whether the view, as just laid out, shows a placeholder or a row still to build.
