@@ -529,10 +529,15 @@ void demander_tic(Suivi &s) {
     if (!s.tic) s.tic = gtk_widget_add_tick_callback(s.liste, on_tic, &s, nullptr);
 }
 
-// Every move of the view between two frames (a drag's motions, a burst of wheel steps)
-// comes down to the one position the next frame paints.
+// A move of the view is built at once, before the layout that paints it, and asks for a
+// tick: the moves that follow before that tick (a drag's motions, a burst of wheel steps)
+// come down to the one position the next frame paints, which the tick builds. A move made
+// within a frame after the tick ran (a scroll animation's step) is built at once too.
 void on_defile(GtkAdjustment *, gpointer liste) {
-    if (Suivi *s = suivi_de(GTK_WIDGET(liste))) demander_tic(*s);
+    Suivi *s = suivi_de(GTK_WIDGET(liste));
+    if (!s || s->tic) return;
+    remplir_vue(GTK_WIDGET(liste));
+    demander_tic(*s);
 }
 
 // Whether the view, as just laid out, shows a placeholder or a row still to build.
