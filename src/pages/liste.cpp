@@ -3,15 +3,16 @@
 // - A row holds its key, its rank in the last answer and, until it is built, how to build its
 //   card; its accessible name is given when the row is made. A placeholder row holds the rows
 //   of the answer not added yet, in rank order, and stands for their estimated height.
-// - A placeholder gives up rows where the view or the keyboard reaches them (or all of them,
-//   in batches between frames, for an assistive technology); in a long list, a row's card is
-//   built when the row comes into view or takes the focus, and the screens around the view
-//   follow between frames.
-// - Rows are added and cards built outside the list's layout: by an answer, a move of the
-//   view (which comes before the layout that paints it), the keyboard, between frames, or in
-//   a tick callback, before the frame's layout; never in the list's size-allocate, whose
-//   layout would only place them a frame later. A layout that uncovers part of the view asks
-//   for the tick that covers it in the next frame.
+// - An answer adds its first rows at once; a placeholder gives up rows where the view or the
+//   keyboard reaches them (or all of them, in batches between frames, for an assistive
+//   technology). In a long list, a row's card is built when the row comes into view or takes
+//   the focus, and the screens around the view follow between frames.
+// - Rows join the list and cards are built before the layout of the frame that shows them:
+//   when an answer comes, when the view moves (in the event or the animation step that moves
+//   it), when the keyboard reaches a placeholder, between frames (the screens around the
+//   view, an assistive technology's batches), and in a tick callback for what a layout
+//   brought into view; never in the list's size-allocate, whose new rows would be placed,
+//   and painted, only a frame later.
 #include "pages/liste.h"
 
 #include "kit/assistance.h"
@@ -529,15 +530,10 @@ void demander_tic(Suivi &s) {
     if (!s.tic) s.tic = gtk_widget_add_tick_callback(s.liste, on_tic, &s, nullptr);
 }
 
-// A move of the view is built at once, before the layout that paints it, and asks for a
-// tick: the moves that follow before that tick (a drag's motions, a burst of wheel steps)
-// come down to the one position the next frame paints, which the tick builds. A move made
-// within a frame after the tick ran (a scroll animation's step) is built at once too.
+// A move of the view (an event, a scroll animation's step, the focus brought into view) comes
+// before the layout of the frame that paints it: what it brings into view is built at once.
 void on_defile(GtkAdjustment *, gpointer liste) {
-    Suivi *s = suivi_de(GTK_WIDGET(liste));
-    if (!s || s->tic) return;
     remplir_vue(GTK_WIDGET(liste));
-    demander_tic(*s);
 }
 
 // Whether the view, as just laid out, shows a placeholder or a row still to build.
