@@ -61,6 +61,7 @@ void on_connexion() {
     const char *mdp = gtk_entry_get_text(GTK_ENTRY(A.champ_mdp));
     if (!*email || !*mdp) {
         texte_erreur(T("Indiquez votre email et votre mot de passe."));
+        connexion_curseur();
         return;
     }
     gtk_widget_set_sensitive(A.btn_connexion, FALSE);
@@ -78,6 +79,8 @@ void connexion_finie(Response *resp, gpointer) {
     if (!token || !api_jeton_valide(token)) {
         g_autofree char *message = api_message(resp);
         texte_erreur(message);
+        // The e-mail was typed: what is wrong is most likely the password.
+        if (A.champ_mdp) gtk_widget_grab_focus(A.champ_mdp);
         return;
     }
     api_set_token(token);
@@ -118,6 +121,13 @@ void montrer_connexion(const char *message) {
     if (A.champ_mdp) gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "");
     texte_erreur(message);
     if (A.pile) gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "connexion");
+    connexion_curseur();
+}
+
+void connexion_curseur() {
+    if (!A.champ_email || !A.champ_mdp) return;
+    bool email_connu = *gtk_entry_get_text(GTK_ENTRY(A.champ_email));
+    gtk_widget_grab_focus(email_connu ? A.champ_mdp : A.champ_email);
 }
 
 void montrer_principal(JsonObject *profil) {
