@@ -34,6 +34,7 @@ const std::map<std::string, std::vector<std::string>> AVEC_DIRECTIVES = {
     {"%d nouveaux projets correspondent à votre activité.", {"%d"}},
     {"%d clients ont signé votre devis.", {"%d"}},
     {"%s a signé votre devis — %s", {"%s", "%s"}},
+    {"Le fichier %s n’est plus là : choisissez-le à nouveau.", {"%s"}},
 };
 
 TEST(Textes, TableComplete) {

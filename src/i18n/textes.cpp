@@ -445,5 +445,10 @@ const Texte TEXTES[NB_TEXTES] = {
       "Kaydet",
       "Guardar",
       "حفظ"}},
+    {{"Le fichier %s n’est plus là : choisissez-le à nouveau.",
+      "The file %s is no longer there: please choose it again.",
+      "%s dosyası artık yerinde değil: lütfen yeniden seçin.",
+      "El archivo %s ya no está: vuelva a elegirlo.",
+      "لم يعد الملف %s موجودًا: يرجى اختياره مجددًا."}},
 };
 // clang-format on

@@ -3,6 +3,7 @@
 #include "api/protocole.h"
 #include "i18n/i18n.h"
 #include "kit/kit.h"
+#include "shell/brouillon.h"
 #include "shell/config.h"
 #include "shell/etat.h"
 #include "shell/fenetre.h"
@@ -105,6 +106,8 @@ void reprise_finie(Response *resp, gpointer) {
 }
 
 void on_deconnexion() {
+    // Signing out is leaving the work: what was typed for this account goes with it.
+    brouillons_effacer_tout();
     api_post_json_async("/logout", "{}", nullptr, nullptr);
     api_set_token(nullptr);
     config_ecrire("token", nullptr);
@@ -137,6 +140,8 @@ void montrer_principal(JsonObject *profil) {
         json_node_init_object(A.profil, profil);
     }
     principal_joindre();
+    g_autofree char *email = config_lire("email");
+    brouillons_compte(email);
     A.connecte = 1;
     remplir_profil();
     if (A.pile) gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "principal");
