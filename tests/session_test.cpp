@@ -255,7 +255,7 @@ TEST_F(Session, SansObjetArtisanLeProfilDejaConnuReste) {
 struct Refus {
     const char *nom;
     Reponse reponse;
-    const char *message; // null: libcurl's text for a refused connection
+    const char *message; // null: the text of a refused connection
 };
 void PrintTo(const Refus &r, std::ostream *os) {
     *os << r.nom;
@@ -273,7 +273,8 @@ TEST_P(ConnexionRefusee, MontreLeMessageEtNeStockeRien) {
     ASSERT_TRUE(attendre([] { return gtk_widget_get_sensitive(A.btn_connexion); }));
 
     const std::string attendu =
-        cas.message ? cas.message : curl_easy_strerror(CURLE_COULDNT_CONNECT);
+        cas.message ? cas.message
+                    : "Le service refuse la connexion. Réessayez dans quelques instants.";
     EXPECT_EQ(texte(A.erreur_connexion), attendu);
     EXPECT_FALSE(spinner_actif(A.spinner_connexion));
     EXPECT_EQ(api_get_token(), nullptr);
