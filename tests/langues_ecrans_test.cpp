@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <curl/curl.h>
+
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "api/api.h"
 #include "i18n/i18n.h"
+#include "shell/erreur.h"
 #include "shell/etat.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
@@ -397,5 +401,48 @@ TEST(Largeurs, LaBarreLateraleGardeSaLargeurDUneLangueALAutre) {
                       gtk_widget_get_allocated_width(A.fenetre) - largeur);
         else
             EXPECT_EQ(x_fenetre(A.pile_pages), x_page);
+    }
+}
+
+// The text of a failed answer by what ended it, in French and in Arabic: the common transfer
+// failures in the program's words, libcurl's own text for the rest, the service's messages
+// as they come.
+TEST(MessageErreur, SelonLEchec) {
+    const struct {
+        int code;
+        const char *corps;
+        const char *attendu; // French; null: libcurl's text for the code
+        bool traduit;
+    } cas[] = {
+        {CURLE_COULDNT_RESOLVE_HOST, nullptr,
+         "Le service est introuvable : vérifiez votre connexion à Internet.", true},
+        {CURLE_COULDNT_CONNECT, nullptr,
+         "Le service refuse la connexion. Réessayez dans quelques instants.", true},
+        {CURLE_RECV_ERROR, nullptr, "La connexion au service a été coupée. Réessayez.", true},
+        {CURLE_OPERATION_TIMEDOUT, nullptr,
+         "Le service n’a pas répondu à temps. Réessayez dans quelques instants.", true},
+        {CURLE_PEER_FAILED_VERIFICATION, nullptr, "La connexion sécurisée au service a échoué.",
+         true},
+        {CURLE_SSL_CONNECT_ERROR, nullptr, "La connexion sécurisée au service a échoué.", true},
+        {CURLE_FILESIZE_EXCEEDED, nullptr, "La réponse du service dépasse la taille admise.", true},
+        {CURLE_BAD_CONTENT_ENCODING, nullptr, "La réponse du service n’a pas pu être lue.", true},
+        {CURLE_READ_ERROR, nullptr, "Le fichier joint n’a pas pu être lu.", true},
+        {CURLE_UNSUPPORTED_PROTOCOL, nullptr, nullptr, false},
+        {CURLE_OK, R"({"message":"Service en maintenance"})", "Service en maintenance", false},
+    };
+    for (const char *code : {"fr", "ar"}) {
+        i18n_set(code);
+        for (const auto &c : cas) {
+            SCOPED_TRACE(std::string(code) + " " + std::to_string(c.code));
+            g_autoptr(Response) r = c.corps ? api_reponse_lire(500, c.corps, strlen(c.corps))
+                                            : api_reponse_lire(0, nullptr, 0);
+            if (c.code != CURLE_OK) {
+                r->error = g_strdup(curl_easy_strerror(CURLcode(c.code)));
+                r->code_curl = c.code;
+            }
+            g_autofree char *texte = message_erreur(r);
+            const char *attendu = c.attendu ? (c.traduit ? T(c.attendu) : c.attendu) : r->error;
+            EXPECT_STREQ(texte, attendu);
+        }
     }
 }
