@@ -35,6 +35,7 @@ const std::map<std::string, std::vector<std::string>> AVEC_DIRECTIVES = {
     {"%d clients ont signé vos devis.", {"%d"}},
     {"%s a signé votre devis — %s", {"%s", "%s"}},
     {"%s : %s", {"%s", "%s"}},
+    {"Le fichier %s n’est plus là : choisissez-le à nouveau.", {"%s"}},
 };
 
 TEST(Textes, TableComplete) {

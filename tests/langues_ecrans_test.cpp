@@ -296,8 +296,13 @@ TEST_P(LecteurDEcran, ChaqueLigneEstLueUneFois) {
         SCOPED_TRACE(legende);
         GtkWidget *v = valeur_de(carte, T(legende));
         ASSERT_TRUE(v);
-        EXPECT_EQ(noms_lus(gtk_widget_get_parent(v)),
-                  (std::vector<std::string>{T(legende), valeur}));
+        // The caption, then the value, each once; an action of the line says its own name.
+        std::vector<std::string> lus = noms_lus(gtk_widget_get_parent(v));
+        ASSERT_GE(lus.size(), 2u);
+        EXPECT_EQ(lus[0], T(legende));
+        EXPECT_EQ(lus[1], valeur);
+        EXPECT_EQ(std::count(lus.begin(), lus.end(), lus[0]), 1);
+        EXPECT_EQ(std::count(lus.begin(), lus.end(), lus[1]), 1);
     }
 
     // The start and the date received show their captions; the place has none but its icon.

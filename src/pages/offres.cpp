@@ -5,6 +5,7 @@
 #include "kit/kit.h"
 #include "pages/carte.h"
 #include "shell/erreur.h"
+#include "shell/brouillon.h"
 #include "shell/etat.h"
 #include "shell/notification.h"
 #include "shell/navigation.h"
@@ -155,11 +156,16 @@ void offres_recues(Response *resp, gpointer tag) {
 
     guint nouveaux = 0;
     voulues.reserve(voulues.size() + n);
+    std::vector<gint64> ids;
+    ids.reserve(n);
     for (guint i = 0; i < n; i++) {
         JsonNode *e = json_array_get_element(offres, i);
         JsonObject *offre = e && JSON_NODE_HOLDS_OBJECT(e) ? json_node_get_object(e) : nullptr;
         gint64 id = 0;
-        if (lire_id(offre, id) && nouvelle(id)) nouveaux++;
+        if (lire_id(offre, id)) {
+            ids.push_back(id);
+            if (nouvelle(id)) nouveaux++;
+        }
         // The send button's sensitivity comes from the account, so it is part of the card.
         voulues.push_back(
             {cle_carte(e, valide ? "valide" : "en-verification"),
@@ -169,6 +175,17 @@ void offres_recues(Response *resp, gpointer tag) {
              offre});
     }
     liste_accorder(liste, voulues);
+    // A job request no longer listed is gone for good: so is its draft. The list is the
+    // service's whole answer, cards beyond the bound included.
+    if (offres) {
+        for (guint i = n; i < json_array_get_length(offres); i++) {
+            JsonNode *e = json_array_get_element(offres, i);
+            gint64 id = 0;
+            if (lire_id(e && JSON_NODE_HOLDS_OBJECT(e) ? json_node_get_object(e) : nullptr, id))
+                ids.push_back(id);
+        }
+        brouillons_garder(ids);
+    }
 
     badge_compter(PAGE_OFFRES, n);
     if (nouveaux > 0) notifier(nouveaux);
