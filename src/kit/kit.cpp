@@ -110,8 +110,10 @@ void largeur_commune(GtkWidget *w, std::vector<std::string> textes) {
                            [](gpointer p) { delete static_cast<std::vector<std::string> *>(p); });
     if (auto *badge = static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(w), "badge"))) {
         g_object_set_data(G_OBJECT(l), "badge", badge);
-        g_signal_connect_swapped(badge, "notify::visible",
-                                 G_CALLBACK(+[](GtkWidget *x) { largeur_mesurer(x); }), l);
+        // Disconnected with the label, whichever of the two goes first.
+        g_signal_connect_object(badge, "notify::visible",
+                                G_CALLBACK(+[](GtkWidget *x) { largeur_mesurer(x); }), l,
+                                G_CONNECT_SWAPPED);
     }
     g_signal_connect(l, "style-updated", G_CALLBACK(+[](GtkWidget *w) { largeur_mesurer(w); }),
                      nullptr);
