@@ -755,5 +755,7 @@ void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
         g_object_unref(liste);
     }
     remplir_plus_tard(s);
-    remplir_vue(liste);
+    // What the view shows is built in the tick before the next frame's layout: the answer's
+    // own work and the cards' are two shorter waits instead of one.
+    demander_tic(s);
 }
