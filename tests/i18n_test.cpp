@@ -35,6 +35,9 @@ const std::map<std::string, std::vector<std::string>> AVEC_DIRECTIVES = {
     {"%d clients ont signé votre devis.", {"%d"}},
     {"%s a signé votre devis — %s", {"%s", "%s"}},
     {"Le fichier %s n’est plus là : choisissez-le à nouveau.", {"%s"}},
+    {"%d devis sont à corriger.", {"%d"}},
+    {"Votre devis pour %s : %s", {"%s", "%s"}},
+    {"%d devis ont été examinés par votre conseiller.", {"%d"}},
 };
 
 TEST(Textes, TableComplete) {

@@ -15,7 +15,7 @@ struct Texte {
     const char *t[NB_LANGUES];
 };
 
-inline constexpr int NB_TEXTES = 89;
+inline constexpr int NB_TEXTES = 96;
 extern const Texte TEXTES[NB_TEXTES];
 
 const char *T(const char *fr);

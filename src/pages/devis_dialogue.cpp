@@ -37,6 +37,9 @@ struct DialogueDevis {
     bool remplissage;
 };
 
+// The one quote dialog open, if any.
+GtkWidget *g_ouvert;
+
 bool envoi_en_cours(const DialogueDevis *d) {
     return !gtk_widget_get_sensitive(d->btn_envoyer);
 }
@@ -107,6 +110,7 @@ void remplir(DialogueDevis *d) {
 void devis_detruit(GtkWidget *, DialogueDevis *d) {
     // Cancelled, closed, or gone with the window: the typing is on disk before anything else.
     brouillons_sauver();
+    if (g_ouvert == d->dialogue) g_ouvert = nullptr;
     // The fields outlive the record by a moment.
     if (d->zone_message)
         g_signal_handlers_disconnect_by_data(
@@ -259,7 +263,12 @@ void ouvrir_devis(GtkButton *, gpointer id) {
                              G_CALLBACK(saisie_changee), d);
     g_signal_connect_swapped(d->choix_pdf, "file-set", G_CALLBACK(pdf_choisi), d);
     g_signal_connect(d->dialogue, "response", G_CALLBACK(devis_reponse), d);
+    g_ouvert = d->dialogue;
     g_signal_connect(d->dialogue, "delete-event", G_CALLBACK(devis_fermeture), d);
     g_signal_connect(d->dialogue, "destroy", G_CALLBACK(devis_detruit), d);
     gtk_widget_show_all(d->dialogue);
+}
+
+bool devis_dialogue_ouvert() {
+    return g_ouvert != nullptr;
 }
