@@ -333,8 +333,9 @@ TEST(Brouillons, PdfDeplaceEtDossierDuDernierPdf) {
     Brouillon sans = b;
     sans.pdf.clear();
     EXPECT_EQ(d.lu(), sans);
-    EXPECT_EQ(texte(d.erreur),
-              "Le fichier \u2068Devis Morel.pdf\u2069 n’est plus là : choisissez-le à nouveau.");
+    // The name isolated in the sentence.
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(d.erreur)),
+                 "Le fichier \u2068Devis Morel.pdf\u2069 n’est plus là : choisissez-le à nouveau.");
     d.repondre(GTK_RESPONSE_CANCEL);
     EXPECT_EQ(sur_disque(7), sans);
 }

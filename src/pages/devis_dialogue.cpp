@@ -2,9 +2,9 @@
 
 #include "api/protocole.h"
 #include "i18n/i18n.h"
-#include "i18n/isolement.h"
 #include "kit/kit.h"
 #include "shell/brouillon.h"
+#include "shell/erreur.h"
 #include "shell/etat.h"
 #include "shell/navigation.h"
 #include "shell/session.h"
@@ -99,9 +99,9 @@ void remplir(DialogueDevis *d) {
     d->remplissage = false;
     if (b && !b->pdf.empty() && !pdf_la) {
         g_autofree char *nom = g_filename_display_basename(b->pdf.c_str());
+        g_autofree char *isole = i18n_isoler(texte_borne(nom, LIGNE_MAX, 0, false).c_str());
         g_autofree char *texte =
-            g_strdup_printf(T("Le fichier %s n’est plus là : choisissez-le à nouveau."),
-                            isole(texte_borne(nom, LIGNE_MAX, 0, false)).c_str());
+            g_strdup_printf(T("Le fichier %s n’est plus là : choisissez-le à nouveau."), isole);
         label_texte(d->label_erreur, texte);
         saisie_changee(d);
     }
@@ -155,7 +155,7 @@ void devis_envoye(Response *resp, gpointer data) {
     // Refused: everything typed stays, ready to be corrected and sent again.
     gtk_spinner_stop(GTK_SPINNER(d->spinner_envoi));
     gtk_widget_set_sensitive(d->btn_envoyer, TRUE);
-    g_autofree char *message = api_message(resp);
+    g_autofree char *message = message_erreur(resp);
     label_texte(d->label_erreur, message);
     if (message && *message) annoncer(d->label_erreur);
 }
@@ -194,6 +194,7 @@ GtkWidget *formulaire(DialogueDevis *d) {
     gtk_grid_set_row_spacing(GTK_GRID(grille), 6);
 
     d->champ_montant = entree("4850");
+    sens_valeur(d->champ_montant);
     champ(GTK_GRID(grille), 0, T("Montant TTC (€)"), d->champ_montant);
     d->champ_demarrage = entree(T("Ex. : sous 2 semaines"));
     champ(GTK_GRID(grille), 1, T("Démarrage possible"), d->champ_demarrage);

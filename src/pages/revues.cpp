@@ -13,7 +13,6 @@
 
 #include "api/protocole.h"
 #include "i18n/i18n.h"
-#include "i18n/isolement.h"
 #include "kit/kit.h"
 #include "pages/carte.h"
 #include "shell/etat.h"
@@ -178,9 +177,9 @@ void devis_revus(JsonArray *devis) {
     } else if (d.lieu.empty()) {
         corps = borne(d.statut_label);
     } else {
-        g_autofree char *c =
-            g_strdup_printf(T("Votre devis pour %s : %s"), isole(borne(d.lieu)).c_str(),
-                            isole(borne(d.statut_label)).c_str());
+        g_autofree char *lieu = i18n_isoler(borne(d.lieu).c_str());
+        g_autofree char *statut = i18n_isoler(borne(d.statut_label).c_str());
+        g_autofree char *c = g_strdup_printf(T("Votre devis pour %s : %s"), lieu, statut);
         corps = c;
     }
     notification_envoyer("revues", T("Avis du conseiller"), corps.c_str(), "app.montrer::devis");

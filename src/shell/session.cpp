@@ -5,6 +5,7 @@
 #include "kit/kit.h"
 #include "shell/brouillon.h"
 #include "shell/config.h"
+#include "shell/erreur.h"
 #include "shell/etat.h"
 #include "shell/fenetre.h"
 #include "shell/navigation.h"
@@ -78,7 +79,7 @@ void connexion_finie(Response *resp, gpointer) {
     JsonObject *o = api_object(resp);
     const char *token = resp->status == 200 ? api_string(o, "token") : nullptr;
     if (!token || !api_jeton_valide(token)) {
-        g_autofree char *message = api_message(resp);
+        g_autofree char *message = message_erreur(resp);
         texte_erreur(message);
         // The e-mail was typed: what is wrong is most likely the password.
         if (A.champ_mdp) gtk_widget_grab_focus(A.champ_mdp);
