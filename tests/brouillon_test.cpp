@@ -333,7 +333,7 @@ TEST(Brouillons, PdfDeplaceEtDossierDuDernierPdf) {
     Brouillon sans = b;
     sans.pdf.clear();
     EXPECT_EQ(d.lu(), sans);
-    // The name isolated in the sentence.
+    // The name isolated, so that no direction reorders it.
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(d.erreur)),
                  "Le fichier \u2068Devis Morel.pdf\u2069 n’est plus là : choisissez-le à nouveau.");
     d.repondre(GTK_RESPONSE_CANCEL);
