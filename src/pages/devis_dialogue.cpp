@@ -121,8 +121,11 @@ void devis_detruit(GtkWidget *, DialogueDevis *d) {
         g_free(d);
         return;
     }
-    // The upload's answer frees it, and finds no widget to touch.
+    // The upload's answer frees it, and finds no widget to touch; a quote accepted still
+    // takes its draft away.
+    gint64 offre = d->offre_id;
     *d = DialogueDevis{};
+    d->offre_id = offre;
     d->en_vol = true;
 }
 
