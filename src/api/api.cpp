@@ -3,7 +3,6 @@
 #include <atomic>
 #include <csignal>
 #include <gio/gio.h>
-#include <gmodule.h>
 
 #include <cstring>
 #include <string>
@@ -16,88 +15,17 @@ char *g_base;
 char *g_token;
 char *g_locale;
 
-// libcurl and the TLS, Kerberos, LDAP and SSH libraries it links take some 10 ms to load
-// and initialise, before the window could be mapped: the first transfer loads it, on its
-// worker, and everything here calls it through this table.
-struct Curl {
-    CURLcode (*global_init)(long);
-    void (*global_cleanup)();
-    CURL *(*easy_init)();
-    void (*easy_cleanup)(CURL *);
-    CURLcode (*easy_setopt)(CURL *, CURLoption, ...);
-    CURLcode (*easy_perform)(CURL *);
-    CURLcode (*easy_getinfo)(CURL *, CURLINFO, ...);
-    const char *(*easy_strerror)(CURLcode);
-    curl_slist *(*slist_append)(curl_slist *, const char *);
-    void (*slist_free_all)(curl_slist *);
-    curl_mime *(*mime_init)(CURL *);
-    void (*mime_free)(curl_mime *);
-    curl_mimepart *(*mime_addpart)(curl_mime *);
-    CURLcode (*mime_name)(curl_mimepart *, const char *);
-    CURLcode (*mime_data)(curl_mimepart *, const char *, size_t);
-    CURLcode (*mime_filedata)(curl_mimepart *, const char *);
-    CURLcode (*mime_type)(curl_mimepart *, const char *);
-};
-Curl C;
-
-#if defined(G_OS_WIN32)
-constexpr const char *LIBCURL = "libcurl-4.dll";
-#elif defined(__APPLE__)
-constexpr const char *LIBCURL = "libcurl.4.dylib";
-#else
-constexpr const char *LIBCURL = "libcurl.so.4";
-#endif
-
 // Transfers on workers and a global clean-up waiting for them; the last transfer to end
 // performs the clean-up that api_cleanup could not do while they ran.
 GMutex g_verrou;
 int g_en_cours;
-bool g_charge;
 bool g_global;
 bool g_nettoyage_differe;
 
-template <typename F> bool symbole(GModule *m, const char *nom, F &f) {
-    gpointer p = nullptr;
-    if (!g_module_symbol(m, nom, &p) || !p) return false;
-    f = reinterpret_cast<F>(p);
-    return true;
-}
-
-// With g_verrou held. The library stays loaded until the process ends.
-bool curl_charger() {
-    if (g_charge) return true;
-    GModule *m = g_module_open(LIBCURL, G_MODULE_BIND_LOCAL);
-    if (!m) return false;
-    bool ok =
-        symbole(m, "curl_global_init", C.global_init) &&
-        symbole(m, "curl_global_cleanup", C.global_cleanup) &&
-        symbole(m, "curl_easy_init", C.easy_init) &&
-        symbole(m, "curl_easy_cleanup", C.easy_cleanup) &&
-        symbole(m, "curl_easy_setopt", C.easy_setopt) &&
-        symbole(m, "curl_easy_perform", C.easy_perform) &&
-        symbole(m, "curl_easy_getinfo", C.easy_getinfo) &&
-        symbole(m, "curl_easy_strerror", C.easy_strerror) &&
-        symbole(m, "curl_slist_append", C.slist_append) &&
-        symbole(m, "curl_slist_free_all", C.slist_free_all) &&
-        symbole(m, "curl_mime_init", C.mime_init) && symbole(m, "curl_mime_free", C.mime_free) &&
-        symbole(m, "curl_mime_addpart", C.mime_addpart) &&
-        symbole(m, "curl_mime_name", C.mime_name) && symbole(m, "curl_mime_data", C.mime_data) &&
-        symbole(m, "curl_mime_filedata", C.mime_filedata) &&
-        symbole(m, "curl_mime_type", C.mime_type);
-    if (!ok) {
-        g_module_close(m);
-        return false;
-    }
-    g_module_make_resident(m);
-    g_charge = true;
-    return true;
-}
-
-// With g_verrou held: loaded, and its global state set up.
+// With g_verrou held: libcurl's global state set up.
 bool curl_pret() {
-    if (!curl_charger()) return false;
     if (!g_global) {
-        if (C.global_init(CURL_GLOBAL_ALL) != CURLE_OK) return false;
+        if (curl_global_init(CURL_GLOBAL_ALL) != CURLE_OK) return false;
         g_global = true;
     }
     return true;
@@ -122,7 +50,7 @@ void transfert_fini() {
     g_en_cours--;
     if (g_en_cours == 0 && g_nettoyage_differe) {
         g_nettoyage_differe = false;
-        if (g_global) C.global_cleanup();
+        if (g_global) curl_global_cleanup();
         g_global = false;
     }
     g_mutex_unlock(&g_verrou);
@@ -244,7 +172,7 @@ bool examiner(std::string_view s, std::string &reecrit) {
 }
 
 curl_mime *formulaire_devis(CURL *h, const Job *job) {
-    curl_mime *form = C.mime_init(h);
+    curl_mime *form = curl_mime_init(h);
     const struct {
         const char *nom;
         const char *valeur;
@@ -253,28 +181,28 @@ curl_mime *formulaire_devis(CURL *h, const Job *job) {
                   {"duree", job->duree},
                   {"message", job->message}};
     for (const auto &t : textes) {
-        curl_mimepart *part = C.mime_addpart(form);
-        C.mime_name(part, t.nom);
-        C.mime_data(part, t.valeur ? t.valeur : "", CURL_ZERO_TERMINATED);
+        curl_mimepart *part = curl_mime_addpart(form);
+        curl_mime_name(part, t.nom);
+        curl_mime_data(part, t.valeur ? t.valeur : "", CURL_ZERO_TERMINATED);
     }
     if (job->pdf && *job->pdf) {
-        curl_mimepart *part = C.mime_addpart(form);
-        C.mime_name(part, "pdf");
-        C.mime_filedata(part, job->pdf);
-        C.mime_type(part, "application/pdf");
+        curl_mimepart *part = curl_mime_addpart(form);
+        curl_mime_name(part, "pdf");
+        curl_mime_filedata(part, job->pdf);
+        curl_mime_type(part, "application/pdf");
     }
     return form;
 }
 
-// What releases libcurl's objects, called through the table.
+// What releases libcurl's objects.
 struct Transfert {
     CURL *h = nullptr;
     curl_mime *form = nullptr;
     curl_slist *entetes = nullptr;
     ~Transfert() {
-        if (form) C.mime_free(form);
-        if (h) C.easy_cleanup(h);
-        if (entetes) C.slist_free_all(entetes);
+        if (form) curl_mime_free(form);
+        if (h) curl_easy_cleanup(h);
+        if (entetes) curl_slist_free_all(entetes);
     }
 };
 
@@ -288,44 +216,43 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
         bool pret = curl_pret();
         g_mutex_unlock(&g_verrou);
         Transfert t;
-        if (pret) t.h = C.easy_init();
+        if (pret) t.h = curl_easy_init();
         if (!t.h) {
             r = g_new0(Response, 1);
             // libcurl's own words when it cannot start a transfer.
-            r->error =
-                g_strdup(pret ? C.easy_strerror(CURLE_FAILED_INIT) : "Failed initialization");
+            r->error = g_strdup(curl_easy_strerror(CURLE_FAILED_INIT));
         } else {
             CURL *h = t.h;
             for (char **e = job->headers; e && *e; e++)
-                t.entetes = C.slist_append(t.entetes, *e);
-            C.easy_setopt(h, CURLOPT_URL, job->url);
-            C.easy_setopt(h, CURLOPT_HTTPHEADER, t.entetes);
-            C.easy_setopt(h, CURLOPT_WRITEFUNCTION, on_data);
-            C.easy_setopt(h, CURLOPT_WRITEDATA, &corps);
+                t.entetes = curl_slist_append(t.entetes, *e);
+            curl_easy_setopt(h, CURLOPT_URL, job->url);
+            curl_easy_setopt(h, CURLOPT_HTTPHEADER, t.entetes);
+            curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_data);
+            curl_easy_setopt(h, CURLOPT_WRITEDATA, &corps);
             // Refused at once when the length is announced; on_data stops the others.
-            C.easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(API_CORPS_MAX));
-            C.easy_setopt(h, CURLOPT_USERAGENT, "CorvanePro/" CORVANE_VERSION);
-            C.easy_setopt(h, CURLOPT_TIMEOUT, 90L);
-            C.easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 15L);
-            C.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-            C.easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
-            if (job->ca_bundle) C.easy_setopt(h, CURLOPT_CAINFO, job->ca_bundle);
+            curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(API_CORPS_MAX));
+            curl_easy_setopt(h, CURLOPT_USERAGENT, "CorvanePro/" CORVANE_VERSION);
+            curl_easy_setopt(h, CURLOPT_TIMEOUT, 90L);
+            curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 15L);
+            curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+            if (job->ca_bundle) curl_easy_setopt(h, CURLOPT_CAINFO, job->ca_bundle);
             if (job->kind == JOB_POST_JSON) {
-                C.easy_setopt(h, CURLOPT_POST, 1L);
-                C.easy_setopt(h, CURLOPT_POSTFIELDS, job->body ? job->body : "{}");
+                curl_easy_setopt(h, CURLOPT_POST, 1L);
+                curl_easy_setopt(h, CURLOPT_POSTFIELDS, job->body ? job->body : "{}");
             } else if (job->kind == JOB_POST_DEVIS) {
                 t.form = formulaire_devis(h, job);
-                C.easy_setopt(h, CURLOPT_MIMEPOST, t.form);
+                curl_easy_setopt(h, CURLOPT_MIMEPOST, t.form);
             }
 
-            CURLcode rc = C.easy_perform(h);
+            CURLcode rc = curl_easy_perform(h);
             if (corps.trop_grand) rc = CURLE_FILESIZE_EXCEEDED;
             if (rc != CURLE_OK) {
                 r = g_new0(Response, 1);
-                r->error = g_strdup(C.easy_strerror(rc));
+                r->error = g_strdup(curl_easy_strerror(rc));
             } else {
                 long status = 0;
-                C.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+                curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
                 r = api_reponse_lire(status, buffer->str, buffer->len);
             }
         }
@@ -374,7 +301,7 @@ void job_start(Job *job) {
 void api_init(const char *base) {
     // With CURLOPT_NOSIGNAL, a peer that closes while we send would raise SIGPIPE.
     signal(SIGPIPE, SIG_IGN);
-    // libcurl itself is loaded and set up by the first transfer.
+    // libcurl's global state is set up by the first transfer.
     g_mutex_lock(&g_verrou);
     g_nettoyage_differe = false;
     g_mutex_unlock(&g_verrou);
@@ -392,7 +319,7 @@ void api_cleanup() {
         g_nettoyage_differe = true;
     } else if (g_global) {
         g_global = false;
-        C.global_cleanup();
+        curl_global_cleanup();
     }
     g_mutex_unlock(&g_verrou);
 }
