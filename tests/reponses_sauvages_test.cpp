@@ -447,7 +447,7 @@ TEST(ReponsesSauvages, Declin) {
             ASSERT_EQ(repondeur.secondaires.size(), ++dialogues);
             EXPECT_EQ(repondeur.secondaires.back(),
                       message ? texte_borne(message, TEXTE_MAX, TEXTE_SAUTS, true) : "");
-            EXPECT_EQ(dialogue_ouvert(), nullptr);
+            EXPECT_TRUE(attendre([] { return dialogue_ouvert() == nullptr; }));
         }
         ASSERT_EQ(fichier_reglages(), depart);
         if (testing::Test::HasFailure()) return;

@@ -154,7 +154,7 @@ GtkWidget *entree(GtkWidget *dialogue, const char *exemple) {
     });
 }
 
-// Answers "Yes" to the confirmations that the program runs in a nested loop, once shown.
+// Answers "Yes" to the confirmations, once shown.
 struct ReponseOui {
     std::vector<std::string> questions;
     guint signal = g_signal_lookup("map", GTK_TYPE_WIDGET);
