@@ -93,16 +93,16 @@ TEST_F(Api, EntetesSelonLeGenreLeJetonEtLaLangue) {
     std::vector<std::string> chemins;
     for (size_t i = 0; i < cas.size(); i++) {
         if (cas[i].langue) api_set_locale(cas[i].langue);
-        api_set_token(cas[i].jeton);
+        const Porteur porteur{cas[i].jeton, nullptr};
         std::string chemin = "/cas/" + std::to_string(i);
         if (cas[i].genre == JOB_GET) {
-            api_get_async(chemin.c_str(), noter, &resultats[i]);
+            api_get_async(porteur, chemin.c_str(), noter, &resultats[i]);
         } else if (cas[i].genre == JOB_POST_JSON) {
-            api_post_json_async(chemin.c_str(), "{}", noter, &resultats[i]);
+            api_post_json_async(porteur, chemin.c_str(), "{}", noter, &resultats[i]);
         } else {
             chemin = "/offres/" + std::to_string(i) + "/devis";
-            api_post_devis_async(static_cast<gint64>(i), "1", "2", "3", "4", nullptr, noter,
-                                 &resultats[i]);
+            api_post_devis_async(porteur, static_cast<gint64>(i), "1", "2", "3", "4", nullptr,
+                                 noter, &resultats[i]);
         }
         chemins.push_back(chemin);
     }
@@ -135,11 +135,11 @@ TEST_F(Api, UneRequeteEstRemiseQuandSonRappelARetourne) {
     } vu;
     EXPECT_EQ(api_reponses_attendues(), 0);
     api_get_async(
-        "/premiere",
+        {}, "/premiere",
         [](Response *, gpointer p) {
             auto *v = static_cast<Vu *>(p);
             v->pendant = api_reponses_attendues();
-            api_get_async("/relance", nullptr, nullptr);
+            api_get_async({}, "/relance", nullptr, nullptr);
             v->apres_relance = api_reponses_attendues();
         },
         &vu);
@@ -155,13 +155,13 @@ TEST_F(Api, UneRequeteEstRemiseQuandSonRappelARetourne) {
 
 // Sign-out starts POST "/logout" without a callback and clears the token right after.
 TEST_F(Api, LeJetonEtLaLangueSontFigesAuDepart) {
-    api_set_token("ancien");
+    char jeton[] = "ancien";
     api_set_locale("en");
-    api_post_json_async("/logout", nullptr, nullptr, nullptr);
-    api_set_token(nullptr);
+    api_post_json_async({jeton, nullptr}, "/logout", nullptr, nullptr, nullptr);
+    jeton[0] = 'A';
     api_set_locale("tr");
     Resultat apres;
-    api_get_async("/apres", noter, &apres);
+    api_get_async({}, "/apres", noter, &apres);
     ASSERT_TRUE(recu(apres));
     ASSERT_TRUE(service.attendre_requetes(2));
     ASSERT_TRUE(attendre([] { return api_reponses_attendues() == 0; }));
@@ -178,8 +178,8 @@ TEST_F(Api, LeJetonEtLaLangueSontFigesAuDepart) {
 
 TEST_F(Api, CorpsJson) {
     Resultat nul, texte;
-    api_post_json_async("/nul", nullptr, noter, &nul);
-    api_post_json_async("/texte", R"({"email":"é@x.fr","n":[1,2]})", noter, &texte);
+    api_post_json_async({}, "/nul", nullptr, noter, &nul);
+    api_post_json_async({}, "/texte", R"({"email":"é@x.fr","n":[1,2]})", noter, &texte);
     ASSERT_TRUE(recu(nul));
     ASSERT_TRUE(recu(texte));
 
@@ -204,7 +204,7 @@ TEST_F(Api, UrlEnConcatenationSimple) {
     for (const auto &c : cas) {
         api_init(c.base.c_str());
         Resultat r;
-        api_get_async(c.chemin, noter, &r);
+        api_get_async({}, c.chemin, noter, &r);
         ASSERT_TRUE(recu(r));
         EXPECT_TRUE(service.requete(c.vu)) << c.base << " + " << c.chemin;
     }
@@ -240,7 +240,7 @@ TEST_F(Api, FormulaireDuDevis) {
     std::vector<Resultat> resultats(std::size(cas));
     for (size_t i = 0; i < std::size(cas); i++) {
         const Cas &c = cas[i];
-        api_post_devis_async(c.offre, c.montant, c.demarrage, c.duree, c.message, c.pdf, noter,
+        api_post_devis_async({}, c.offre, c.montant, c.demarrage, c.duree, c.message, c.pdf, noter,
                              &resultats[i]);
     }
     for (size_t i = 0; i < std::size(cas); i++) {
@@ -258,7 +258,7 @@ TEST_F(Api, FormulaireDuDevis) {
 TEST_F(Api, UnPdfIlisibleFaitEchouerLEnvoi) {
     const std::string pdf = dossier_test() + "/absent.pdf";
     Resultat r;
-    api_post_devis_async(3, "1", "2", "3", "4", pdf.c_str(), noter, &r);
+    api_post_devis_async({}, 3, "1", "2", "3", "4", pdf.c_str(), noter, &r);
     ASSERT_TRUE(recu(r));
     remis_une_fois(r);
     EXPECT_EQ(r.status, 0);
@@ -300,7 +300,7 @@ TEST_F(Api, ReponsesDuService) {
     std::vector<Resultat> resultats(std::size(cas));
     for (size_t i = 0; i < std::size(cas); i++) {
         service.repondre("GET", cas[i].chemin, cas[i].reponse);
-        api_get_async(cas[i].chemin, noter, &resultats[i]);
+        api_get_async({}, cas[i].chemin, noter, &resultats[i]);
     }
     for (size_t i = 0; i < std::size(cas); i++) {
         SCOPED_TRACE(cas[i].chemin);
@@ -330,7 +330,7 @@ TEST_F(Api, UnCorpsTropGrandFaitEchouerLeTransfert) {
     std::vector<Resultat> resultats(std::size(cas));
     for (size_t i = 0; i < std::size(cas); i++) {
         service.repondre("GET", cas[i].chemin, cas[i].reponse);
-        api_get_async(cas[i].chemin, noter, &resultats[i]);
+        api_get_async({}, cas[i].chemin, noter, &resultats[i]);
     }
     for (size_t i = 0; i < std::size(cas); i++) {
         SCOPED_TRACE(cas[i].chemin);
@@ -349,11 +349,11 @@ TEST_F(Api, UnJetonQuUnEnteteNePeutPorterNEstPasEnvoye) {
     const std::string jetons[] = {"a\r\nX-Forge: 1", "a\nb", std::string("a\0b", 3),
                                   std::string(API_JETON_MAX + 1, 'j'), "a\x7f"};
     for (size_t i = 0; i < std::size(jetons); i++) {
-        api_set_token(jetons[i].c_str());
-        api_get_async(("/jeton/" + std::to_string(i)).c_str(), nullptr, nullptr);
+        api_get_async({jetons[i].c_str(), nullptr}, ("/jeton/" + std::to_string(i)).c_str(),
+                      nullptr, nullptr);
     }
-    api_set_token(std::string(API_JETON_MAX, 'j').c_str());
-    api_get_async("/jeton/a-la-borne", nullptr, nullptr);
+    const std::string borne(API_JETON_MAX, 'j');
+    api_get_async({borne.c_str(), nullptr}, "/jeton/a-la-borne", nullptr, nullptr);
     ASSERT_TRUE(service.attendre_requetes(std::size(jetons) + 1));
     for (const Requete &r : service.requetes()) {
         SCOPED_TRACE(r.chemin);
@@ -446,7 +446,7 @@ TEST_F(Api, ReponsesSuccessivesSurLeMemeChemin) {
     service.repondre("GET", "/offres", {json(200, "[1]"), json(500, R"({"message":"Panne"})")});
     for (const char *attendu : {"[1]", R"({"message":"Panne"})", R"({"message":"Panne"})"}) {
         Resultat r;
-        api_get_async("/offres?n=1", noter, &r);
+        api_get_async({}, "/offres?n=1", noter, &r);
         ASSERT_TRUE(recu(r));
         EXPECT_EQ(r.racine, attendu);
     }
@@ -456,7 +456,7 @@ TEST_F(Api, ReponsesSuccessivesSurLeMemeChemin) {
 TEST(ApiSansService, ConnexionRefusee) {
     api_init(adresse_refusee().c_str());
     Resultat r;
-    api_get_async("/version", noter, &r);
+    api_get_async({}, "/version", noter, &r);
     ASSERT_TRUE(recu(r));
     remis_une_fois(r);
     EXPECT_EQ(r.status, 0);
@@ -475,7 +475,7 @@ TEST_F(Api, TroisRequetesEnMemeTemps) {
         service.repondre("GET", chemin, r);
     }
     for (size_t i = 0; i < std::size(appels); i++)
-        api_get_async(appels[i], noter, &resultats[i]);
+        api_get_async({}, appels[i], noter, &resultats[i]);
     ASSERT_TRUE(service.attendre_retenues(3));
     // They finish in another order than they started; each answer reaches its own callback.
     bool relache[std::size(appels)] = {};
@@ -515,7 +515,7 @@ TEST_F(Api, LeRappelArriveDansLeContexteDuDemarrage) {
                 },
                 &limite, nullptr);
             g_source_attach(garde, contexte);
-            api_get_async("/me", noter, res);
+            api_get_async({}, "/me", noter, res);
             while (res->appels == 0 && !limite)
                 g_main_context_iteration(contexte, TRUE);
             g_source_destroy(garde);
@@ -541,7 +541,7 @@ TEST(ApiFin, LeNettoyageAttendLaFinDesTransferts) {
     api_init(service.base_url().c_str());
     // Set up by the first transfer, on its worker, not before.
     EXPECT_FALSE(api_global_actif());
-    api_get_async("/lent", nullptr, nullptr);
+    api_get_async({}, "/lent", nullptr, nullptr);
     ASSERT_TRUE(service.attendre_retenues(1));
     EXPECT_TRUE(api_global_actif());
     api_cleanup();
@@ -563,7 +563,7 @@ class ApiHttps : public testing::Test {
     void TearDown() override { api_cleanup(); }
     Resultat me() {
         Resultat r;
-        api_get_async("/me", noter, &r);
+        api_get_async({}, "/me", noter, &r);
         EXPECT_TRUE(recu(r));
         return r;
     }
@@ -597,10 +597,10 @@ TEST_F(ApiHttps, SansBundleLeCertificatEstRefuse) {
 TEST_F(ApiHttps, LeBundleEstLuAuDepartDeChaqueRequete) {
     g_setenv("CORVANE_CA_BUNDLE", service.ca().c_str(), TRUE);
     Resultat avant;
-    api_get_async("/me", noter, &avant);
+    api_get_async({}, "/me", noter, &avant);
     g_unsetenv("CORVANE_CA_BUNDLE");
     Resultat apres;
-    api_get_async("/me", noter, &apres);
+    api_get_async({}, "/me", noter, &apres);
     ASSERT_TRUE(recu(avant));
     ASSERT_TRUE(recu(apres));
     EXPECT_EQ(avant.status, 200);
@@ -624,7 +624,7 @@ TEST_F(ApiHttps, UnGrosEnvoiCoupeParLePairNeTuePasLeProgramme) {
     const size_t taille = 40u << 20;
     const std::string pdf = ecrire_fichier("gros.pdf", std::string(taille, 'x'));
     Resultat r;
-    api_post_devis_async(9, "1", "2", "3", "4", pdf.c_str(), noter, &r);
+    api_post_devis_async({}, 9, "1", "2", "3", "4", pdf.c_str(), noter, &r);
     ASSERT_TRUE(recu(r));
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.erreur);

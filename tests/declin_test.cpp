@@ -221,7 +221,7 @@ TEST(Declin, ReponseApresDeconnexionIgnoree) {
     gtk_button_clicked(GTK_BUTTON(bouton_decliner()));
     ASSERT_TRUE(e.service.attendre_retenues(1));
     gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
-    ASSERT_EQ(A.occupations, 1);
+    ASSERT_EQ(A.occupations, 0);
     size_t avant = e.compter("GET", "/offres");
     e.service.relacher();
     ASSERT_TRUE(attendre_repos());

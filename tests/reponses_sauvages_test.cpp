@@ -61,7 +61,7 @@ std::string reglages_de_depart() {
     config_ecrire("langue", "fr");
     config_ecrire("email", "artisan@example.com");
     config_ecrire("token", "t");
-    api_set_token("t");
+    seance_commencer(Etape::Ouverte, "t");
     return fichier_reglages();
 }
 
@@ -76,12 +76,12 @@ void montre(const std::string &vu, const char *recu) {
 
 // After a 401 the token has gone, and only it; then the session is given back.
 void verifier_401_puis_rendre(const std::string &depart) {
-    EXPECT_EQ(api_get_token(), nullptr);
+    EXPECT_EQ(seance_jeton(), nullptr);
     EXPECT_EQ(reglage("token"), std::nullopt);
     EXPECT_EQ(reglage("email"), "artisan@example.com");
     EXPECT_EQ(reglage("langue"), "fr");
     remettre(depart);
-    api_set_token("t");
+    seance_commencer(Etape::Ouverte, "t");
 }
 
 // The window of a signed-in artisan on page, with no request of its own left in flight.
@@ -174,7 +174,7 @@ void listes_nourrir(uint64_t graine, size_t n, Forme forme, int i, ApiCallback l
     vider_boucle();
 }
 
-// Answers a message dialog that a callback runs in a nested loop, once it is on screen,
+// Answers a message dialog that a callback shows, once it is on screen,
 // and keeps its secondary text.
 struct Repondeur {
     std::vector<std::string> secondaires;
@@ -314,7 +314,7 @@ void session_nourrir(uint64_t graine, size_t n, bool reprise) {
     fenetre_construire();
     std::string depart = reglages_de_depart();
     config_ecrire("token", nullptr);
-    api_set_token(nullptr);
+    seance_finir();
     const std::string sans_token = fichier_reglages();
     gtk_entry_set_text(GTK_ENTRY(A.champ_email), "artisan@example.com");
 
@@ -328,7 +328,7 @@ void session_nourrir(uint64_t graine, size_t n, bool reprise) {
 
         if (reprise) {
             remettre(depart);
-            api_set_token("t");
+            seance_commencer(Etape::Ouverte, "t");
             reprise_finie(r, nullptr);
             if (statut == 200) {
                 EXPECT_TRUE(A.connecte);
@@ -337,17 +337,17 @@ void session_nourrir(uint64_t graine, size_t n, bool reprise) {
                 if (profil) montre(texte(A.profil_nom), nom);
                 EXPECT_EQ(fichier_reglages(), depart);
             } else if (statut == 401) {
-                EXPECT_EQ(api_get_token(), nullptr);
+                EXPECT_EQ(seance_jeton(), nullptr);
                 EXPECT_EQ(fichier_reglages(), sans_token);
             } else {
                 EXPECT_FALSE(A.connecte);
-                EXPECT_STREQ(api_get_token(), "t");
+                EXPECT_STREQ(seance_jeton(), "t");
                 EXPECT_EQ(fichier_reglages(), depart);
                 EXPECT_EQ(texte(A.erreur_connexion), statut == 0 ? "Connexion impossible" : "");
             }
         } else {
             remettre(sans_token);
-            api_set_token(nullptr);
+            seance_finir();
             gtk_widget_set_sensitive(A.btn_connexion, FALSE);
             connexion_finie(r, nullptr);
             EXPECT_TRUE(gtk_widget_get_sensitive(A.btn_connexion));
@@ -356,13 +356,13 @@ void session_nourrir(uint64_t graine, size_t n, bool reprise) {
                 const char *token = api_string(api_object(r), "token");
                 ASSERT_TRUE(token);
                 EXPECT_EQ(statut, 200);
-                EXPECT_STREQ(api_get_token(), token);
+                EXPECT_STREQ(seance_jeton(), token);
                 EXPECT_EQ(reglage("token"), token);
                 EXPECT_EQ(reglage("email"), "artisan@example.com");
                 EXPECT_EQ(texte(A.erreur_connexion), "");
             } else {
                 g_autofree char *message = api_message(r);
-                EXPECT_EQ(api_get_token(), nullptr);
+                EXPECT_EQ(seance_jeton(), nullptr);
                 EXPECT_EQ(fichier_reglages(), sans_token);
                 montre(texte(A.erreur_connexion), message);
             }

@@ -12,7 +12,6 @@
 namespace {
 
 char *g_base;
-char *g_token;
 char *g_locale;
 
 // Transfers on workers and a global clean-up waiting for them; the last transfer to end
@@ -66,10 +65,12 @@ void job_free(Job *job) {
     g_free(job->pdf);
     g_strfreev(job->headers);
     g_free(job->ca_bundle);
+    g_clear_object(&job->annulation);
     g_free(job);
 }
 
-Job *job_new(int kind, const char *path, ApiCallback callback, gpointer user_data) {
+Job *job_new(int kind, Porteur porteur, const char *path, ApiCallback callback,
+             gpointer user_data) {
     Job *job = g_new0(Job, 1);
     job->kind = kind;
     job->url = g_strconcat(g_base ? g_base : "", path, nullptr);
@@ -79,13 +80,14 @@ Job *job_new(int kind, const char *path, ApiCallback callback, gpointer user_dat
     if (kind == JOB_POST_JSON) g_strv_builder_add(h, "Content-Type: application/json");
     g_autofree char *locale = g_strdup_printf("X-Locale: %s", g_locale ? g_locale : "fr");
     g_strv_builder_add(h, locale);
-    if (g_token && api_jeton_valide(g_token)) {
-        g_autofree char *auth = g_strdup_printf("Authorization: Bearer %s", g_token);
+    if (porteur.jeton && api_jeton_valide(porteur.jeton)) {
+        g_autofree char *auth = g_strdup_printf("Authorization: Bearer %s", porteur.jeton);
         g_strv_builder_add(h, auth);
     }
     job->headers = g_strv_builder_end(h);
     job->callback = callback;
     job->user_data = user_data;
+    if (porteur.annulation) job->annulation = G_CANCELLABLE(g_object_ref(porteur.annulation));
 
     const char *ca = g_getenv("CORVANE_CA_BUNDLE");
     if (ca && *ca) job->ca_bundle = g_strdup(ca);
@@ -107,6 +109,12 @@ size_t on_data(char *ptr, size_t size, size_t count, void *userdata) {
     }
     g_string_append_len(corps->octets, ptr, static_cast<gssize>(n));
     return n;
+}
+
+// Called by libcurl while the transfer runs, about once a second even when nothing comes:
+// an ended session's transfer stops there.
+int on_progression(void *annulation, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return annulation && g_cancellable_is_cancelled(static_cast<GCancellable *>(annulation));
 }
 
 // Whether the digits of an integer literal (its sign apart) stand outside 64 bits.
@@ -235,6 +243,9 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
             curl_easy_setopt(h, CURLOPT_TIMEOUT, 90L);
             curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 15L);
             curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progression);
+            curl_easy_setopt(h, CURLOPT_XFERINFODATA, job->annulation);
+            curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
             curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
             if (job->ca_bundle) curl_easy_setopt(h, CURLOPT_CAINFO, job->ca_bundle);
             if (job->kind == JOB_POST_JSON) {
@@ -245,7 +256,8 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
                 curl_easy_setopt(h, CURLOPT_MIMEPOST, t.form);
             }
 
-            CURLcode rc = curl_easy_perform(h);
+            CURLcode rc = on_progression(job->annulation, 0, 0, 0, 0) ? CURLE_ABORTED_BY_CALLBACK
+                                                                      : curl_easy_perform(h);
             if (corps.trop_grand) rc = CURLE_FILESIZE_EXCEEDED;
             if (rc != CURLE_OK) {
                 r = g_new0(Response, 1);
@@ -280,7 +292,11 @@ void job_done(GObject *, GAsyncResult *result, gpointer data) {
     auto *job = static_cast<Job *>(data);
     auto *r = static_cast<Response *>(g_task_propagate_pointer(G_TASK(result), nullptr));
     if (!r) r = g_new0(Response, 1);
-    if (job->callback) job->callback(r, job->user_data);
+    if (job->annulation && g_cancellable_is_cancelled(job->annulation)) {
+        if (job->liberer) job->liberer(job->user_data);
+    } else if (job->callback) {
+        job->callback(r, job->user_data);
+    }
     // Delivered only now: whatever the callback started is already counted.
     g_attendues--;
     response_free_ailleurs(r);
@@ -311,7 +327,6 @@ void api_init(const char *base) {
 
 void api_cleanup() {
     g_clear_pointer(&g_base, g_free);
-    g_clear_pointer(&g_token, g_free);
     g_clear_pointer(&g_locale, g_free);
     g_mutex_lock(&g_verrou);
     // A transfer still running may yet set it up: the last one to end releases it.
@@ -346,36 +361,29 @@ bool api_global_actif() {
     return actif;
 }
 
-void api_set_token(const char *token) {
-    g_free(g_token);
-    g_token = g_strdup(token);
-}
-
-const char *api_get_token() {
-    return g_token;
-}
-
 void api_set_locale(const char *code) {
     g_free(g_locale);
     g_locale = g_strdup(code ? code : "fr");
 }
 
-void api_get_async(const char *path, ApiCallback callback, gpointer user_data) {
-    job_start(job_new(JOB_GET, path, callback, user_data));
+void api_get_async(Porteur porteur, const char *path, ApiCallback callback, gpointer user_data) {
+    job_start(job_new(JOB_GET, porteur, path, callback, user_data));
 }
 
-void api_post_json_async(const char *path, const char *json, ApiCallback callback,
+void api_post_json_async(Porteur porteur, const char *path, const char *json, ApiCallback callback,
                          gpointer user_data) {
-    Job *job = job_new(JOB_POST_JSON, path, callback, user_data);
+    Job *job = job_new(JOB_POST_JSON, porteur, path, callback, user_data);
     job->body = g_strdup(json ? json : "{}");
     job_start(job);
 }
 
-void api_post_devis_async(gint64 offre_id, const char *montant_ttc, const char *demarrage,
-                          const char *duree, const char *message, const char *pdf,
-                          ApiCallback callback, gpointer user_data) {
+void api_post_devis_async(Porteur porteur, gint64 offre_id, const char *montant_ttc,
+                          const char *demarrage, const char *duree, const char *message,
+                          const char *pdf, ApiCallback callback, gpointer user_data,
+                          GDestroyNotify liberer) {
     g_autofree char *path = g_strdup_printf("/offres/%" G_GINT64_FORMAT "/devis", offre_id);
-    Job *job = job_new(JOB_POST_DEVIS, path, callback, user_data);
+    Job *job = job_new(JOB_POST_DEVIS, porteur, path, callback, user_data);
+    job->liberer = liberer;
     job->montant_ttc = g_strdup(montant_ttc);
     job->demarrage = g_strdup(demarrage);
     job->duree = g_strdup(duree);

@@ -5,6 +5,7 @@
 #include "kit/kit.h"
 #include "shell/etat.h"
 #include "shell/navigation.h"
+#include "shell/session.h"
 #include "shell/toast.h"
 
 namespace {
@@ -20,7 +21,7 @@ void decliner_envoyer(gpointer id) {
     gint64 offre = static_cast<gint64>(reinterpret_cast<gintptr>(id));
     g_autofree char *chemin = g_strdup_printf("/offres/%" G_GINT64_FORMAT "/decliner", offre);
     occupe(TRUE);
-    api_post_json_async(chemin, "{}", decline, generation_tag());
+    api_post_json_async(porteur(), chemin, "{}", decline, generation_tag());
 }
 
 } // namespace
@@ -29,8 +30,8 @@ void decliner(GtkButton *, gpointer id) {
     // Only the id, held by value, rides with the confirmation: a refresh may rebuild the
     // card under it.
     GtkWidget *question =
-        gtk_message_dialog_new(parent(), MODALE, GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO,
-                               "%s", T("Décliner cet appel d’offres ?"));
+        gtk_message_dialog_new(parent(), MODALE, GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO, "%s",
+                               T("Décliner cet appel d’offres ?"));
     g_signal_connect(question, "response", G_CALLBACK(+[](GtkDialog *d, int reponse, gpointer id) {
                          gtk_widget_destroy(GTK_WIDGET(d));
                          if (reponse == GTK_RESPONSE_YES) decliner_envoyer(id);
@@ -48,8 +49,8 @@ void decline(Response *resp, gpointer tag) {
         return;
     }
     g_autofree char *message = api_message(resp);
-    GtkWidget *erreur = gtk_message_dialog_new(parent(), MODALE, GTK_MESSAGE_ERROR,
-                                               GTK_BUTTONS_OK, "%s", T("Action impossible."));
+    GtkWidget *erreur = gtk_message_dialog_new(parent(), MODALE, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK,
+                                               "%s", T("Action impossible."));
     if (message)
         gtk_message_dialog_format_secondary_text(
             GTK_MESSAGE_DIALOG(erreur), "%s",

@@ -6,6 +6,18 @@
 
 #include "shell/page.h"
 
+// What the artisan's session is doing.
+enum class Etape { Reprise, Connexion, Ouverte };
+
+// A session: resuming the stored one, signing in, or signed in. It owns its token and the
+// cancellable that every request started for it carries: ending it aborts their transfers,
+// and none of their answers is delivered after that.
+struct Seance {
+    Etape etape;
+    char *jeton; // null while signing in
+    GCancellable *annulation;
+};
+
 // The fields that point into the window's tree: a rebuild forgets them all at once.
 struct Arbre {
     GtkWidget *racine;
@@ -42,6 +54,8 @@ struct Etat : Arbre {
     GHashTable *chantiers_vus;
     gint32 chantiers_premier_chargement;
     gint32 connecte;
+    // The current session, owned; null when there is none.
+    Seance *seance;
     char *page;
     char *maj_url;
     gint32 occupations;

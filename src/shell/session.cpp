@@ -8,6 +8,8 @@
 #include "shell/fenetre.h"
 #include "shell/navigation.h"
 
+#include <utility>
+
 namespace {
 
 void texte_erreur(const char *texte) {
@@ -67,7 +69,9 @@ void on_connexion() {
     texte_erreur("");
     spinner_connexion(true);
     g_autofree char *corps = corps_connexion(email, mdp);
-    api_post_json_async("/login", corps, connexion_finie, nullptr);
+    // A resume still waiting for its answer is over: that answer must not undo this sign-in.
+    seance_commencer(Etape::Connexion, nullptr);
+    api_post_json_async(porteur(), "/login", corps, connexion_finie, nullptr);
 }
 
 void connexion_finie(Response *resp, gpointer) {
@@ -80,7 +84,7 @@ void connexion_finie(Response *resp, gpointer) {
         texte_erreur(message);
         return;
     }
-    api_set_token(token);
+    seance_commencer(Etape::Ouverte, token);
     config_ecrire("token", token);
     if (A.champ_email) config_ecrire("email", gtk_entry_get_text(GTK_ENTRY(A.champ_email)));
     texte_erreur("");
@@ -91,26 +95,31 @@ void connexion_finie(Response *resp, gpointer) {
 void reprise_finie(Response *resp, gpointer) {
     spinner_connexion(false);
     if (resp->status == 200) {
+        if (A.seance) A.seance->etape = Etape::Ouverte;
         montrer_principal(api_object(resp));
         return;
     }
     if (resp->status == 401) {
-        api_set_token(nullptr);
+        seance_finir();
         config_ecrire("token", nullptr);
     }
     texte_erreur(resp->status == 0 ? T("Connexion impossible") : "");
 }
 
 void on_deconnexion() {
-    api_post_json_async("/logout", "{}", nullptr, nullptr);
-    api_set_token(nullptr);
+    // Not cancelled with the session it closes.
+    api_post_json_async({seance_jeton(), nullptr}, "/logout", "{}", nullptr, nullptr);
     config_ecrire("token", nullptr);
     montrer_connexion(nullptr);
 }
 
 void montrer_connexion(const char *message) {
+    seance_finir();
     A.generation++;
     A.connecte = 0;
+    // Nothing of the ended session will come back to lower it.
+    A.occupations = 0;
+    occupe(FALSE);
     if (A.minuterie) {
         g_source_remove(A.minuterie);
         A.minuterie = 0;
@@ -140,7 +149,29 @@ void montrer_principal(JsonObject *profil) {
 }
 
 void session_expiree() {
-    api_set_token(nullptr);
     config_ecrire("token", nullptr);
     montrer_connexion(T("Votre session a expiré, reconnectez-vous."));
+}
+
+void seance_commencer(Etape etape, const char *jeton) {
+    seance_finir();
+    A.seance = new Seance{etape, g_strdup(jeton), g_cancellable_new()};
+}
+
+void seance_finir() {
+    Seance *s = std::exchange(A.seance, nullptr);
+    if (!s) return;
+    g_cancellable_cancel(s->annulation);
+    g_object_unref(s->annulation);
+    g_free(s->jeton);
+    delete s;
+}
+
+const char *seance_jeton() {
+    return A.seance ? A.seance->jeton : nullptr;
+}
+
+Porteur porteur() {
+    if (!A.seance) return {};
+    return {A.seance->jeton, A.seance->annulation};
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "api/api.h"
+#include "shell/etat.h"
 #include <gtk/gtk.h>
 
 void on_connexion();
@@ -10,6 +11,15 @@ void reprise_finie(Response *resp, gpointer tag);
 void on_deconnexion();
 void montrer_connexion(const char *message);
 void montrer_principal(JsonObject *profil);
+
+// Ends the current session, then starts one for etape with jeton (may be null).
+void seance_commencer(Etape etape, const char *jeton);
+// Ends the current session, if any: its transfers are aborted, its answers dropped.
+void seance_finir();
+// The current session's token; null when there is none or it has none yet.
+const char *seance_jeton();
+// What a request started now for the current session carries.
+Porteur porteur();
 
 // A 401 ended the session: forget the token everywhere and say so on the sign-in screen.
 void session_expiree();

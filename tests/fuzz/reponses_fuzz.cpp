@@ -46,7 +46,7 @@ std::string fichier_reglages() {
 void remettre() {
     if (fichier_reglages() != g_depart)
         g_file_set_contents(A.config_chemin, g_depart.data(), gssize(g_depart.size()), nullptr);
-    api_set_token("t");
+    seance_commencer(Etape::Ouverte, "t");
     // Signed in again: back out, and the refresh that started answers stale.
     if (A.connecte) {
         montrer_connexion(nullptr);
@@ -160,9 +160,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *octets, size_t taille) {
         break;
     }
     case CONNEXION:
-        api_set_token(nullptr);
+        seance_finir();
         connexion_finie(r, nullptr);
-        if (!A.connecte) exiger(api_get_token() == nullptr, "a refused sign-in keeps no token");
+        if (!A.connecte) exiger(seance_jeton() == nullptr, "a refused sign-in keeps no token");
         break;
     case REPRISE:
         reprise_finie(r, nullptr);

@@ -40,7 +40,7 @@ void fenetre_construire() {
 }
 
 void session_ouvrir(const char *token, const char *profil_json) {
-    api_set_token(token);
+    seance_commencer(Etape::Ouverte, token);
     g_autoptr(JsonNode) profil = profil_json ? json_from_string(profil_json, nullptr) : nullptr;
     montrer_principal(profil && JSON_NODE_HOLDS_OBJECT(profil) ? json_node_get_object(profil)
                                                                : nullptr);
