@@ -37,6 +37,7 @@ std::atomic<int> g_attendues;
 // Set by the tests only: a worker's wait between the end of its transfer and handing the
 // answer over, as on a machine too loaded to run the main loop promptly.
 std::atomic<int> g_pause_livraison_ms;
+std::atomic<long> g_delai_tests;
 
 void transfert_commence() {
     g_mutex_lock(&g_verrou);
@@ -229,6 +230,7 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
             r = g_new0(Response, 1);
             // libcurl's own words when it cannot start a transfer.
             r->error = g_strdup(curl_easy_strerror(CURLE_FAILED_INIT));
+            r->code_curl = CURLE_FAILED_INIT;
         } else {
             CURL *h = t.h;
             for (char **e = job->headers; e && *e; e++)
@@ -240,7 +242,8 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
             // Refused at once when the length is announced; on_data stops the others.
             curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(API_CORPS_MAX));
             curl_easy_setopt(h, CURLOPT_USERAGENT, "CorvanePro/" CORVANE_VERSION);
-            curl_easy_setopt(h, CURLOPT_TIMEOUT, 90L);
+            long delai = g_delai_tests.load(std::memory_order_relaxed);
+            curl_easy_setopt(h, CURLOPT_TIMEOUT, delai > 0 ? delai : 90L);
             curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 15L);
             curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
             curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progression);
@@ -262,6 +265,7 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
             if (rc != CURLE_OK) {
                 r = g_new0(Response, 1);
                 r->error = g_strdup(curl_easy_strerror(rc));
+                r->code_curl = rc;
             } else {
                 long status = 0;
                 curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
@@ -352,6 +356,10 @@ int api_reponses_attendues() {
 
 void api_pause_livraison_tests(int ms) {
     g_pause_livraison_ms.store(ms > 0 ? ms : 0);
+}
+
+void api_delai_tests(long secondes) {
+    g_delai_tests.store(secondes > 0 ? secondes : 0);
 }
 
 bool api_global_actif() {

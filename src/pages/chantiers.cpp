@@ -30,7 +30,7 @@ GtkWidget *carte_chantier(JsonObject *ch) {
         pack(c, ligne_contact(k.icone, T(k.legende), api_string(ch, k.cle)));
 
     const char *date = api_string(ch, "signe_le");
-    g_autofree char *texte = g_strdup_printf("%s %s", T("Signé le"), date ? date : "");
+    g_autofree char *texte = i18n_suivi(T("Signé le"), date);
     GtkWidget *signe = pill(texte, "pill-ok");
     gtk_widget_set_halign(signe, GTK_ALIGN_START);
     pack(c, signe);

@@ -3,6 +3,7 @@
 #include "api/protocole.h"
 #include "i18n/i18n.h"
 #include "kit/kit.h"
+#include "shell/erreur.h"
 #include "shell/etat.h"
 #include "shell/navigation.h"
 #include "shell/session.h"
@@ -78,7 +79,7 @@ void devis_envoye(Response *resp, gpointer data) {
     // Refused: everything typed stays, ready to be corrected and sent again.
     gtk_spinner_stop(GTK_SPINNER(d->spinner_envoi));
     gtk_widget_set_sensitive(d->btn_envoyer, TRUE);
-    g_autofree char *message = api_message(resp);
+    g_autofree char *message = message_erreur(resp);
     label_texte(d->label_erreur, message);
     if (message && *message) annoncer(d->label_erreur);
 }
@@ -128,6 +129,7 @@ GtkWidget *formulaire(DialogueDevis *d) {
     gtk_grid_set_row_spacing(GTK_GRID(grille), 6);
 
     d->champ_montant = entree("4850");
+    sens_valeur(d->champ_montant);
     champ(GTK_GRID(grille), 0, T("Montant TTC (€)"), d->champ_montant);
     d->champ_demarrage = entree(T("Ex. : sous 2 semaines"));
     champ(GTK_GRID(grille), 1, T("Démarrage possible"), d->champ_demarrage);

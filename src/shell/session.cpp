@@ -4,6 +4,7 @@
 #include "i18n/i18n.h"
 #include "kit/kit.h"
 #include "shell/config.h"
+#include "shell/erreur.h"
 #include "shell/etat.h"
 #include "shell/fenetre.h"
 #include "shell/navigation.h"
@@ -80,7 +81,7 @@ void connexion_finie(Response *resp, gpointer) {
     JsonObject *o = api_object(resp);
     const char *token = resp->status == 200 ? api_string(o, "token") : nullptr;
     if (!token || !api_jeton_valide(token)) {
-        g_autofree char *message = api_message(resp);
+        g_autofree char *message = message_erreur(resp);
         texte_erreur(message);
         return;
     }
