@@ -5,6 +5,7 @@
 #include "support/service_test.h"
 
 #include <gtest/gtest.h>
+#include <json-glib/json-glib.h>
 
 #include <csignal>
 #include <cstring>
@@ -20,7 +21,8 @@ struct Resultat {
     int appels = 0;
     long status = -1;
     std::optional<std::string> erreur;
-    std::optional<std::string> racine; // the parsed body, written back as JSON
+    std::optional<std::string> message; // the body's "message" as read, "" when it has none;
+                                        // nullopt when nothing was read (no object)
     GThread *fil = nullptr;
 };
 
@@ -30,10 +32,7 @@ void noter(Response *r, gpointer p) {
     res->status = r->status;
     res->fil = g_thread_self();
     if (r->error) res->erreur = r->error;
-    if (r->root) {
-        g_autofree char *texte = json_to_string(r->root, FALSE);
-        res->racine = texte;
-    }
+    if (r->lu.objet) res->message = r->lu.message ? *r->lu.message : "";
 }
 
 bool recu(const Resultat &r) {
@@ -263,7 +262,7 @@ TEST_F(Api, UnPdfIlisibleFaitEchouerLEnvoi) {
     remis_une_fois(r);
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.erreur);
-    EXPECT_EQ(r.racine, std::nullopt);
+    EXPECT_EQ(r.message, std::nullopt);
 }
 
 TEST_F(Api, ReponsesDuService) {
@@ -273,7 +272,7 @@ TEST_F(Api, ReponsesDuService) {
         const char *chemin;
         Reponse reponse;
         long status;
-        std::optional<std::string> racine;
+        std::optional<std::string> message;
         bool erreur;
     } cas[] = {
         {"/redirection", {.status = 302, .entetes = {{"Location", "/ailleurs"}}}, 302, {}, false},
@@ -286,8 +285,9 @@ TEST_F(Api, ReponsesDuService) {
          {},
          false},
         {"/pas-json", json(200, R"({"a":)"), 200, {}, false},
-        {"/refus", json(401, R"({"message":"Non"})"), 401, R"({"message":"Non"})", false},
-        {"/tableau", json(200, "[1,2]"), 200, "[1,2]", false},
+        {"/refus", json(401, R"({"message":"Non"})"), 401, "Non", false},
+        // Parsed, but nothing is read from a root that is not an object.
+        {"/tableau", json(200, "[1,2]"), 200, {}, false},
         {"/tronquee", tronquee, 0, {}, true},
         // Too deep for the parser's recursion: an answer that is not JSON, the process alive.
         {"/profonde", json(200, std::string(100000, '[')), 200, {}, false},
@@ -307,7 +307,7 @@ TEST_F(Api, ReponsesDuService) {
         ASSERT_TRUE(recu(resultats[i]));
         remis_une_fois(resultats[i]);
         EXPECT_EQ(resultats[i].status, cas[i].status);
-        EXPECT_EQ(resultats[i].racine, cas[i].racine);
+        EXPECT_EQ(resultats[i].message, cas[i].message);
         EXPECT_EQ(resultats[i].erreur.has_value(), cas[i].erreur);
     }
     EXPECT_FALSE(service.requete("/ailleurs")); // the redirect was not followed
@@ -317,7 +317,7 @@ TEST_F(Api, ReponsesDuService) {
 TEST_F(Api, UnCorpsTropGrandFaitEchouerLeTransfert) {
     Reponse sans_fin = json(200, "[" + std::string(64 * 1024, ' '));
     sans_fin.sans_fin = true;
-    const std::string texte(API_CORPS_MAX - 8, 'a');
+    const std::string texte(API_CORPS_MAX - 14, 'a');
     struct Cas {
         const char *chemin;
         Reponse reponse;
@@ -325,7 +325,7 @@ TEST_F(Api, UnCorpsTropGrandFaitEchouerLeTransfert) {
     } cas[] = {
         {"/sans-fin", sans_fin, 0},
         {"/annonce-trop-grande", json(200, std::string(API_CORPS_MAX + 1, ' ')), 0},
-        {"/a-la-borne", json(200, R"({"a":")" + texte + R"("})"), 200},
+        {"/a-la-borne", json(200, R"({"message":")" + texte + R"("})"), 200},
     };
     std::vector<Resultat> resultats(std::size(cas));
     for (size_t i = 0; i < std::size(cas); i++) {
@@ -338,9 +338,9 @@ TEST_F(Api, UnCorpsTropGrandFaitEchouerLeTransfert) {
         EXPECT_EQ(resultats[i].status, cas[i].status);
         if (cas[i].status == 0) {
             EXPECT_EQ(resultats[i].erreur, curl_easy_strerror(CURLE_FILESIZE_EXCEEDED));
-            EXPECT_FALSE(resultats[i].racine);
+            EXPECT_FALSE(resultats[i].message);
         } else {
-            EXPECT_EQ(resultats[i].racine, R"({"a":")" + texte + R"("})");
+            EXPECT_EQ(resultats[i].message, texte);
         }
     }
 }
@@ -443,12 +443,13 @@ TEST(ApiJson, ProfondeurValeursEtEntiersHors64Bits) {
 
 // A script of successive answers, as the pages' first and second loads use.
 TEST_F(Api, ReponsesSuccessivesSurLeMemeChemin) {
-    service.repondre("GET", "/offres", {json(200, "[1]"), json(500, R"({"message":"Panne"})")});
-    for (const char *attendu : {"[1]", R"({"message":"Panne"})", R"({"message":"Panne"})"}) {
+    service.repondre("GET", "/offres",
+                     {json(200, R"({"message":"1"})"), json(500, R"({"message":"Panne"})")});
+    for (const char *attendu : {"1", "Panne", "Panne"}) {
         Resultat r;
         api_get_async({}, "/offres?n=1", noter, &r);
         ASSERT_TRUE(recu(r));
-        EXPECT_EQ(r.racine, attendu);
+        EXPECT_EQ(r.message, attendu);
     }
     EXPECT_EQ(service.requetes().size(), 3u);
 }
@@ -461,13 +462,13 @@ TEST(ApiSansService, ConnexionRefusee) {
     remis_une_fois(r);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.erreur, curl_easy_strerror(CURLE_COULDNT_CONNECT));
-    EXPECT_EQ(r.racine, std::nullopt);
+    EXPECT_EQ(r.message, std::nullopt);
     api_cleanup();
 }
 
 TEST_F(Api, TroisRequetesEnMemeTemps) {
     const char *appels[] = {"/lent", "/rapide", "/moyen"};
-    auto corps = [](const char *chemin) { return std::string(R"({"chemin":")") + chemin + "\"}"; };
+    auto corps = [](const char *chemin) { return std::string(R"({"message":")") + chemin + "\"}"; };
     std::vector<Resultat> resultats(std::size(appels));
     for (const char *chemin : appels) {
         Reponse r = json(200, corps(chemin));
@@ -490,14 +491,14 @@ TEST_F(Api, TroisRequetesEnMemeTemps) {
     for (size_t i = 0; i < std::size(appels); i++) {
         SCOPED_TRACE(appels[i]);
         remis_une_fois(resultats[i]);
-        EXPECT_EQ(resultats[i].racine, corps(appels[i]));
+        EXPECT_EQ(resultats[i].message, appels[i]);
     }
 }
 
 // The answer comes back in the context that was the thread's default when the request
 // started, not in the process's global one.
 TEST_F(Api, LeRappelArriveDansLeContexteDuDemarrage) {
-    service.repondre("GET", "/me", json(200, R"({"id":1})"));
+    service.repondre("GET", "/me", json(200, R"({"message":"1"})"));
     Resultat r;
     GThread *demarreur = g_thread_new(
         "demarreur",
@@ -527,7 +528,7 @@ TEST_F(Api, LeRappelArriveDansLeContexteDuDemarrage) {
     vider_boucle();
     EXPECT_EQ(r.appels, 1);
     EXPECT_EQ(r.fil, demarreur);
-    EXPECT_EQ(r.racine, R"({"id":1})");
+    EXPECT_EQ(r.message, "1");
     g_thread_unref(demarreur);
 }
 
@@ -558,7 +559,7 @@ class ApiHttps : public testing::Test {
   protected:
     void SetUp() override {
         api_init(service.base_url().c_str());
-        service.repondre("GET", "/me", json(200, R"({"id":7})"));
+        service.repondre("GET", "/me", json(200, R"({"message":"7"})"));
     }
     void TearDown() override { api_cleanup(); }
     Resultat me() {
@@ -574,7 +575,7 @@ TEST_F(ApiHttps, ConfianceDonneeParLeBundle) {
     g_setenv("CORVANE_CA_BUNDLE", service.ca().c_str(), TRUE);
     Resultat r = me();
     EXPECT_EQ(r.status, 200);
-    EXPECT_EQ(r.racine, R"({"id":7})");
+    EXPECT_EQ(r.message, "7");
     EXPECT_EQ(r.erreur, std::nullopt);
 }
 
@@ -589,7 +590,7 @@ TEST_F(ApiHttps, SansBundleLeCertificatEstRefuse) {
         EXPECT_EQ(r.status, 0);
         // An empty CAINFO would fail differently, on the bundle file itself.
         EXPECT_EQ(r.erreur, curl_easy_strerror(CURLE_PEER_FAILED_VERIFICATION));
-        EXPECT_EQ(r.racine, std::nullopt);
+        EXPECT_EQ(r.message, std::nullopt);
     }
     EXPECT_TRUE(service.requetes().empty());
 }
@@ -628,7 +629,7 @@ TEST_F(ApiHttps, UnGrosEnvoiCoupeParLePairNeTuePasLeProgramme) {
     ASSERT_TRUE(recu(r));
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.erreur);
-    EXPECT_EQ(r.racine, std::nullopt);
+    EXPECT_EQ(r.message, std::nullopt);
     std::optional<Requete> vu = service.requete("/offres/9/devis");
     ASSERT_TRUE(vu);
     EXPECT_LT(vu->corps.size(), taille);

@@ -105,7 +105,7 @@ TEST_P(Demarrage, ReglesAvantLaFenetreEtLibereALaFin) {
     EXPECT_EQ(A.app, nullptr);
     EXPECT_EQ(A.offres_vues, nullptr);
     EXPECT_EQ(A.chantiers_vus, nullptr);
-    EXPECT_EQ(A.profil, nullptr);
+    EXPECT_FALSE(A.profil.has_value());
     EXPECT_EQ(A.config_chemin, nullptr);
     EXPECT_EQ(A.page, nullptr);
     EXPECT_EQ(A.maj_url, nullptr);

@@ -1,5 +1,6 @@
 // Sign-in, resume, sign-out and the first activation, against a real service.
 #include <gtest/gtest.h>
+#include <json-glib/json-glib.h>
 #include <gtk/gtk.h>
 
 #include <curl/curl.h>

@@ -1,5 +1,7 @@
 #include "api/api.h"
 
+#include <json-glib/json-glib.h>
+
 #include <atomic>
 #include <csignal>
 #include <gio/gio.h>
@@ -227,7 +229,7 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
         Transfert t;
         if (pret) t.h = curl_easy_init();
         if (!t.h) {
-            r = g_new0(Response, 1);
+            r = new Response{};
             // libcurl's own words when it cannot start a transfer.
             r->error = g_strdup(curl_easy_strerror(CURLE_FAILED_INIT));
             r->code_curl = CURLE_FAILED_INIT;
@@ -263,7 +265,7 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
                                                                       : curl_easy_perform(h);
             if (corps.trop_grand) rc = CURLE_FILESIZE_EXCEEDED;
             if (rc != CURLE_OK) {
-                r = g_new0(Response, 1);
+                r = new Response{};
                 r->error = g_strdup(curl_easy_strerror(rc));
                 r->code_curl = rc;
             } else {
@@ -279,23 +281,10 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
     g_task_return_pointer(task, r, reinterpret_cast<GDestroyNotify>(response_free));
 }
 
-// An answer of thousands of elements takes tens of milliseconds to free, which the window
-// would wait for: a worker frees it once its callback is done. Whatever the callback kept
-// holds the nodes it kept, whose counts are atomic.
-void response_free_ailleurs(Response *r) {
-    static GThreadPool *liberation =
-        g_thread_pool_new([](gpointer p, gpointer) { response_free(static_cast<Response *>(p)); },
-                          nullptr, 1, FALSE, nullptr);
-    if (r->root && liberation)
-        g_thread_pool_push(liberation, r, nullptr);
-    else
-        response_free(r);
-}
-
 void job_done(GObject *, GAsyncResult *result, gpointer data) {
     auto *job = static_cast<Job *>(data);
     auto *r = static_cast<Response *>(g_task_propagate_pointer(G_TASK(result), nullptr));
-    if (!r) r = g_new0(Response, 1);
+    if (!r) r = new Response{};
     if (job->annulation && g_cancellable_is_cancelled(job->annulation)) {
         if (job->liberer) job->liberer(job->user_data);
     } else if (job->callback) {
@@ -303,7 +292,7 @@ void job_done(GObject *, GAsyncResult *result, gpointer data) {
     }
     // Delivered only now: whatever the callback started is already counted.
     g_attendues--;
-    response_free_ailleurs(r);
+    response_free(r);
     job_free(job);
 }
 
@@ -452,7 +441,7 @@ void textes_reparer(JsonNode *racine) {
 } // namespace
 
 Response *api_reponse_lire(long status, const char *corps, gsize longueur) {
-    Response *r = g_new0(Response, 1);
+    Response *r = new Response{};
     r->status = status;
     if (!corps || longueur == 0) return r;
     // JSON is UTF-8; broken bytes (a NUL too) become the replacement character.
@@ -462,14 +451,14 @@ Response *api_reponse_lire(long status, const char *corps, gsize longueur) {
         corps = repare;
         longueur = strlen(repare);
     }
-    r->root = api_json_lire(corps, longueur);
-    if (r->root) textes_reparer(r->root);
+    g_autoptr(JsonNode) racine = api_json_lire(corps, longueur);
+    if (racine) textes_reparer(racine);
+    r->lu = modele_lire(racine);
     return r;
 }
 
 void response_free(Response *response) {
     if (!response) return;
-    if (response->root) json_node_unref(response->root);
     g_free(response->error);
-    g_free(response);
+    delete response;
 }

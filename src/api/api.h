@@ -5,15 +5,17 @@
 #include <curl/curl.h>
 #include <gio/gio.h>
 #include <glib.h>
-#include <json-glib/json-glib.h>
+
+#include "api/modele.h"
 
 enum { JOB_GET = 0, JOB_POST_JSON = 1, JOB_POST_DEVIS = 2 };
 
+// What the callback receives, on the GUI thread: nothing in it is shared with a worker.
 struct Response {
-    long status;    // 0 when the transfer failed
-    JsonNode *root; // parsed body, or null
-    char *error;    // libcurl's text when the transfer failed
-    int code_curl;  // libcurl's CURLcode when the transfer failed, else CURLE_OK (0)
+    long status = 0;       // 0 when the transfer failed
+    Lu lu;                 // what the body says
+    char *error = nullptr; // libcurl's text when the transfer failed
+    int code_curl = 0;     // libcurl's CURLcode when the transfer failed, else CURLE_OK (0)
 };
 
 typedef void (*ApiCallback)(Response *response, gpointer user_data);
@@ -58,8 +60,9 @@ void api_post_devis_async(Porteur porteur, gint64 offre_id, const char *montant_
                           const char *pdf, ApiCallback callback, gpointer user_data,
                           GDestroyNotify liberer = nullptr);
 
-// The Response of a transfer that ended with status and body: the body parsed as JSON, root
-// null when it is empty or not JSON. Workers use it on every answer; any bytes are safe.
+// The Response of a transfer that ended with status and body: the body parsed as JSON and
+// read into records (none when it is empty or not JSON). Workers use it on every answer;
+// any bytes are safe.
 Response *api_reponse_lire(long status, const char *corps, gsize longueur);
 
 void response_free(Response *response);

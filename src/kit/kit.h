@@ -7,9 +7,10 @@
 #pragma once
 
 #include <gtk/gtk.h>
-#include <json-glib/json-glib.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 // What a label may show of a received text, which can be anything: no text may ask the
 // window for more than X can hold (32767 px), nor keep pango busy for seconds.
@@ -44,7 +45,8 @@ void pack_end(GtkWidget *boite, GtkWidget *w);
 
 GtkWidget *label(const char *texte, const char *classe, int wrap);
 GtkWidget *pill(const char *texte, const char *classe);
-GtkWidget *chips(JsonObject *objet);
+// One chip per trade (an absent one empty), at most CHIPS_MAX and "…".
+GtkWidget *chips(const std::vector<std::optional<std::string>> &travaux);
 // nom_icone, when given, is what the icon says to a screen reader: the caption that the
 // text does not show. Without it the icon is decoration.
 GtkWidget *meta(const char *icone, const char *texte, const char *nom_icone = nullptr);

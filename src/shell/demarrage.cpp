@@ -56,7 +56,7 @@ int corvane_main(int argc, char **argv) {
     g_clear_object(&A.app);
     g_clear_pointer(&A.offres_vues, g_hash_table_destroy);
     g_clear_pointer(&A.chantiers_vus, g_hash_table_destroy);
-    g_clear_pointer(&A.profil, json_node_unref);
+    A.profil.reset();
     g_clear_pointer(&A.config_chemin, g_free);
     g_clear_pointer(&A.page, g_free);
     g_clear_pointer(&A.maj_url, g_free);

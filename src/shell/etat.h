@@ -2,7 +2,7 @@
 #pragma once
 
 #include <gtk/gtk.h>
-#include <json-glib/json-glib.h>
+#include <optional>
 
 #include "shell/page.h"
 
@@ -46,10 +46,10 @@ struct Arbre {
 struct Etat : Arbre {
     GtkApplication *app;
     GtkWidget *fenetre;
-    JsonNode *profil;
+    std::optional<Profil> profil;
     GHashTable *offres_vues;
     gint32 premier_chargement;
-    // The signed jobs listed since the main screen was shown, by content (owned strings),
+    // The signed jobs listed since the main screen was shown, by identity (owned strings),
     // and whether their first load after that is still to come.
     GHashTable *chantiers_vus;
     gint32 chantiers_premier_chargement;

@@ -27,31 +27,10 @@ void spinner_connexion(bool tourne) {
         gtk_spinner_stop(GTK_SPINNER(A.spinner_connexion));
 }
 
-char *corps_connexion(const char *email, const char *mdp) {
-    g_autofree char *appareil =
-        g_strdup_printf("Corvane.me Pro %s — %s", CORVANE_VERSION, g_get_host_name());
-    g_autoptr(JsonBuilder) b = json_builder_new();
-    json_builder_begin_object(b);
-    json_builder_set_member_name(b, "email");
-    json_builder_add_string_value(b, email);
-    json_builder_set_member_name(b, "password");
-    json_builder_add_string_value(b, mdp);
-    json_builder_set_member_name(b, "appareil");
-    json_builder_add_string_value(b, appareil);
-    json_builder_end_object(b);
-    g_autoptr(JsonNode) racine = json_builder_get_root(b);
-    g_autoptr(JsonGenerator) gen = json_generator_new();
-    json_generator_set_root(gen, racine);
-    return json_generator_to_data(gen, nullptr);
-}
-
 void remplir_profil() {
     if (!A.profil || !A.profil_nom) return;
-    JsonObject *o = JSON_NODE_HOLDS_OBJECT(A.profil) ? json_node_get_object(A.profil) : nullptr;
-    const char *nom = api_string(o, "raison_sociale");
-    const char *statut = api_string(o, "statut_label");
-    label_texte(A.profil_nom, nom);
-    if (A.profil_statut) label_texte(A.profil_statut, statut);
+    label_texte(A.profil_nom, texte_c(A.profil->raison_sociale));
+    if (A.profil_statut) label_texte(A.profil_statut, texte_c(A.profil->statut_label));
 }
 
 } // namespace
@@ -69,7 +48,9 @@ void on_connexion() {
     gtk_widget_set_sensitive(A.btn_connexion, FALSE);
     texte_erreur("");
     spinner_connexion(true);
-    g_autofree char *corps = corps_connexion(email, mdp);
+    g_autofree char *appareil =
+        g_strdup_printf("Corvane.me Pro %s — %s", CORVANE_VERSION, g_get_host_name());
+    g_autofree char *corps = api_corps_connexion(email, mdp, appareil);
     // A resume still waiting for its answer is over: that answer must not undo this sign-in.
     seance_commencer(Etape::Connexion, nullptr);
     api_post_json_async(porteur(), "/login", corps, connexion_finie, nullptr);
@@ -78,8 +59,7 @@ void on_connexion() {
 void connexion_finie(Response *resp, gpointer) {
     spinner_connexion(false);
     if (A.btn_connexion) gtk_widget_set_sensitive(A.btn_connexion, TRUE);
-    JsonObject *o = api_object(resp);
-    const char *token = resp->status == 200 ? api_string(o, "token") : nullptr;
+    const char *token = resp->status == 200 ? texte_c(resp->lu.token) : nullptr;
     if (!token || !api_jeton_valide(token)) {
         g_autofree char *message = message_erreur(resp);
         texte_erreur(message);
@@ -90,14 +70,14 @@ void connexion_finie(Response *resp, gpointer) {
     if (A.champ_email) config_ecrire("email", gtk_entry_get_text(GTK_ENTRY(A.champ_email)));
     texte_erreur("");
     A.generation++;
-    montrer_principal(api_member_object(o, "artisan"));
+    montrer_principal(resp->lu.artisan ? &*resp->lu.artisan : nullptr);
 }
 
 void reprise_finie(Response *resp, gpointer) {
     spinner_connexion(false);
     if (resp->status == 200) {
         if (A.seance) A.seance->etape = Etape::Ouverte;
-        montrer_principal(api_object(resp));
+        montrer_principal(resp->lu.objet ? &resp->lu.profil : nullptr);
         return;
     }
     if (resp->status == 401) {
@@ -130,12 +110,8 @@ void montrer_connexion(const char *message) {
     if (A.pile) gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "connexion");
 }
 
-void montrer_principal(JsonObject *profil) {
-    if (profil) {
-        if (A.profil) json_node_unref(A.profil);
-        A.profil = json_node_alloc();
-        json_node_init_object(A.profil, profil);
-    }
+void montrer_principal(const Profil *profil) {
+    if (profil) A.profil = *profil;
     principal_joindre();
     A.connecte = 1;
     remplir_profil();

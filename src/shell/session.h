@@ -10,7 +10,7 @@ void connexion_finie(Response *resp, gpointer tag);
 void reprise_finie(Response *resp, gpointer tag);
 void on_deconnexion();
 void montrer_connexion(const char *message);
-void montrer_principal(JsonObject *profil);
+void montrer_principal(const Profil *profil);
 
 // Ends the current session, then starts one for etape with jeton (may be null).
 void seance_commencer(Etape etape, const char *jeton);
