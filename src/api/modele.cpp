@@ -205,7 +205,9 @@ Lu modele_lire(JsonNode *racine) {
                      json_node_get_value_type(valide) == G_TYPE_BOOLEAN &&
                      json_node_get_boolean(valide);
     offres->statut = texte(o, "statut");
-    offres->offres = elements<Offre, offre>(tableau(o, "offres"));
+    JsonArray *liste_offres = tableau(o, "offres");
+    offres->tableau = liste_offres != nullptr;
+    offres->offres = elements<Offre, offre>(liste_offres);
     lu.offres = std::move(offres);
     lu.devis = liste<Devis, devis>(tableau(o, "devis"));
     lu.chantiers = liste<Chantier, chantier>(tableau(o, "chantiers"));

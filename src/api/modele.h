@@ -55,6 +55,8 @@ struct Chantier {
 };
 
 struct ListeOffres {
+    // "offres" is an array (else offres is empty).
+    bool tableau = false;
     bool valide = false;
     Chaine statut;
     std::vector<Offre> offres;

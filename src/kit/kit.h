@@ -71,6 +71,11 @@ void classe(GtkWidget *w, const char *nom);
 // Destroys every child of a container.
 void vider(GtkWidget *conteneur);
 
+// The one-line label w, or the first label inside w (a button), is as wide as the widest of
+// textes, its text in every language: what it sizes keeps its width from one language to the
+// next. Measured again when its style changes.
+void largeur_commune(GtkWidget *w, std::vector<std::string> textes);
+
 // w, an icon beside the caption that says the same, is left out by screen readers.
 void decoratif(GtkWidget *w);
 // The name a screen reader gives w (bounded as a wrapping text is).

@@ -3,6 +3,7 @@
 #include "i18n/i18n.h"
 #include "kit/kit.h"
 #include "pages/carte.h"
+#include "pages/contact.h"
 #include "shell/navigation.h"
 #include "shell/page.h"
 
@@ -10,29 +11,52 @@ namespace {
 
 struct Contact {
     Chaine Chantier::*valeur;
+    std::string Coordonnees::*champ;
     const char *icone;
     const char *legende;
+    // The copy button's name and its toast; none for the client's name.
+    const char *copier;
+    const char *copie;
 };
 
 constexpr Contact CONTACTS[] = {
-    {&Chantier::client, "avatar-default-symbolic", "Client"},
-    {&Chantier::telephone, "call-start-symbolic", "Téléphone"},
-    {&Chantier::email, "mail-unread-symbolic", "Email"},
-    {&Chantier::adresse, "mark-location-symbolic", "Adresse du chantier"},
+    {&Chantier::client, &Coordonnees::client, "avatar-default-symbolic", "Client", nullptr,
+     nullptr},
+    {&Chantier::telephone, &Coordonnees::telephone, "call-start-symbolic", "Téléphone",
+     "Copier le téléphone", "Téléphone copié."},
+    {&Chantier::email, &Coordonnees::email, "mail-unread-symbolic", "Email", "Copier l’email",
+     "Email copié."},
+    {&Chantier::adresse, &Coordonnees::adresse, "mark-location-symbolic", "Adresse du chantier",
+     "Copier l’adresse", "Adresse copiée."},
 };
+
+Coordonnees coordonnees(const Chantier &ch) {
+    Coordonnees c;
+    for (const Contact &k : CONTACTS)
+        if (const Chaine &v = ch.*k.valeur) c.*k.champ = *v;
+    g_autofree char *travaux = nom_travaux(ch.travaux);
+    if (travaux) c.travaux = travaux;
+    if (ch.montant) c.montant = *ch.montant;
+    return c;
+}
 
 GtkWidget *carte_chantier(const Chantier &ch) {
     GtkWidget *c = carte(chips(ch.travaux), montant(ch.montant, 0.0));
     classe(c, "carte-signee");
+    Coordonnees coord = coordonnees(ch);
     // Every line shows even without its value, so the caption says what is missing.
-    for (const Contact &k : CONTACTS)
-        pack(c, ligne_contact(k.icone, T(k.legende), texte_c(ch.*k.valeur)));
+    for (const Contact &k : CONTACTS) {
+        GtkWidget *ligne = ligne_contact(k.icone, T(k.legende), texte_c(ch.*k.valeur));
+        if (k.copier) contact_copie(ligne, coord.*k.champ, T(k.copier), k.copie);
+        pack(c, ligne);
+    }
 
     const char *date = texte_c(ch.signe_le);
     g_autofree char *texte = i18n_suivi(T("Signé le"), date);
     GtkWidget *signe = pill(texte, "pill-ok");
     gtk_widget_set_halign(signe, GTK_ALIGN_START);
     pack(c, signe);
+    pack(c, contact_actions(coord), 2);
     return c;
 }
 

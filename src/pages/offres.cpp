@@ -4,6 +4,7 @@
 #include "kit/kit.h"
 #include "pages/carte.h"
 #include "shell/erreur.h"
+#include "shell/brouillon.h"
 #include "shell/etat.h"
 #include "shell/notification.h"
 #include "shell/navigation.h"
@@ -145,6 +146,15 @@ void offres_recues(Response *resp, gpointer tag) {
              &offre});
     }
     liste_accorder(liste, voulues);
+    // A job request no longer listed is gone for good: so is its draft. The list is the
+    // service's whole answer, cards beyond the bound included.
+    if (o->tableau) {
+        std::vector<gint64> ids;
+        ids.reserve(o->offres.size());
+        for (const Offre &x : o->offres)
+            if (x.id_sur) ids.push_back(x.id);
+        brouillons_garder(ids);
+    }
 
     badge_compter(PAGE_OFFRES, n);
     if (nouveaux > 0) notifier(nouveaux);

@@ -3,6 +3,7 @@
 #include "api/protocole.h"
 #include "i18n/i18n.h"
 #include "kit/kit.h"
+#include "shell/brouillon.h"
 #include "shell/config.h"
 #include "shell/erreur.h"
 #include "shell/etat.h"
@@ -43,6 +44,7 @@ void on_connexion() {
     const char *mdp = gtk_entry_get_text(GTK_ENTRY(A.champ_mdp));
     if (!*email || !*mdp) {
         texte_erreur(T("Indiquez votre email et votre mot de passe."));
+        connexion_curseur();
         return;
     }
     gtk_widget_set_sensitive(A.btn_connexion, FALSE);
@@ -63,6 +65,8 @@ void connexion_finie(Response *resp, gpointer) {
     if (!token || !api_jeton_valide(token)) {
         g_autofree char *message = message_erreur(resp);
         texte_erreur(message);
+        // The e-mail was typed: what is wrong is most likely the password.
+        if (A.champ_mdp) gtk_widget_grab_focus(A.champ_mdp);
         return;
     }
     seance_commencer(Etape::Ouverte, token);
@@ -88,6 +92,8 @@ void reprise_finie(Response *resp, gpointer) {
 }
 
 void on_deconnexion() {
+    // Signing out is leaving the work: what was typed for this account goes with it.
+    brouillons_effacer_tout();
     // Not cancelled with the session it closes.
     api_post_json_async({seance_jeton(), nullptr}, "/logout", "{}", nullptr, nullptr);
     config_ecrire("token", nullptr);
@@ -108,11 +114,20 @@ void montrer_connexion(const char *message) {
     if (A.champ_mdp) gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "");
     texte_erreur(message);
     if (A.pile) gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "connexion");
+    connexion_curseur();
+}
+
+void connexion_curseur() {
+    if (!A.champ_email || !A.champ_mdp) return;
+    bool email_connu = *gtk_entry_get_text(GTK_ENTRY(A.champ_email));
+    gtk_widget_grab_focus(email_connu ? A.champ_mdp : A.champ_email);
 }
 
 void montrer_principal(const Profil *profil) {
     if (profil) A.profil = *profil;
     principal_joindre();
+    g_autofree char *email = config_lire("email");
+    brouillons_compte(email);
     A.connecte = 1;
     remplir_profil();
     if (A.pile) gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "principal");

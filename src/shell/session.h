@@ -20,6 +20,9 @@ void seance_finir();
 const char *seance_jeton();
 // What a request started now for the current session carries.
 Porteur porteur();
+// The cursor where the artisan types first on the sign-in screen: the e-mail entry, or the
+// password entry once the e-mail is known.
+void connexion_curseur();
 
 // A 401 ended the session: forget the token everywhere and say so on the sign-in screen.
 void session_expiree();
