@@ -36,6 +36,9 @@ const std::map<std::string, std::vector<std::string>> AVEC_DIRECTIVES = {
     {"%s a signé votre devis — %s", {"%s", "%s"}},
     {"%s : %s", {"%s", "%s"}},
     {"Le fichier %s n’est plus là : choisissez-le à nouveau.", {"%s"}},
+    {"%d devis sont à corriger.", {"%d"}},
+    {"Votre devis pour %s : %s", {"%s", "%s"}},
+    {"%d devis ont été examinés par votre conseiller.", {"%d"}},
 };
 
 TEST(Textes, TableComplete) {

@@ -288,21 +288,20 @@ TEST_P(LecteurDEcran, ChaqueLigneEstLueUneFois) {
     e.actualiser();
     GtkWidget *carte = carte_signee();
     ASSERT_TRUE(carte);
-    const std::pair<const char *, const char *> contacts[] = {{"Client", CLIENT},
-                                                              {"Téléphone", TELEPHONE},
-                                                              {"Email", EMAIL},
-                                                              {"Adresse du chantier", ADRESSE}};
-    for (const auto &[legende, valeur] : contacts) {
-        SCOPED_TRACE(legende);
-        GtkWidget *v = valeur_de(carte, T(legende));
+    // Then the line's copy button, by its own name.
+    const struct {
+        const char *legende, *valeur, *copier;
+    } contacts[] = {{"Client", CLIENT, nullptr},
+                    {"Téléphone", TELEPHONE, "Copier le téléphone"},
+                    {"Email", EMAIL, "Copier l’email"},
+                    {"Adresse du chantier", ADRESSE, "Copier l’adresse"}};
+    for (const auto &c : contacts) {
+        SCOPED_TRACE(c.legende);
+        GtkWidget *v = valeur_de(carte, T(c.legende));
         ASSERT_TRUE(v);
-        // The caption, then the value, each once; an action of the line says its own name.
-        std::vector<std::string> lus = noms_lus(gtk_widget_get_parent(v));
-        ASSERT_GE(lus.size(), 2u);
-        EXPECT_EQ(lus[0], T(legende));
-        EXPECT_EQ(lus[1], valeur);
-        EXPECT_EQ(std::count(lus.begin(), lus.end(), lus[0]), 1);
-        EXPECT_EQ(std::count(lus.begin(), lus.end(), lus[1]), 1);
+        std::vector<std::string> attendu{T(c.legende), c.valeur};
+        if (c.copier) attendu.push_back(T(c.copier));
+        EXPECT_EQ(noms_lus(gtk_widget_get_parent(v)), attendu);
     }
 
     // The start and the date received show their captions; the place has none but its icon.

@@ -64,8 +64,11 @@ char *nom_devis(const Devis &d) {
 
 void devis_recus(Response *resp, gpointer tag) {
     if (!liste_recue(resp, tag)) return;
-    liste_remplir<Devis, carte_devis, nom_devis>(
-        PAGE_DEVIS, resp->status == 200 ? resp->lu.devis : nullptr,
-        {"document-send-symbolic", "Aucun devis envoyé pour l’instant.",
-         "Vos devis et leur statut apparaîtront ici."});
+    const auto &devis = resp->status == 200 ? resp->lu.devis : nullptr;
+    liste_remplir<Devis, carte_devis, nom_devis>(PAGE_DEVIS, devis,
+                                                 {"document-send-symbolic",
+                                                  "Aucun devis envoyé pour l’instant.",
+                                                  "Vos devis et leur statut apparaîtront ici."});
+    // A failed answer, or one without its list, says nothing of the quotes.
+    if (devis) devis_revus(*devis);
 }

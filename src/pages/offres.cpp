@@ -3,8 +3,8 @@
 #include "i18n/i18n.h"
 #include "kit/kit.h"
 #include "pages/carte.h"
-#include "shell/erreur.h"
 #include "shell/brouillon.h"
+#include "shell/erreur.h"
 #include "shell/etat.h"
 #include "shell/notification.h"
 #include "shell/navigation.h"
@@ -132,11 +132,16 @@ void offres_recues(Response *resp, gpointer tag) {
 
     guint nouveaux = 0;
     voulues.reserve(voulues.size() + n);
+    std::vector<OffreLue> lues;
+    lues.reserve(n);
     // The rows keep the whole answer's list, which holds their records.
     std::shared_ptr<const void> garde = resp->lu.offres;
     for (guint i = 0; i < n; i++) {
         const Offre &offre = o->offres[i];
-        if (offre.id_sur && nouvelle(offre.id)) nouveaux++;
+        if (offre.id_sur) {
+            if (nouvelle(offre.id)) nouveaux++;
+            lues.push_back({offre.id, offre.correction});
+        }
         // The send button's sensitivity comes from the account, so it is part of the card.
         voulues.push_back(
             {cle_carte(offre.identite, valide ? "valide" : "en-verification"),
@@ -158,6 +163,7 @@ void offres_recues(Response *resp, gpointer tag) {
 
     badge_compter(PAGE_OFFRES, n);
     if (nouveaux > 0) notifier(nouveaux);
+    corrections_notifier(lues);
     A.premier_chargement = 0;
 
     if (A.maj) {
