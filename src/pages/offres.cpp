@@ -5,6 +5,7 @@
 #include "kit/kit.h"
 #include "pages/carte.h"
 #include "shell/etat.h"
+#include "shell/notification.h"
 #include "shell/navigation.h"
 
 // The id rides in the buttons' user data and in A.offres_vues' keys.
@@ -97,15 +98,11 @@ GtkWidget *carte_offre(JsonObject *o, bool valide) {
 }
 
 void notifier(guint nouveaux) {
-    g_autoptr(GNotification) n = g_notification_new(T("Nouvel appel d’offres"));
     g_autofree char *corps =
         nouveaux == 1 ? g_strdup(T("Un nouveau projet correspond à votre activité."))
                       : g_strdup_printf(T("%d nouveaux projets correspondent à votre activité."),
                                         static_cast<int>(nouveaux));
-    g_notification_set_body(n, corps);
-    if (A.app && g_application_get_is_registered(G_APPLICATION(A.app)))
-        g_application_send_notification(G_APPLICATION(A.app), "offres", n);
-    if (A.fenetre) gtk_window_set_urgency_hint(GTK_WINDOW(A.fenetre), TRUE);
+    notification_envoyer("offres", T("Nouvel appel d’offres"), corps, nullptr);
 }
 
 // Whether the id counts as new; either way it is now in the set.

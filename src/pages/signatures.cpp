@@ -6,6 +6,7 @@
 #include "kit/kit.h"
 #include "pages/carte.h"
 #include "shell/etat.h"
+#include "shell/notification.h"
 
 #include <cstring>
 
@@ -65,7 +66,6 @@ bool nouveau(JsonObject *ch) {
 
 // seul: the new job when there is one alone, named by its client and its site.
 void notifier(guint nouveaux, JsonObject *seul) {
-    g_autoptr(GNotification) n = g_notification_new(T("Devis signé"));
     const char *client = api_string(seul, "client");
     const char *adresse = api_string(seul, "adresse");
     g_autofree char *corps = nullptr;
@@ -78,11 +78,7 @@ void notifier(guint nouveaux, JsonObject *seul) {
                                 texte_borne(adresse, LIGNE_MAX, LIGNE_SAUTS, false).c_str());
     else
         corps = g_strdup(T("Un client a signé votre devis."));
-    g_notification_set_body(n, corps);
-    g_notification_set_default_action(n, "app.chantiers");
-    if (A.app && g_application_get_is_registered(G_APPLICATION(A.app)))
-        g_application_send_notification(G_APPLICATION(A.app), "chantiers", n);
-    if (A.fenetre) gtk_window_set_urgency_hint(GTK_WINDOW(A.fenetre), TRUE);
+    notification_envoyer("chantiers", T("Devis signé"), corps, "app.chantiers");
 }
 
 } // namespace
