@@ -33,13 +33,14 @@ template <size_t N> void copier(wchar_t (&champ)[N], const char *texte) {
     if (longueur > 0 && longueur < static_cast<size_t>(n) && u[longueur - 1] >= 0xD800 &&
         u[longueur - 1] <= 0xDBFF)
         longueur--;
-    for (size_t i = 0; i < longueur; i++) champ[i] = static_cast<wchar_t>(u[i]);
+    for (size_t i = 0; i < longueur; i++)
+        champ[i] = static_cast<wchar_t>(u[i]);
     champ[longueur] = L'\0';
 }
 
 HICON icone(int cote) {
-    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1),
-                                         IMAGE_ICON, cote, cote, LR_DEFAULTCOLOR | LR_SHARED));
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                         cote, cote, LR_DEFAULTCOLOR | LR_SHARED));
 }
 
 NOTIFYICONDATAW donnees() {
@@ -101,8 +102,7 @@ bool ajouter() {
 
 } // namespace
 
-void notification_envoyer(const char *, const char *titre, const char *corps,
-                          const char *action) {
+void notification_envoyer(const char *, const char *titre, const char *corps, const char *action) {
     // A balloon replaces the one shown before: the id has nothing more to choose.
     g_action = action ? action : "";
     if (ajouter()) {
