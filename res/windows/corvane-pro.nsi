@@ -40,6 +40,7 @@ VIAddVersionKey /LANG=${LANG_FRENCH} "CompanyName" "${EDITEUR}"
 VIAddVersionKey /LANG=${LANG_FRENCH} "FileDescription" "${NOM} ${VERSION}"
 VIAddVersionKey /LANG=${LANG_FRENCH} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_FRENCH} "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_FRENCH} "LegalCopyright" "© ${EDITEUR}"
 
 Function .onInit
   SetShellVarContext current

@@ -372,8 +372,10 @@ void job_start(Job *job) {
 } // namespace
 
 void api_init(const char *base) {
+#ifdef SIGPIPE
     // With CURLOPT_NOSIGNAL, a peer that closes while we send would raise SIGPIPE.
     signal(SIGPIPE, SIG_IGN);
+#endif
     // libcurl itself is loaded and set up by the first transfer.
     g_mutex_lock(&g_verrou);
     g_nettoyage_differe = false;

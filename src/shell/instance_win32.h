@@ -3,6 +3,8 @@
 // which Windows has not); the tray icon's messages come to it too.
 #pragma once
 
+// GLib's network headers, which the includers read, want winsock2.h first.
+#include <winsock2.h>
 #include <windows.h>
 
 // Whether another instance runs; it has then been asked to present its window, and this
