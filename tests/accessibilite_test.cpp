@@ -122,9 +122,11 @@ TEST_P(Accessibilite, BarreLateraleCartesEtDialogue) {
     EXPECT_EQ(nom(offres[1]), "Toiture, Bron");
     std::vector<std::string> icones;
     for (GtkWidget *img : chercher(offres[0], [](GtkWidget *w) { return GTK_IS_IMAGE(w); }))
-        icones.push_back(nom(img));
-    // The place, the start and the date received; the send button's icon is its label's.
-    std::vector<std::string> attendu{T("Lieu"), T("Démarrage"), T("Date de réception")};
+        icones.push_back(atk_object_get_role(acc(img)) == ATK_ROLE_REDUNDANT_OBJECT ? "(decoration)"
+                                                                                    : nom(img));
+    // The place says its caption, which its text lacks; the start and the date received
+    // show theirs beside the icon. The send button's icon is its label's.
+    std::vector<std::string> attendu{T("Lieu"), "(decoration)", "(decoration)"};
     icones.resize(3);
     EXPECT_EQ(icones, attendu);
     EXPECT_EQ(nom(bouton_texte(offres[0], T("Décliner"))), T("Décliner"));

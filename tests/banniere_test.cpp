@@ -26,7 +26,7 @@ bool montre() {
 }
 
 std::string texte_bandeau() {
-    return gtk_label_get_text(GTK_LABEL(A.bandeau_texte));
+    return texte(A.bandeau_texte);
 }
 
 class Banniere : public testing::Test {
@@ -142,7 +142,7 @@ TEST_F(Banniere, UneVersionDemesureeNOuvreRien) {
         g_autoptr(JsonObject) o = json_object_new();
         json_object_set_string_member(o, "version", v.c_str());
         json_node_set_object(corps, o);
-        Response r{200, corps, nullptr};
+        Response r{200, corps, nullptr, 0};
         version_recue(&r, nullptr);
         EXPECT_EQ(A.maj_url, nullptr) << v.size() << " bytes";
     }
@@ -252,7 +252,7 @@ TEST_F(Banniere, UnChangementDeLangueLaRemontreAvecSonTexteDansLaNouvelleLangue)
 
 TEST_F(Banniere, UneReponseArriveeAvantLaFenetreEstMontreeParLaConstruction) {
     g_autoptr(JsonNode) corps = json_from_string(R"({"version":"2.0.1","notes":"n"})", nullptr);
-    Response r{200, corps, nullptr};
+    Response r{200, corps, nullptr, 0};
     version_recue(&r, nullptr);
     EXPECT_STREQ(A.maj_url, LOGICIEL.c_str());
     fenetre_construire();
@@ -263,7 +263,7 @@ TEST_F(Banniere, UneReponseArriveeAvantLaFenetreEstMontreeParLaConstruction) {
 TEST_F(Banniere, UneNouvelleReponseRemplaceLAdresse) {
     demarrer(R"({"version":"2.1.0","windows":"https://dl.corvane.me/a.exe"})");
     g_autoptr(JsonNode) corps = json_from_string(R"({"version":"2.2.0"})", nullptr);
-    Response r{200, corps, nullptr};
+    Response r{200, corps, nullptr, 0};
     version_recue(&r, nullptr);
     EXPECT_STREQ(A.maj_url, LOGICIEL.c_str());
     EXPECT_EQ(texte_bandeau(), "Nouvelle version disponible : 2.2.0 — ");

@@ -8,7 +8,9 @@
 
 #include "api/api.h"
 #include "i18n/i18n.h"
+#include "shell/config.h"
 #include "shell/etat.h"
+#include "shell/fenetre.h"
 #include "shell/session.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
@@ -301,6 +303,51 @@ TEST(Raccourcis, ApresUnDeclinLeFocusVaALaCarteSuivante) {
     ASSERT_TRUE(attendre([] { return lignes_offres().size() == 2 && A.occupations == 0; }));
     vider_boucle();
     EXPECT_TRUE(focus_dans(lignes_offres()[1]));
+}
+
+// The sign-in screen opens where the artisan types: the first keys reach an entry.
+TEST(Curseur, LaConnexionSOuvreSurLEmailOuSurLeMotDePasse) {
+    ServiceTest service;
+    service.repondre("POST", "/login", json(401, R"({"message":"Identifiants incorrects."})"));
+    app_preparer(service.base_url().c_str());
+    fenetre_construire();
+    ASSERT_TRUE(attendre_alloue(A.champ_email));
+    EXPECT_EQ(focus(A.fenetre), A.champ_email);
+    touche(A.fenetre, GDK_KEY_a);
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_email)), "a");
+
+    // Known from the last sign-in: the password is what is left to type.
+    config_ecrire("email", "artisan@example.com");
+    construire_ui();
+    ASSERT_TRUE(attendre_alloue(A.champ_mdp));
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_email)), "artisan@example.com");
+    EXPECT_EQ(focus(A.fenetre), A.champ_mdp);
+    touche(A.fenetre, GDK_KEY_x);
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_mdp)), "x");
+
+    // Refused: back to the password, from the button that was pressed.
+    gtk_widget_grab_focus(A.btn_connexion);
+    touche(A.fenetre, GDK_KEY_Return);
+    ASSERT_TRUE(attendre([] { return texte(A.erreur_connexion) == "Identifiants incorrects."; }));
+    EXPECT_EQ(focus(A.fenetre), A.champ_mdp);
+
+    // Nothing typed in the e-mail entry: the cursor goes there to say what is missing.
+    gtk_entry_set_text(GTK_ENTRY(A.champ_email), "");
+    gtk_widget_grab_focus(A.btn_connexion);
+    touche(A.fenetre, GDK_KEY_Return);
+    EXPECT_EQ(texte(A.erreur_connexion), "Indiquez votre email et votre mot de passe.");
+    EXPECT_EQ(focus(A.fenetre), A.champ_email);
+}
+
+// Back on the sign-in screen after a session: the e-mail is known, the cursor waits in the
+// password entry.
+TEST(Curseur, ApresUneDeconnexionLeMotDePasse) {
+    EcranTest e;
+    e.ouvrir(R"({"valide":true,"offres":[]})");
+    gtk_entry_set_text(GTK_ENTRY(A.champ_email), "artisan@example.com");
+    gtk_widget_grab_focus(A.nav[1]);
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(ecran("principal"), T("Déconnexion"))));
+    EXPECT_EQ(focus(A.fenetre), A.champ_mdp);
 }
 
 } // namespace

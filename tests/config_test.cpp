@@ -6,6 +6,7 @@
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,31 +102,99 @@ TEST_F(Config, UnFichierIlisibleSeLitVideEtEstRemplace) {
     }
 }
 
-// What stands in the file's place when it is not a regular file is never followed, read,
-// written or chmod'ed: a link to another file, a folder, a pipe nobody writes to.
-TEST_F(Config, CeQuiTientLaPlaceDuFichierEstLaisseTel) {
+// A link in the file's place (settings kept with other dotfiles) is read through, and a
+// save replaces the link itself with a private file of its own, as g_file_set_contents
+// does: whatever the link points at keeps its content and its mode.
+TEST_F(Config, UnLienEstLuPuisRemplaceParUnFichierPrive) {
+    struct Cas {
+        const char *nom;
+        // Makes what the link points at; "" when it stays absent.
+        std::function<void(const std::string &)> faire;
+        const char *lu; // the token read through the link
+    };
+    const std::string TEXTE = "[compte]\nlangue=en\ntoken=autre\n";
+    const std::vector<Cas> cas = {
+        {"un fichier lisible par tous",
+         [&](const std::string &c) {
+             ASSERT_TRUE(g_file_set_contents(c.c_str(), TEXTE.c_str(), -1, nullptr));
+             g_chmod(c.c_str(), 0644);
+         },
+         "autre"},
+        {"un fichier en lecture seule",
+         [&](const std::string &c) {
+             ASSERT_TRUE(g_file_set_contents(c.c_str(), TEXTE.c_str(), -1, nullptr));
+             g_chmod(c.c_str(), 0400);
+         },
+         "autre"},
+        {"rien", [](const std::string &) {}, "(absent)"},
+        {"un dossier", [](const std::string &c) { ASSERT_EQ(g_mkdir(c.c_str(), 0755), 0); },
+         "(absent)"},
+        {"un tube", [](const std::string &c) { ASSERT_EQ(mkfifo(c.c_str(), 0640), 0); },
+         "(absent)"},
+    };
     g_mkdir_with_parents(dossier.c_str(), 0700);
     const std::string cible = dossier_test() + "/ailleurs.ini";
-    ASSERT_TRUE(g_file_set_contents(cible.c_str(), "[compte]\ntoken=autre\n", -1, nullptr));
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        c.faire(cible);
+        GStatBuf avant{};
+        const bool existe = g_lstat(cible.c_str(), &avant) == 0;
+        // A pipe is not read: nobody writes to it.
+        auto contenu = [&] {
+            g_autofree char *t = nullptr;
+            if (g_file_test(cible.c_str(), G_FILE_TEST_IS_REGULAR))
+                g_file_get_contents(cible.c_str(), &t, nullptr, nullptr);
+            return std::string(t ? t : "(rien)");
+        };
+        const std::string contenu_avant = contenu();
+        ASSERT_EQ(symlink(cible.c_str(), chemin.c_str()), 0);
+
+        EXPECT_EQ(lire("token"), c.lu); // a pipe nobody writes to returns at once
+        config_ecrire("token", "secret");
+
+        GStatBuf st{};
+        ASSERT_EQ(g_lstat(chemin.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(sur_disque("token"), "secret");
+        EXPECT_EQ(sur_disque("langue"), std::string(c.lu) == "autre" ? "en" : "(absent)");
+        GStatBuf apres{};
+        ASSERT_EQ(g_lstat(cible.c_str(), &apres) == 0, existe);
+        if (existe) {
+            EXPECT_EQ(apres.st_mode, avant.st_mode);
+            EXPECT_EQ(apres.st_ino, avant.st_ino);
+            EXPECT_EQ(apres.st_mtime, avant.st_mtime);
+        }
+        EXPECT_EQ(contenu(), contenu_avant);
+
+        g_unlink(chemin.c_str());
+        g_chmod(cible.c_str(), 0700);
+        if (g_file_test(cible.c_str(), G_FILE_TEST_IS_DIR))
+            g_rmdir(cible.c_str());
+        else
+            g_unlink(cible.c_str());
+    }
+
+    // In a folder the program cannot write (root can), a save that fails leaves the link, and
+    // one that does not still leaves its target.
+    ASSERT_TRUE(g_file_set_contents(cible.c_str(), TEXTE.c_str(), -1, nullptr));
     g_chmod(cible.c_str(), 0644);
     ASSERT_EQ(symlink(cible.c_str(), chemin.c_str()), 0);
-
-    EXPECT_EQ(lire("token"), "(absent)");
-    config_ecrire("token", "secret");
-    config_ecrire("email", nullptr);
-    EXPECT_TRUE(g_file_test(chemin.c_str(), G_FILE_TEST_IS_SYMLINK));
-    g_autofree char *contenu = nullptr;
-    ASSERT_TRUE(g_file_get_contents(cible.c_str(), &contenu, nullptr, nullptr));
-    EXPECT_STREQ(contenu, "[compte]\ntoken=autre\n");
-    EXPECT_EQ(mode(cible), 0644);
-
-    // In a folder the program cannot write, the failed save changes no mode either.
     g_chmod(dossier.c_str(), 0500);
     config_ecrire("token", "secret");
     g_chmod(dossier.c_str(), 0700);
+    if (geteuid() != 0) {
+        EXPECT_TRUE(g_file_test(chemin.c_str(), G_FILE_TEST_IS_SYMLINK));
+    }
     EXPECT_EQ(mode(cible), 0644);
-    g_unlink(chemin.c_str());
+    g_autofree char *contenu = nullptr;
+    ASSERT_TRUE(g_file_get_contents(cible.c_str(), &contenu, nullptr, nullptr));
+    EXPECT_EQ(contenu, TEXTE);
+}
 
+// A folder or a pipe in the file's place is never read, written or chmod'ed.
+TEST_F(Config, UnDossierOuUnTubeALaPlaceDuFichierEstLaisseTel) {
+    g_mkdir_with_parents(dossier.c_str(), 0700);
     ASSERT_EQ(g_mkdir(chemin.c_str(), 0755), 0);
     config_ecrire("token", "secret");
     EXPECT_TRUE(g_file_test(chemin.c_str(), G_FILE_TEST_IS_DIR));

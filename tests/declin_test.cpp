@@ -164,7 +164,7 @@ TEST(Declin, RefusOuEchecMontreLeDialogueDErreur) {
         {json(409, R"({"message":"Un devis a déjà été envoyé."})"), "Un devis a déjà été envoyé."},
         {json(422, R"({"errors":{"offre":["Offre close."]}})"), "Offre close."},
         {json(400, R"({"message":null})"), ""},
-        {coupee, curl_easy_strerror(CURLE_PARTIAL_FILE)},
+        {coupee, "La connexion au service a été coupée. Réessayez."},
         // Shown up to a bound: the dialog stays on the screen and answers.
         {json(500, R"({"message":")" + bavard + R"("})"), bavard.substr(0, TEXTE_MAX) + "…"},
     };

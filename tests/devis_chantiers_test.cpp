@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -118,7 +119,8 @@ GtkWidget *pill_statut(GtkWidget *carte) {
                    [](GtkWidget *w) { return a_classe(w, "pill") && !a_classe(w, "pill-chip"); });
 }
 
-// The labels of one contact line: caption and value, in a box that starts with an icon.
+// The labels of one contact line: caption and value, in a box that starts with an icon and
+// may end with a copy button.
 struct LigneContact {
     std::string icone;
     GtkWidget *legende;
@@ -129,7 +131,8 @@ std::vector<LigneContact> contacts(GtkWidget *carte) {
     std::vector<LigneContact> out;
     for (GtkWidget *b : chercher(carte, [](GtkWidget *w) { return GTK_IS_BOX(w); })) {
         g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(b));
-        if (g_list_length(enfants) != 3) continue;
+        guint n = g_list_length(enfants);
+        if (n < 3 || n > 4) continue;
         auto *img = GTK_WIDGET(enfants->data);
         auto *legende = GTK_WIDGET(enfants->next->data);
         auto *valeur = GTK_WIDGET(enfants->next->next->data);
@@ -255,7 +258,8 @@ TEST(Devis, ContenuEtReplis) {
 TEST(Chantiers, ContenuEtReplis) {
     struct Cas {
         const char *element;
-        std::vector<std::string> textes; // chips, amount, four contact lines, signing pill
+        std::vector<std::string> textes; // chips, amount, four contact lines, signing pill,
+                                         // the actions
     };
     const std::vector<Cas> cas = {
         {R"({"travaux":["Plomberie","Chauffage"],"montant":"6 250 €","client":"Claire Martin",
@@ -263,25 +267,31 @@ TEST(Chantiers, ContenuEtReplis) {
              "adresse":"12 rue des Lilas, 69003 Lyon","signe_le":"14/03/2026","id":5})",
          {"Plomberie", "Chauffage", "6 250 €", "Client", "Claire Martin", "Téléphone",
           "06 12 34 56 78", "Email", "claire.martin@example.org", "Adresse du chantier",
-          "12 rue des Lilas, 69003 Lyon", "Signé le 14/03/2026"}},
+          "12 rue des Lilas, 69003 Lyon", "Signé le 14/03/2026", "Appeler", "Écrire",
+          "Exporter le contact"}},
         // Without a telephone the line stays, with an empty value.
         {R"({"travaux":["Toiture"],"montant":"900 €","client":"Karim B.","email":"k@b.fr",
              "adresse":"Bron","signe_le":"02/01/2026"})",
          {"Toiture", "900 €", "Client", "Karim B.", "Téléphone", "", "Email", "k@b.fr",
-          "Adresse du chantier", "Bron", "Signé le 02/01/2026"}},
+          "Adresse du chantier", "Bron", "Signé le 02/01/2026", "Écrire", "Exporter le contact"}},
         {R"({"travaux":[],"montant":"","client":"","telephone":"","email":"","adresse":"",
              "signe_le":""})",
-         {"", "Client", "", "Téléphone", "", "Email", "", "Adresse du chantier", "", "Signé le "}},
+         {"", "Client", "", "Téléphone", "", "Email", "", "Adresse du chantier", "", "Signé le ",
+          "Exporter le contact"}},
         {R"({"travaux":null,"montant":null,"client":null,"telephone":null,"email":null,
              "adresse":null,"signe_le":null})",
-         {"", "Client", "", "Téléphone", "", "Email", "", "Adresse du chantier", "", "Signé le "}},
+         {"", "Client", "", "Téléphone", "", "Email", "", "Adresse du chantier", "", "Signé le ",
+          "Exporter le contact"}},
         {R"({"travaux":{},"montant":6250,"client":5,"telephone":612345678,"email":[],
              "adresse":{"ville":"Lyon"},"signe_le":20260314})",
-         {"", "Client", "", "Téléphone", "", "Email", "", "Adresse du chantier", "", "Signé le "}},
+         {"", "Client", "", "Téléphone", "", "Email", "", "Adresse du chantier", "", "Signé le ",
+          "Exporter le contact"}},
         {"null",
-         {"", "Client", "", "Téléphone", "", "Email", "", "Adresse du chantier", "", "Signé le "}},
+         {"", "Client", "", "Téléphone", "", "Email", "", "Adresse du chantier", "", "Signé le ",
+          "Exporter le contact"}},
         {"7",
-         {"", "Client", "", "Téléphone", "", "Email", "", "Adresse du chantier", "", "Signé le "}},
+         {"", "Client", "", "Téléphone", "", "Email", "", "Adresse du chantier", "", "Signé le ",
+          "Exporter le contact"}},
     };
     const std::vector<std::string> ICONES = {"avatar-default-symbolic", "call-start-symbolic",
                                              "mail-unread-symbolic", "mark-location-symbolic"};
@@ -306,7 +316,10 @@ TEST(Chantiers, ContenuEtReplis) {
         ASSERT_TRUE(signe);
         EXPECT_TRUE(a_classe(signe, "pill"));
         EXPECT_EQ(gtk_widget_get_halign(signe), GTK_ALIGN_START);
-        EXPECT_EQ(texte(signe), cas[k].textes.back());
+        auto date = std::find_if(cas[k].textes.begin(), cas[k].textes.end(),
+                                 [](const std::string &t) { return t.starts_with("Signé le"); });
+        ASSERT_NE(date, cas[k].textes.end());
+        EXPECT_EQ(texte(signe), *date);
     }
 }
 

@@ -32,8 +32,10 @@ std::vector<std::string> directives(const char *texte) {
 // The keys that hold directives; every other key holds none.
 const std::map<std::string, std::vector<std::string>> AVEC_DIRECTIVES = {
     {"%d nouveaux projets correspondent à votre activité.", {"%d"}},
-    {"%d clients ont signé votre devis.", {"%d"}},
+    {"%d clients ont signé vos devis.", {"%d"}},
     {"%s a signé votre devis — %s", {"%s", "%s"}},
+    {"%s : %s", {"%s", "%s"}},
+    {"Le fichier %s n’est plus là : choisissez-le à nouveau.", {"%s"}},
 };
 
 TEST(Textes, TableComplete) {
@@ -136,7 +138,7 @@ TEST(Traduction, Recherche) {
 
     // Worded so that any count reads right, 2 and 11 too.
     i18n_set("ar");
-    g_autofree char *signes = g_strdup_printf(T("%d clients ont signé votre devis."), 11);
+    g_autofree char *signes = g_strdup_printf(T("%d clients ont signé vos devis."), 11);
     EXPECT_STREQ(signes, "عدد العملاء الذين وقّعوا عروض أسعارك: 11");
 }
 

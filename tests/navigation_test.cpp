@@ -219,7 +219,7 @@ TEST_P(PremieresEtapes, UneReponsePerimeeAbaisseLeCompteurEtNeTouchePasALaPage) 
     connecte();
     const ApiCallback rappels[3] = {offres_recues, devis_recus, chantiers_recus};
     // An answer of an earlier generation, even a 401, is dropped after lowering the counter.
-    Response r{401, nullptr, nullptr};
+    Response r{401, nullptr, nullptr, 0};
     A.occupations = 2;
     rappels[i](&r, GINT_TO_POINTER(A.generation - 1));
     EXPECT_EQ(A.occupations, 1);

@@ -38,7 +38,7 @@ bool badge_visible() {
     return gtk_widget_get_visible(A.compteurs[PAGE_OFFRES]);
 }
 std::string maj() {
-    return gtk_label_get_text(GTK_LABEL(A.maj));
+    return texte(A.maj);
 }
 
 // The icon of a row made by etat_vide, "" for a card.
@@ -306,7 +306,7 @@ TEST(Offres, ErreurRemplaceLesLignesEtGardeBadgeEtHeure) {
         {html, "HTTP 503"},
         {pas_json, "HTTP 200"},
         {json(200, "[1,2]"), "HTTP 200"},
-        {coupee, curl_easy_strerror(CURLE_PARTIAL_FILE)},
+        {coupee, "La connexion au service a été coupée. Réessayez."},
     };
     EcranTest e;
     e.ouvrir(offres({1, 2}));

@@ -12,6 +12,7 @@
 #include "kit/kit.h"
 #include "pages/pages.h"
 #include "shell/config.h"
+#include "shell/erreur.h"
 #include "shell/etat.h"
 #include "shell/mise_a_jour.h"
 #include "shell/navigation.h"
@@ -36,6 +37,7 @@ Response *reponse(long statut, const std::string &corps) {
     if (statut == 0) {
         Response *r = api_reponse_lire(0, nullptr, 0);
         r->error = g_strdup("Couldn't connect to server");
+        r->code_curl = CURLE_COULDNT_CONNECT;
         return r;
     }
     return api_reponse_lire(statut, corps.data(), corps.size());
@@ -361,7 +363,7 @@ void session_nourrir(uint64_t graine, size_t n, bool reprise) {
                 EXPECT_EQ(reglage("email"), "artisan@example.com");
                 EXPECT_EQ(texte(A.erreur_connexion), "");
             } else {
-                g_autofree char *message = api_message(r);
+                g_autofree char *message = message_erreur(r);
                 EXPECT_EQ(api_get_token(), nullptr);
                 EXPECT_EQ(fichier_reglages(), sans_token);
                 montre(texte(A.erreur_connexion), message);
@@ -443,7 +445,7 @@ TEST(ReponsesSauvages, Declin) {
             verifier_401_puis_rendre(depart);
         } else {
             // The error dialog showed the message of the answer, and has gone.
-            g_autofree char *message = api_message(r);
+            g_autofree char *message = message_erreur(r);
             ASSERT_EQ(repondeur.secondaires.size(), ++dialogues);
             EXPECT_EQ(repondeur.secondaires.back(),
                       message ? texte_borne(message, TEXTE_MAX, TEXTE_SAUTS, true) : "");

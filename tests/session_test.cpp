@@ -3,6 +3,9 @@
 #include <gtk/gtk.h>
 
 #include <curl/curl.h>
+#include <glib/gstdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "api/api.h"
 #include "shell/config.h"
@@ -180,6 +183,62 @@ TEST_F(Session, EntreePendantUneConnexionEnCoursNeRenvoieRien) {
     EXPECT_EQ(requetes_sur(service, "POST", "/login").size(), 1u);
 }
 
+// Settings kept with other dotfiles: config.ini is a link. The sign-in's session is kept in
+// a private file of the program's own that takes the link's place, and what the link points
+// at keeps its content and its mode, through the sign-in and the sign-out.
+TEST_F(Session, UnFichierDeReglagesLieGardeLaSessionSansToucherSaCible) {
+    g_autofree char *dossier = g_build_filename(g_get_user_config_dir(), "corvane-pro", nullptr);
+    g_autofree char *fichier = g_build_filename(dossier, "config.ini", nullptr);
+    const std::string cible = dossier_test() + "/dotfiles-corvane.ini";
+    const std::string texte_cible = "[compte]\nemail=marie@toitures.fr\nlangue=fr\n";
+    g_mkdir_with_parents(dossier, 0700);
+    ASSERT_TRUE(g_file_set_contents(cible.c_str(), texte_cible.c_str(), -1, nullptr));
+    ASSERT_EQ(g_chmod(cible.c_str(), 0644), 0);
+    ASSERT_EQ(symlink(cible.c_str(), fichier), 0);
+    auto verifier_cible = [&] {
+        g_autofree char *contenu = nullptr;
+        ASSERT_TRUE(g_file_get_contents(cible.c_str(), &contenu, nullptr, nullptr));
+        EXPECT_EQ(contenu, texte_cible);
+        GStatBuf st{};
+        ASSERT_EQ(g_lstat(cible.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
+    };
+    auto verifier_fichier = [&] {
+        GStatBuf st{};
+        ASSERT_EQ(g_lstat(fichier, &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    };
+
+    service.repondre("POST", "/login",
+                     json(200, std::string(R"({"token":"jeton-1","artisan":)") + PROFIL + "}"));
+    fenetre();
+    // Read through the link.
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_email)), "marie@toitures.fr");
+    saisir("marie@toitures.fr", "secret");
+    gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
+    ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+    ASSERT_TRUE(attendre_fin_requetes());
+
+    verifier_fichier();
+    EXPECT_EQ(reglage("token"), "jeton-1");
+    EXPECT_EQ(reglage("email"), "marie@toitures.fr");
+    EXPECT_EQ(reglage("langue"), "fr");
+    // What the next start resumes with.
+    g_autofree char *stocke = config_lire("token");
+    EXPECT_STREQ(stocke, "jeton-1");
+    verifier_cible();
+
+    service.repondre("POST", "/logout", json(200, "{}"));
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
+    ASSERT_TRUE(attendre([] { return A.connecte == 0; }));
+    ASSERT_TRUE(attendre_fin_requetes());
+    verifier_fichier();
+    EXPECT_EQ(reglage("token"), std::nullopt);
+    EXPECT_EQ(reglage("email"), "marie@toitures.fr");
+    verifier_cible();
+}
+
 TEST_F(Session, SansObjetArtisanLeProfilDejaConnuReste) {
     service.repondre("POST", "/login", json(200, R"({"token":"jeton-2","artisan":null})"));
     fenetre();
@@ -196,7 +255,7 @@ TEST_F(Session, SansObjetArtisanLeProfilDejaConnuReste) {
 struct Refus {
     const char *nom;
     Reponse reponse;
-    const char *message; // null: libcurl's text for a refused connection
+    const char *message; // null: the text of a refused connection
 };
 void PrintTo(const Refus &r, std::ostream *os) {
     *os << r.nom;
@@ -214,7 +273,8 @@ TEST_P(ConnexionRefusee, MontreLeMessageEtNeStockeRien) {
     ASSERT_TRUE(attendre([] { return gtk_widget_get_sensitive(A.btn_connexion); }));
 
     const std::string attendu =
-        cas.message ? cas.message : curl_easy_strerror(CURLE_COULDNT_CONNECT);
+        cas.message ? cas.message
+                    : "Le service refuse la connexion. Réessayez dans quelques instants.";
     EXPECT_EQ(texte(A.erreur_connexion), attendu);
     EXPECT_FALSE(spinner_actif(A.spinner_connexion));
     EXPECT_EQ(api_get_token(), nullptr);

@@ -64,8 +64,9 @@ bool attendre_notifications(size_t n) {
     return ok;
 }
 
+// The name and the address isolated, so that neither reorders the sentence in Arabic.
 std::string signe(const Chantier &c) {
-    return c.client + " a signé votre devis — " + c.adresse;
+    return "\u2068" + c.client + "\u2069 a signé votre devis — \u2068" + c.adresse + "\u2069";
 }
 
 } // namespace
@@ -99,7 +100,7 @@ TEST(Signatures, NouveauxChantiersSignesNotifiesApresLePremierChargement) {
     ASSERT_TRUE(attendre_notifications(2));
     n = notifications_recues()[1];
     EXPECT_EQ(n.titre, "Devis signé");
-    EXPECT_EQ(n.corps, "2 clients ont signé votre devis.");
+    EXPECT_EQ(n.corps, "2 clients ont signé vos devis.");
     // Always the id "chantiers": the newer one replaces the one still shown.
     EXPECT_EQ(n.remplace, 1u);
 
@@ -174,7 +175,7 @@ TEST(Signatures, UnChantierSeReconnaitASonContenu) {
         charger(e, liste(std::vector<std::string>{FONTAINE.json(), c.element, temoin.json()}));
         ASSERT_TRUE(attendre_notifications(k + 1));
         EXPECT_EQ(notifications_recues()[k].corps,
-                  c.nouveau ? "2 clients ont signé votre devis." : signe(temoin));
+                  c.nouveau ? "2 clients ont signé vos devis." : signe(temoin));
     }
 }
 
@@ -267,8 +268,9 @@ TEST(Signatures, UnNomSansFinEstBorne) {
     ASSERT_TRUE(attendre_notifications(1));
     const std::string &corps = notifications_recues()[0].corps;
     EXPECT_LT(corps.size(), 1000u);
-    EXPECT_EQ(corps.rfind("xxx", 0), 0u) << corps;
+    EXPECT_EQ(corps.rfind("\u2068xxx", 0), 0u) << corps;
     EXPECT_NE(corps.find("…"), std::string::npos) << corps;
-    EXPECT_TRUE(g_str_has_suffix(corps.c_str(), " a signé votre devis — 14 rue des Tanneurs"))
+    EXPECT_TRUE(g_str_has_suffix(corps.c_str(),
+                                 "…\u2069 a signé votre devis — \u206814 rue des Tanneurs\u2069"))
         << corps;
 }

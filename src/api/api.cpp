@@ -110,6 +110,7 @@ std::atomic<int> g_attendues;
 // Set by the tests only: a worker's wait between the end of its transfer and handing the
 // answer over, as on a machine too loaded to run the main loop promptly.
 std::atomic<int> g_pause_livraison_ms;
+std::atomic<long> g_delai_tests;
 
 void transfert_commence() {
     g_mutex_lock(&g_verrou);
@@ -294,6 +295,7 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
             // libcurl's own words when it cannot start a transfer.
             r->error =
                 g_strdup(pret ? C.easy_strerror(CURLE_FAILED_INIT) : "Failed initialization");
+            r->code_curl = CURLE_FAILED_INIT;
         } else {
             CURL *h = t.h;
             for (char **e = job->headers; e && *e; e++)
@@ -305,7 +307,8 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
             // Refused at once when the length is announced; on_data stops the others.
             C.easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(API_CORPS_MAX));
             C.easy_setopt(h, CURLOPT_USERAGENT, "CorvanePro/" CORVANE_VERSION);
-            C.easy_setopt(h, CURLOPT_TIMEOUT, 90L);
+            long delai = g_delai_tests.load(std::memory_order_relaxed);
+            C.easy_setopt(h, CURLOPT_TIMEOUT, delai > 0 ? delai : 90L);
             C.easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 15L);
             C.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
             C.easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
@@ -323,6 +326,7 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
             if (rc != CURLE_OK) {
                 r = g_new0(Response, 1);
                 r->error = g_strdup(C.easy_strerror(rc));
+                r->code_curl = rc;
             } else {
                 long status = 0;
                 C.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
@@ -412,6 +416,10 @@ int api_reponses_attendues() {
 
 void api_pause_livraison_tests(int ms) {
     g_pause_livraison_ms.store(ms > 0 ? ms : 0);
+}
+
+void api_delai_tests(long secondes) {
+    g_delai_tests.store(secondes > 0 ? secondes : 0);
 }
 
 bool api_global_actif() {

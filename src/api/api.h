@@ -12,6 +12,7 @@ struct Response {
     long status;    // 0 when the transfer failed
     JsonNode *root; // parsed body, or null
     char *error;    // libcurl's text when the transfer failed
+    int code_curl;  // libcurl's CURLcode when the transfer failed, else CURLE_OK (0)
 };
 
 typedef void (*ApiCallback)(Response *response, gpointer user_data);
@@ -76,6 +77,9 @@ int api_reponses_attendues();
 // For the tests only, never called by the program: each worker waits ms milliseconds between
 // the end of its transfer and handing its answer to the main loop.
 void api_pause_livraison_tests(int ms);
+// For the tests only, never called by the program: the time a whole transfer may take, in
+// seconds, instead of 90; 0 restores it.
+void api_delai_tests(long secondes);
 // Whether libcurl's global state is set up: by the first transfer after api_init, until
 // api_cleanup (or the last transfer running then) releases it.
 bool api_global_actif();

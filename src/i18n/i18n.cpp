@@ -12,11 +12,15 @@ namespace {
 int g_langue;
 }
 
-const char *T(const char *fr) {
-    if (g_langue == 0 || !fr) return fr;
+const char *i18n_texte(int langue, const char *fr) {
+    if (langue <= 0 || langue >= NB_LANGUES || !fr) return fr;
     for (const Texte &ligne : TEXTES)
-        if (strcmp(ligne.t[0], fr) == 0) return ligne.t[g_langue];
+        if (strcmp(ligne.t[0], fr) == 0) return ligne.t[langue];
     return fr;
+}
+
+const char *T(const char *fr) {
+    return i18n_texte(g_langue, fr);
 }
 
 void i18n_set(const char *code) {
@@ -41,4 +45,18 @@ const char *i18n_detecter() {
         for (const Langue &l : LANGUES)
             if (strncmp(noms[n], l.code, 2) == 0) return l.code;
     return "fr";
+}
+
+char *i18n_isoler(const char *texte) {
+    return g_strconcat("\u2068", texte ? texte : "", "\u2069", nullptr);
+}
+
+char *i18n_legende(const char *legende, const char *valeur) {
+    g_autofree char *isole = i18n_isoler(valeur);
+    return g_strdup_printf(T("%s : %s"), legende ? legende : "", isole);
+}
+
+char *i18n_suivi(const char *libelle, const char *valeur) {
+    g_autofree char *isole = i18n_isoler(valeur);
+    return g_strdup_printf("%s %s", libelle ? libelle : "", isole);
 }

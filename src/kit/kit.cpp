@@ -54,6 +54,12 @@ void nommer(GtkWidget *w, const char *nom) {
     atk_object_set_name(gtk_widget_get_accessible(w), t.c_str());
 }
 
+void decoratif(GtkWidget *w) {
+    AtkObject *a = gtk_widget_get_accessible(w);
+    atk_object_set_name(a, "");
+    atk_object_set_role(a, ATK_ROLE_REDUNDANT_OBJECT);
+}
+
 void annoncer(GtkWidget *w) {
     AtkObject *a = gtk_widget_get_accessible(w);
     atk_object_set_role(a, ATK_ROLE_NOTIFICATION);
@@ -111,6 +117,20 @@ void label_texte(GtkWidget *l, const char *texte) {
     gtk_label_set_text(lab, t.c_str());
 }
 
+void sens_valeur(GtkWidget *w) {
+    bool rtl = gtk_widget_get_direction(w) == GTK_TEXT_DIR_RTL;
+    gtk_widget_set_direction(w, GTK_TEXT_DIR_LTR);
+    if (!rtl) return;
+    // Alignments follow the widget's own direction: mirrored, the value stays at the start.
+    if (GTK_IS_LABEL(w))
+        gtk_label_set_xalign(GTK_LABEL(w), 1.0f - gtk_label_get_xalign(GTK_LABEL(w)));
+    else if (GTK_IS_ENTRY(w))
+        gtk_entry_set_alignment(GTK_ENTRY(w), 1.0f - gtk_entry_get_alignment(GTK_ENTRY(w)));
+    GtkAlign h = gtk_widget_get_halign(w);
+    if (h == GTK_ALIGN_START || h == GTK_ALIGN_END)
+        gtk_widget_set_halign(w, h == GTK_ALIGN_START ? GTK_ALIGN_END : GTK_ALIGN_START);
+}
+
 GtkWidget *label(const char *texte, const char *classe_css, int wrap) {
     GtkWidget *l = gtk_label_new("");
     gtk_label_set_xalign(GTK_LABEL(l), 0.0);
@@ -150,7 +170,10 @@ GtkWidget *chips(JsonObject *objet) {
 GtkWidget *meta(const char *nom_icone, const char *texte, const char *nom) {
     GtkWidget *boite = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
     GtkWidget *img = icone(nom_icone, 14);
-    if (nom) nommer(img, nom);
+    if (nom)
+        nommer(img, nom);
+    else
+        decoratif(img);
     pack(boite, img);
     pack(boite, label(texte, "meta", 0));
     return boite;
@@ -216,7 +239,7 @@ void champ(GtkGrid *grille, int n, const char *legende, GtkWidget *widget) {
 GtkWidget *ligne_contact(const char *nom_icone, const char *legende, const char *valeur) {
     GtkWidget *boite = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 10);
     GtkWidget *img = icone(nom_icone, 16);
-    nommer(img, legende);
+    decoratif(img);
     pack(boite, img);
     GtkWidget *l = label(legende, "champ", 0);
     pack(boite, l);
@@ -225,6 +248,7 @@ GtkWidget *ligne_contact(const char *nom_icone, const char *legende, const char 
     // caption beside it is wider than that anyway.
     if (gtk_label_get_width_chars(GTK_LABEL(v)) < 12) gtk_label_set_width_chars(GTK_LABEL(v), 12);
     gtk_label_set_selectable(GTK_LABEL(v), TRUE);
+    sens_valeur(v);
     atk_object_add_relationship(gtk_widget_get_accessible(v), ATK_RELATION_LABELLED_BY,
                                 gtk_widget_get_accessible(l));
     atk_object_add_relationship(gtk_widget_get_accessible(l), ATK_RELATION_LABEL_FOR,

@@ -1,4 +1,9 @@
 // Widget builders shared by every screen.
+//
+// They translate nothing: every text comes in already in the interface's language. A label
+// that holds a value alone reads left to right in every language (sens_valeur); a caption
+// beside a value names it, and the icon beside a caption is decoration, so that a screen
+// reader says each thing once.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -26,6 +31,12 @@ std::string texte_borne(const char *texte, size_t max, int sauts, bool casser);
 // shows exactly as gtk_label_set_text would show it.
 void label_texte(GtkWidget *l, const char *texte);
 
+// w, a label or an entry, holds a value alone (a telephone, an e-mail, an amount): it reads
+// left to right whatever the window's direction, where digits and signs alone would take the
+// right-to-left order ("34 12 98 39 06"), and keeps its side of the line. Unlike isolating
+// marks, a direction puts nothing into a text that is copied.
+void sens_valeur(GtkWidget *w);
+
 // gtk_box_pack_start at natural size, or taking the room left; gtk_box_pack_end at natural size.
 void pack(GtkWidget *boite, GtkWidget *w, guint marge = 0);
 void pack_expand(GtkWidget *boite, GtkWidget *w, guint marge = 0);
@@ -34,7 +45,8 @@ void pack_end(GtkWidget *boite, GtkWidget *w);
 GtkWidget *label(const char *texte, const char *classe, int wrap);
 GtkWidget *pill(const char *texte, const char *classe);
 GtkWidget *chips(JsonObject *objet);
-// nom_icone, when given, is what the icon says to a screen reader.
+// nom_icone, when given, is what the icon says to a screen reader: the caption that the
+// text does not show. Without it the icon is decoration.
 GtkWidget *meta(const char *icone, const char *texte, const char *nom_icone = nullptr);
 GtkWidget *bouton(const char *texte, const char *icone, const char *classe);
 GtkWidget *lien_side(const char *icone, const char *texte, GCallback handler);
@@ -57,6 +69,8 @@ void classe(GtkWidget *w, const char *nom);
 // Destroys every child of a container.
 void vider(GtkWidget *conteneur);
 
+// w, an icon beside the caption that says the same, is left out by screen readers.
+void decoratif(GtkWidget *w);
 // The name a screen reader gives w (bounded as a wrapping text is).
 void nommer(GtkWidget *w, const char *nom);
 // Has a screen reader speak w now (its name, or a label's text). GTK 3 has no announcement;

@@ -35,6 +35,7 @@ GtkWidget *texte_carte(const char *texte, const char *classe_css) {
 GtkWidget *montant(JsonObject *o, float xalign) {
     GtkWidget *l = label(api_string(o, "montant"), "montant", 0);
     gtk_label_set_xalign(GTK_LABEL(l), xalign);
+    sens_valeur(l);
     return l;
 }
 

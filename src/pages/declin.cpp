@@ -3,6 +3,7 @@
 #include "api/protocole.h"
 #include "i18n/i18n.h"
 #include "kit/kit.h"
+#include "shell/erreur.h"
 #include "shell/etat.h"
 #include "shell/navigation.h"
 #include "shell/toast.h"
@@ -37,7 +38,7 @@ void decline(Response *resp, gpointer tag) {
     if (resp->status == 200) {
         toast(T("Appel d’offres décliné."));
     } else {
-        g_autofree char *message = api_message(resp);
+        g_autofree char *message = message_erreur(resp);
         GtkWidget *erreur = gtk_message_dialog_new(parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
                                                    GTK_BUTTONS_OK, "%s", T("Action impossible."));
         if (message)

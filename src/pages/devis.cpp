@@ -30,9 +30,8 @@ const char *classe_statut(const char *code) {
 }
 
 GtkWidget *fait(const char *icone, const char *intitule, const char *valeur) {
-    g_autofree char *texte =
-        g_strdup_printf("%s : %s", T(intitule), valeur && *valeur ? valeur : "—");
-    return meta(icone, texte, T(intitule));
+    g_autofree char *texte = i18n_legende(T(intitule), valeur && *valeur ? valeur : "—");
+    return meta(icone, texte);
 }
 
 GtkWidget *carte_devis(JsonObject *d) {

@@ -3,10 +3,15 @@
 #include "api/protocole.h"
 #include "i18n/i18n.h"
 #include "kit/kit.h"
+#include "shell/erreur.h"
+#include "shell/brouillon.h"
 #include "shell/etat.h"
 #include "shell/navigation.h"
 #include "shell/session.h"
 #include "shell/toast.h"
+
+#include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -28,6 +33,8 @@ struct DialogueDevis {
     gint64 offre_id;
     // The upload holds the record from the send to its answer.
     bool en_vol;
+    // While the draft is put back, its fields' changes are no typing.
+    bool remplissage;
 };
 
 bool envoi_en_cours(const DialogueDevis *d) {
@@ -40,7 +47,72 @@ GtkWidget *entree(const char *exemple) {
     return e;
 }
 
+// Every field as it stands now, the draft of the job request.
+Brouillon saisie(const DialogueDevis *d) {
+    Brouillon b;
+    b.montant = gtk_entry_get_text(GTK_ENTRY(d->champ_montant));
+    b.demarrage = gtk_entry_get_text(GTK_ENTRY(d->champ_demarrage));
+    b.duree = gtk_entry_get_text(GTK_ENTRY(d->champ_duree));
+    GtkTextBuffer *tampon = gtk_text_view_get_buffer(GTK_TEXT_VIEW(d->zone_message));
+    GtkTextIter debut, fin;
+    gtk_text_buffer_get_bounds(tampon, &debut, &fin);
+    g_autofree char *message = gtk_text_buffer_get_text(tampon, &debut, &fin, FALSE);
+    b.message = message;
+    g_autofree char *pdf = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d->choix_pdf));
+    if (pdf) b.pdf = pdf;
+    return b;
+}
+
+void saisie_changee(DialogueDevis *d) {
+    if (d->dialogue && !d->remplissage) brouillon_noter(d->offre_id, saisie(d));
+}
+
+void pdf_choisi(DialogueDevis *d) {
+    g_autofree char *pdf = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d->choix_pdf));
+    if (pdf) {
+        g_autofree char *dossier = g_path_get_dirname(pdf);
+        brouillons_noter_dossier_pdf(dossier);
+    }
+    saisie_changee(d);
+}
+
+// The draft back in its fields; a PDF no longer where it was is said, and dropped.
+void remplir(DialogueDevis *d) {
+    std::optional<Brouillon> b = brouillon_lire(d->offre_id);
+    std::string dossier = brouillons_dossier_pdf();
+    d->remplissage = true;
+    if (b) {
+        gtk_entry_set_text(GTK_ENTRY(d->champ_montant), b->montant.c_str());
+        gtk_entry_set_text(GTK_ENTRY(d->champ_demarrage), b->demarrage.c_str());
+        gtk_entry_set_text(GTK_ENTRY(d->champ_duree), b->duree.c_str());
+        gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(d->zone_message)),
+                                 b->message.c_str(), static_cast<gint>(b->message.size()));
+    }
+    bool pdf_la = b && !b->pdf.empty() && g_file_test(b->pdf.c_str(), G_FILE_TEST_IS_REGULAR);
+    if (pdf_la)
+        gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(d->choix_pdf), b->pdf.c_str());
+    else if (!dossier.empty() && g_file_test(dossier.c_str(), G_FILE_TEST_IS_DIR))
+        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d->choix_pdf), dossier.c_str());
+    d->remplissage = false;
+    if (b && !b->pdf.empty() && !pdf_la) {
+        g_autofree char *nom = g_filename_display_basename(b->pdf.c_str());
+        g_autofree char *isole = i18n_isoler(texte_borne(nom, LIGNE_MAX, 0, false).c_str());
+        g_autofree char *texte =
+            g_strdup_printf(T("Le fichier %s n’est plus là : choisissez-le à nouveau."), isole);
+        label_texte(d->label_erreur, texte);
+        saisie_changee(d);
+    }
+}
+
 void devis_detruit(GtkWidget *, DialogueDevis *d) {
+    // Cancelled, closed, or gone with the window: the typing is on disk before anything else.
+    brouillons_sauver();
+    // The fields outlive the record by a moment.
+    if (d->zone_message)
+        g_signal_handlers_disconnect_by_data(
+            gtk_text_view_get_buffer(GTK_TEXT_VIEW(d->zone_message)), d);
+    for (GtkWidget *w : {d->champ_montant, d->champ_demarrage, d->champ_duree, d->choix_pdf})
+        if (w) g_signal_handlers_disconnect_by_data(w, d);
     if (!d->en_vol) {
         g_free(d);
         return;
@@ -59,6 +131,7 @@ void devis_envoye(Response *resp, gpointer data) {
     auto *d = static_cast<DialogueDevis *>(data);
     occupe(FALSE);
     d->en_vol = false;
+    if (resp->status == 200) brouillon_effacer(d->offre_id);
     if (!d->dialogue) {
         // The application is closing: the dialog went away with the main window.
         g_free(d);
@@ -78,7 +151,7 @@ void devis_envoye(Response *resp, gpointer data) {
     // Refused: everything typed stays, ready to be corrected and sent again.
     gtk_spinner_stop(GTK_SPINNER(d->spinner_envoi));
     gtk_widget_set_sensitive(d->btn_envoyer, TRUE);
-    g_autofree char *message = api_message(resp);
+    g_autofree char *message = message_erreur(resp);
     label_texte(d->label_erreur, message);
     if (message && *message) annoncer(d->label_erreur);
 }
@@ -117,6 +190,7 @@ GtkWidget *formulaire(DialogueDevis *d) {
     gtk_grid_set_row_spacing(GTK_GRID(grille), 6);
 
     d->champ_montant = entree("4850");
+    sens_valeur(d->champ_montant);
     champ(GTK_GRID(grille), 0, T("Montant TTC (€)"), d->champ_montant);
     d->champ_demarrage = entree(T("Ex. : sous 2 semaines"));
     champ(GTK_GRID(grille), 1, T("Démarrage possible"), d->champ_demarrage);
@@ -179,6 +253,12 @@ void ouvrir_devis(GtkButton *, gpointer id) {
                        "client. Rédigez-le de préférence en français."),
                      "discret", TRUE));
 
+    remplir(d);
+    for (GtkWidget *e : {d->champ_montant, d->champ_demarrage, d->champ_duree})
+        g_signal_connect_swapped(e, "changed", G_CALLBACK(saisie_changee), d);
+    g_signal_connect_swapped(gtk_text_view_get_buffer(GTK_TEXT_VIEW(d->zone_message)), "changed",
+                             G_CALLBACK(saisie_changee), d);
+    g_signal_connect_swapped(d->choix_pdf, "file-set", G_CALLBACK(pdf_choisi), d);
     g_signal_connect(d->dialogue, "response", G_CALLBACK(devis_reponse), d);
     g_signal_connect(d->dialogue, "delete-event", G_CALLBACK(devis_fermeture), d);
     g_signal_connect(d->dialogue, "destroy", G_CALLBACK(devis_detruit), d);

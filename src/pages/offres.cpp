@@ -4,6 +4,8 @@
 #include "i18n/i18n.h"
 #include "kit/kit.h"
 #include "pages/carte.h"
+#include "shell/erreur.h"
+#include "shell/brouillon.h"
 #include "shell/etat.h"
 #include "shell/notification.h"
 #include "shell/navigation.h"
@@ -41,7 +43,7 @@ GtkWidget *banniere_correction(const char *correction) {
     GtkWidget *banniere = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
     classe(banniere, "banniere-alerte");
     pack(banniere, icone("dialog-warning-symbolic", 16));
-    g_autofree char *texte = g_strdup_printf("%s %s", T("Correction demandée :"), correction);
+    g_autofree char *texte = i18n_suivi(T("Correction demandée :"), correction);
     pack_expand(banniere, texte_carte(texte, nullptr));
     return banniere;
 }
@@ -68,10 +70,10 @@ GtkWidget *carte_offre(JsonObject *o, bool valide) {
     GtkWidget *metas = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 18);
     pack(metas, meta("mark-location-symbolic", lieu ? lieu : "", T("Lieu")));
     g_autofree char *demarrage =
-        g_strdup_printf("%s : %s", T("Démarrage"), delai && *delai ? delai : T("non précisé"));
-    pack(metas, meta("alarm-symbolic", demarrage, T("Démarrage")));
-    g_autofree char *reception = g_strdup_printf("%s %s", T("Reçu le"), recu ? recu : "");
-    pack(metas, meta("x-office-calendar-symbolic", reception, T("Date de réception")));
+        i18n_legende(T("Démarrage"), delai && *delai ? delai : T("non précisé"));
+    pack(metas, meta("alarm-symbolic", demarrage));
+    g_autofree char *reception = i18n_suivi(T("Reçu le"), recu);
+    pack(metas, meta("x-office-calendar-symbolic", reception));
     pack(boite, metas);
 
     if (description) {
@@ -124,7 +126,7 @@ void offres_recues(Response *resp, gpointer tag) {
 
     JsonObject *o = resp->status == 200 ? api_object(resp) : nullptr;
     if (!o) {
-        g_autofree char *message = api_message(resp);
+        g_autofree char *message = message_erreur(resp);
         voulues.push_back(voulue_etat("network-error-symbolic", T("Connexion impossible"),
                                       message ? message : ""));
         liste_accorder(liste, voulues);
@@ -137,9 +139,9 @@ void offres_recues(Response *resp, gpointer tag) {
     bool valide = lire_vrai(o, "valide");
     if (!valide) {
         const char *statut = api_string(o, "statut");
-        g_autofree char *notice =
-            g_strdup_printf("%s : %s. %s", T("Statut du compte"), statut ? statut : "",
-                            T("Nous vérifions votre SIRET et votre assurance sous 24 h."));
+        g_autofree char *legende = i18n_legende(T("Statut du compte"), statut);
+        g_autofree char *notice = g_strdup_printf(
+            "%s. %s", legende, T("Nous vérifions votre SIRET et votre assurance sous 24 h."));
         voulues.push_back(voulue_etat("emblem-synchronizing-symbolic",
                                       T("Compte en cours de vérification"), notice));
     }
@@ -154,11 +156,16 @@ void offres_recues(Response *resp, gpointer tag) {
 
     guint nouveaux = 0;
     voulues.reserve(voulues.size() + n);
+    std::vector<gint64> ids;
+    ids.reserve(n);
     for (guint i = 0; i < n; i++) {
         JsonNode *e = json_array_get_element(offres, i);
         JsonObject *offre = e && JSON_NODE_HOLDS_OBJECT(e) ? json_node_get_object(e) : nullptr;
         gint64 id = 0;
-        if (lire_id(offre, id) && nouvelle(id)) nouveaux++;
+        if (lire_id(offre, id)) {
+            ids.push_back(id);
+            if (nouvelle(id)) nouveaux++;
+        }
         // The send button's sensitivity comes from the account, so it is part of the card.
         voulues.push_back(
             {cle_carte(e, valide ? "valide" : "en-verification"),
@@ -168,6 +175,17 @@ void offres_recues(Response *resp, gpointer tag) {
              offre});
     }
     liste_accorder(liste, voulues);
+    // A job request no longer listed is gone for good: so is its draft. The list is the
+    // service's whole answer, cards beyond the bound included.
+    if (offres) {
+        for (guint i = n; i < json_array_get_length(offres); i++) {
+            JsonNode *e = json_array_get_element(offres, i);
+            gint64 id = 0;
+            if (lire_id(e && JSON_NODE_HOLDS_OBJECT(e) ? json_node_get_object(e) : nullptr, id))
+                ids.push_back(id);
+        }
+        brouillons_garder(ids);
+    }
 
     badge_compter(PAGE_OFFRES, n);
     if (nouveaux > 0) notifier(nouveaux);
@@ -176,7 +194,7 @@ void offres_recues(Response *resp, gpointer tag) {
     if (A.maj) {
         g_autoptr(GDateTime) maintenant = g_date_time_new_now_local();
         g_autofree char *heure = g_date_time_format(maintenant, "%H:%M");
-        g_autofree char *texte = g_strdup_printf("%s %s", T("Mis à jour à"), heure);
+        g_autofree char *texte = i18n_suivi(T("Mis à jour à"), heure);
         gtk_label_set_text(GTK_LABEL(A.maj), texte);
     }
 }

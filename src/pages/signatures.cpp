@@ -70,13 +70,15 @@ void notifier(guint nouveaux, JsonObject *seul) {
     const char *adresse = api_string(seul, "adresse");
     g_autofree char *corps = nullptr;
     if (nouveaux > 1)
-        corps = g_strdup_printf(T("%d clients ont signé votre devis."), static_cast<int>(nouveaux));
-    else if (client && *client && adresse && *adresse)
+        corps = g_strdup_printf(T("%d clients ont signé vos devis."), static_cast<int>(nouveaux));
+    else if (client && *client && adresse && *adresse) {
         // Bounded like a label's text, and valid UTF-8 as D-Bus requires.
-        corps = g_strdup_printf(T("%s a signé votre devis — %s"),
-                                texte_borne(client, LIGNE_MAX, LIGNE_SAUTS, false).c_str(),
-                                texte_borne(adresse, LIGNE_MAX, LIGNE_SAUTS, false).c_str());
-    else
+        g_autofree char *nom =
+            i18n_isoler(texte_borne(client, LIGNE_MAX, LIGNE_SAUTS, false).c_str());
+        g_autofree char *lieu =
+            i18n_isoler(texte_borne(adresse, LIGNE_MAX, LIGNE_SAUTS, false).c_str());
+        corps = g_strdup_printf(T("%s a signé votre devis — %s"), nom, lieu);
+    } else
         corps = g_strdup(T("Un client a signé votre devis."));
     notification_envoyer("chantiers", T("Devis signé"), corps, "app.chantiers");
 }

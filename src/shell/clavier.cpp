@@ -2,6 +2,7 @@
 
 #include "shell/etat.h"
 #include "shell/navigation.h"
+#include "shell/session.h"
 
 #include <cstring>
 
@@ -36,9 +37,7 @@ gboolean focus_retrouver(gpointer) {
         return G_SOURCE_REMOVE;
     const char *ecran = gtk_stack_get_visible_child_name(GTK_STACK(A.pile));
     if (ecran && strcmp(ecran, "connexion") == 0) {
-        GtkWidget *champ = A.champ_email;
-        if (champ && *gtk_entry_get_text(GTK_ENTRY(champ))) champ = A.champ_mdp;
-        if (champ) gtk_widget_grab_focus(champ);
+        connexion_curseur();
         return G_SOURCE_REMOVE;
     }
     // The card that took the place of the one that held the focus (the next one, after a

@@ -11,9 +11,6 @@
 #include <cerrno>
 #include <string>
 
-#ifndef O_NOFOLLOW
-#define O_NOFOLLOW 0
-#endif
 #ifndef O_NONBLOCK
 #define O_NONBLOCK 0
 #endif
@@ -26,11 +23,11 @@ namespace {
 // Far above three short keys; a bigger file is no settings file of ours.
 constexpr size_t CONFIG_MAX = 16 * 1024 * 1024;
 
-// The file's text, or empty: a link, a folder, a pipe or anything but a regular file in its
-// place is neither followed nor read.
+// The file's text, or empty: a folder, a pipe or anything but a regular file in its place,
+// or at the end of the link that stands there, is not read.
 std::string config_texte(const char *chemin) {
     std::string texte;
-    int fd = g_open(chemin, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+    int fd = g_open(chemin, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
     if (fd < 0) return texte;
     struct stat st;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
@@ -54,35 +51,15 @@ GKeyFile *config_charger() {
     return kf;
 }
 
-// Whether the path holds nothing, or a regular file that a save may replace.
+// Whether a save may take the path: nothing there, a regular file, or a link, which the new
+// file replaces (its target is left as it was). A folder or a pipe stays.
 bool remplacable(const char *chemin) {
     GStatBuf st;
     if (g_lstat(chemin, &st) != 0) return errno == ENOENT;
+#ifdef S_ISLNK
+    if (S_ISLNK(st.st_mode)) return true;
+#endif
     return S_ISREG(st.st_mode);
-}
-
-// A new file beside the old one, private from its creation, renamed over it: the save never
-// goes through a link, and an interrupted one leaves the old file whole.
-void config_remplacer(const char *chemin, const char *texte, size_t longueur) {
-    g_autofree char *temporaire = g_strconcat(chemin, ".XXXXXX", nullptr);
-    int fd = g_mkstemp_full(temporaire, O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    bool ok = true;
-#ifdef G_OS_UNIX
-    // The mode given at creation went through the umask.
-    ok = fchmod(fd, 0600) == 0;
-#endif
-    for (size_t fait = 0; ok && fait < longueur;) {
-        ssize_t n = write(fd, texte + fait, longueur - fait);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) fait += static_cast<size_t>(n);
-    }
-#ifdef G_OS_UNIX
-    ok = ok && fsync(fd) == 0;
-#endif
-    ok = close(fd) == 0 && ok;
-    if (!ok || g_rename(temporaire, chemin) != 0) g_unlink(temporaire);
 }
 
 } // namespace
@@ -104,8 +81,12 @@ void config_ecrire(const char *key, const char *value) {
     g_mkdir_with_parents(dossier, 0700);
     if (!remplacable(A.config_chemin)) return;
 
-    // The file holds the session token: it is created 0600 and replaced, never widened.
+    // The file holds the session token. A new file beside the old one, private from its
+    // creation, renamed over it: no mode is changed by path, nothing is written through a
+    // link, an interrupted save leaves the old file whole, and on Windows the rename
+    // replaces the file there.
     gsize longueur = 0;
     g_autofree char *texte = g_key_file_to_data(kf, &longueur, nullptr);
-    config_remplacer(A.config_chemin, texte, longueur);
+    g_file_set_contents_full(A.config_chemin, texte, gssize(longueur),
+                             G_FILE_SET_CONTENTS_CONSISTENT, 0600, nullptr);
 }

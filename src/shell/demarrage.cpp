@@ -5,6 +5,7 @@
 #include "i18n/i18n.h"
 #include "kit/icones.h"
 #include "kit/style.h"
+#include "shell/brouillon.h"
 #include "shell/clavier.h"
 #include "shell/config.h"
 #include "shell/etat.h"
@@ -61,6 +62,7 @@ int corvane_main(int argc, char **argv) {
     actions_installer(G_APPLICATION(A.app));
 
     int status = g_application_run(G_APPLICATION(A.app), argc, argv);
+    brouillons_fermer();
 
     g_clear_object(&A.app);
     g_clear_pointer(&A.offres_vues, g_hash_table_destroy);

@@ -344,6 +344,7 @@ void construire(bool principal_apres) {
         montrer_principal(nullptr);
     } else {
         gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "connexion");
+        connexion_curseur();
     }
 }
 

@@ -89,8 +89,9 @@ void version_recue(Response *response, gpointer) {
 
 void bandeau_remplir() {
     if (!A.bandeau_texte || !A.maj_version) return;
-    g_autofree char *texte = g_strdup_printf("%s %s — %s", T("Nouvelle version disponible :"),
-                                             A.maj_version, A.maj_notes ? A.maj_notes : "");
+    g_autofree char *version = i18n_suivi(T("Nouvelle version disponible :"), A.maj_version);
+    g_autofree char *notes = i18n_isoler(A.maj_notes);
+    g_autofree char *texte = g_strdup_printf("%s — %s", version, notes);
     label_texte(A.bandeau_texte, texte);
 }
 

@@ -3,7 +3,9 @@
 #include "api/protocole.h"
 #include "i18n/i18n.h"
 #include "kit/kit.h"
+#include "shell/brouillon.h"
 #include "shell/config.h"
+#include "shell/erreur.h"
 #include "shell/etat.h"
 #include "shell/fenetre.h"
 #include "shell/navigation.h"
@@ -61,6 +63,7 @@ void on_connexion() {
     const char *mdp = gtk_entry_get_text(GTK_ENTRY(A.champ_mdp));
     if (!*email || !*mdp) {
         texte_erreur(T("Indiquez votre email et votre mot de passe."));
+        connexion_curseur();
         return;
     }
     gtk_widget_set_sensitive(A.btn_connexion, FALSE);
@@ -76,8 +79,10 @@ void connexion_finie(Response *resp, gpointer) {
     JsonObject *o = api_object(resp);
     const char *token = resp->status == 200 ? api_string(o, "token") : nullptr;
     if (!token || !api_jeton_valide(token)) {
-        g_autofree char *message = api_message(resp);
+        g_autofree char *message = message_erreur(resp);
         texte_erreur(message);
+        // The e-mail was typed: what is wrong is most likely the password.
+        if (A.champ_mdp) gtk_widget_grab_focus(A.champ_mdp);
         return;
     }
     api_set_token(token);
@@ -102,6 +107,8 @@ void reprise_finie(Response *resp, gpointer) {
 }
 
 void on_deconnexion() {
+    // Signing out is leaving the work: what was typed for this account goes with it.
+    brouillons_effacer_tout();
     api_post_json_async("/logout", "{}", nullptr, nullptr);
     api_set_token(nullptr);
     config_ecrire("token", nullptr);
@@ -118,6 +125,13 @@ void montrer_connexion(const char *message) {
     if (A.champ_mdp) gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "");
     texte_erreur(message);
     if (A.pile) gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "connexion");
+    connexion_curseur();
+}
+
+void connexion_curseur() {
+    if (!A.champ_email || !A.champ_mdp) return;
+    bool email_connu = *gtk_entry_get_text(GTK_ENTRY(A.champ_email));
+    gtk_widget_grab_focus(email_connu ? A.champ_mdp : A.champ_email);
 }
 
 void montrer_principal(JsonObject *profil) {
@@ -127,6 +141,8 @@ void montrer_principal(JsonObject *profil) {
         json_node_init_object(A.profil, profil);
     }
     principal_joindre();
+    g_autofree char *email = config_lire("email");
+    brouillons_compte(email);
     A.connecte = 1;
     remplir_profil();
     if (A.pile) gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "principal");

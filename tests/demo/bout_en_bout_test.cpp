@@ -308,8 +308,9 @@ TEST(BoutEnBout, CompteEnVerificationVoitLAvisDansSaLangue) {
     std::vector<GtkWidget *> l = lignes(A.listes[PAGE_OFFRES]);
     ASSERT_EQ(l.size(), 4u);
     EXPECT_TRUE(contient(l[0], T("Compte en cours de vérification")));
+    // English writes no space before the colon.
     g_autofree char *avis =
-        g_strdup_printf("%s : %s. %s", T("Statut du compte"),
+        g_strdup_printf("%s: %s. %s", T("Statut du compte"),
                         "Verifying your SIRET number and insurance certificate",
                         T("Nous vérifions votre SIRET et votre assurance sous 24 h."));
     EXPECT_TRUE(contient(l[0], avis));
@@ -361,8 +362,8 @@ TEST(BoutEnBout, DevisSigneNotifieEtLeClicOuvreLesChantiers) {
     notifications_reponses_lues();
     NotificationRecue n = notifications_recues()[0];
     EXPECT_EQ(n.titre, "Devis signé");
-    EXPECT_EQ(n.corps, "Julien Marchand a signé votre devis — 8 rue Sainte-Catherine, Lyon 3e "
-                       "(69003)");
+    EXPECT_EQ(n.corps, "\u2068Julien Marchand\u2069 a signé votre devis — \u20688 rue "
+                       "Sainte-Catherine, Lyon 3e (69003)\u2069");
     ASSERT_TRUE(attendre([] { return A.occupations == 0 && badge(2) == "4"; }));
     EXPECT_TRUE(ligne_avec(2, "julien.marchand@example.com"));
     EXPECT_FALSE(ligne_avec(0, "Lyon 3e (69003)"));

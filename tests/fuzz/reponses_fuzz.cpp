@@ -121,7 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *octets, size_t taille) {
     const long statut = STATUTS[octets[1] % std::size(STATUTS)];
     const char *corps = reinterpret_cast<const char *>(octets + 2);
     g_autoptr(Response) r = api_reponse_lire(statut, statut ? corps : nullptr, taille - 2);
-    if (statut == 0) r->error = g_strdup("Couldn't connect to server");
+    if (statut == 0) {
+        r->error = g_strdup("Couldn't connect to server");
+        r->code_curl = CURLE_COULDNT_CONNECT;
+    }
 
     static unsigned n;
     const int occupe_avant = A.occupations;

@@ -81,18 +81,33 @@ bool a_classe(GtkWidget *w, const char *classe) {
     return gtk_style_context_has_class(gtk_widget_get_style_context(w), classe);
 }
 
+std::string lisible(std::string_view t) {
+    std::string r;
+    for (size_t i = 0; i < t.size(); i++) {
+        // U+2066 to U+2069 are E2 81 A6 to E2 81 A9.
+        if (t.substr(i, 2) == "\xe2\x81" && i + 2 < t.size() &&
+            static_cast<unsigned char>(t[i + 2]) >= 0xa6 &&
+            static_cast<unsigned char>(t[i + 2]) <= 0xa9) {
+            i += 2;
+            continue;
+        }
+        r += t[i];
+    }
+    return r;
+}
+
 std::string texte(GtkWidget *w) {
-    if (GTK_IS_LABEL(w)) return gtk_label_get_text(GTK_LABEL(w));
+    if (GTK_IS_LABEL(w)) return lisible(gtk_label_get_text(GTK_LABEL(w)));
     if (GTK_IS_BUTTON(w))
         if (GtkWidget *l = premier(w, [](GtkWidget *d) { return GTK_IS_LABEL(d); }))
-            return gtk_label_get_text(GTK_LABEL(l));
+            return lisible(gtk_label_get_text(GTK_LABEL(l)));
     return "";
 }
 
 std::vector<std::string> textes(GtkWidget *w) {
     std::vector<std::string> out;
     for (GtkWidget *l : chercher(w, [](GtkWidget *d) { return GTK_IS_LABEL(d); }))
-        out.push_back(gtk_label_get_text(GTK_LABEL(l)));
+        out.push_back(lisible(gtk_label_get_text(GTK_LABEL(l))));
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Settings path, seen-id set, request engine on base, a registered application.
@@ -21,9 +22,12 @@ std::vector<GtkWidget *> chercher(GtkWidget *w, const std::function<bool(GtkWidg
 GtkWidget *premier(GtkWidget *w, const std::function<bool(GtkWidget *)> &pred);
 
 bool a_classe(GtkWidget *w, const char *classe);
-// The text of a label, or of the label inside a button; "" otherwise.
+// What a reader sees of a text: without the invisible marks that isolate a value's
+// direction (U+2066 to U+2069), which the tests of direction read themselves.
+std::string lisible(std::string_view t);
+// The text of a label, or of the label inside a button, as lisible; "" otherwise.
 std::string texte(GtkWidget *w);
-// The labels' texts below w, in order.
+// The labels' texts below w, in order, as lisible.
 std::vector<std::string> textes(GtkWidget *w);
 // The first button below w whose label reads t.
 GtkWidget *bouton_texte(GtkWidget *w, const std::string &t);

@@ -29,11 +29,14 @@ void navigateur_installer() {
            "Exec=" +
                script +
                " %u\n"
-               "MimeType=x-scheme-handler/https;x-scheme-handler/http;\n",
+               "MimeType=x-scheme-handler/https;x-scheme-handler/http;x-scheme-handler/tel;"
+               "x-scheme-handler/mailto;\n",
            0644);
     ecrire(std::string(g_get_user_config_dir()) + "/mimeapps.list",
            "[Default Applications]\nx-scheme-handler/https=navigateur-test.desktop\n"
-           "x-scheme-handler/http=navigateur-test.desktop\n",
+           "x-scheme-handler/http=navigateur-test.desktop\n"
+           "x-scheme-handler/tel=navigateur-test.desktop\n"
+           "x-scheme-handler/mailto=navigateur-test.desktop\n",
            0644);
 
     // The journal's changes wake the main loop, so waiting on it needs no polling.

@@ -1,5 +1,6 @@
-// A stand-in browser: the desktop's default handler of http and https addresses, installed
-// in this process's private data and config folders, that records each address it is given.
+// A stand-in browser: the desktop's default handler of http, https, tel and mailto addresses,
+// installed in this process's private data and config folders, that records each address it is
+// given.
 #pragma once
 
 #include <string>

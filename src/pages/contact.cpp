@@ -1,0 +1,118 @@
+#include "pages/contact.h"
+
+#include "i18n/i18n.h"
+#include "kit/kit.h"
+#include "shell/etat.h"
+#include "shell/toast.h"
+
+namespace {
+
+// Written to the client, who reads French whatever the artisan's language (the quote is
+// written in French for the same reason).
+constexpr const char *SUJET = "Votre chantier";
+constexpr const char *SUJET_TRAVAUX = "Votre chantier : %s";
+
+struct Copie {
+    std::string valeur;
+    const char *confirmation;
+};
+
+struct Actions {
+    Coordonnees c;
+    std::string tel;
+    std::string mailto;
+};
+
+void on_copier(GtkButton *b, Copie *k) {
+    gtk_clipboard_set_text(gtk_widget_get_clipboard(GTK_WIDGET(b), GDK_SELECTION_CLIPBOARD),
+                           k->valeur.c_str(), static_cast<gint>(k->valeur.size()));
+    toast(T(k->confirmation));
+}
+
+void on_appeler(GtkButton *, Actions *a) {
+    ouvrir_uri(a->tel.c_str());
+}
+
+void on_ecrire(GtkButton *, Actions *a) {
+    ouvrir_uri(a->mailto.c_str());
+}
+
+void export_reponse(GtkDialog *dialogue, int reponse, std::string *carte) {
+    g_autofree char *chemin = reponse == GTK_RESPONSE_ACCEPT
+                                  ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialogue))
+                                  : nullptr;
+    gtk_widget_destroy(GTK_WIDGET(dialogue));
+    if (!chemin) return;
+    if (g_file_set_contents(chemin, carte->data(), static_cast<gssize>(carte->size()), nullptr)) {
+        toast(T("Contact exporté."));
+        return;
+    }
+    GtkWidget *erreur = gtk_message_dialog_new(A.fenetre ? GTK_WINDOW(A.fenetre) : nullptr,
+                                               GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK,
+                                               "%s", T("Le contact n’a pas pu être enregistré."));
+    g_signal_connect(erreur, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+    gtk_widget_show(erreur);
+}
+
+void on_exporter(GtkButton *, Actions *a) {
+    GtkWidget *d = gtk_file_chooser_dialog_new(
+        T("Exporter le contact"), A.fenetre ? GTK_WINDOW(A.fenetre) : nullptr,
+        GTK_FILE_CHOOSER_ACTION_SAVE, T("Annuler"), GTK_RESPONSE_CANCEL, T("Enregistrer"),
+        GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_window_set_modal(GTK_WINDOW(d), TRUE);
+    gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
+    gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(d), TRUE);
+    GtkFileFilter *filtre = gtk_file_filter_new();
+    gtk_file_filter_set_name(filtre, "vCard");
+    gtk_file_filter_add_pattern(filtre, "*.vcf");
+    gtk_file_filter_add_pattern(filtre, "*.VCF");
+    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(d), filtre);
+    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(d),
+                                      nom_fichier_vcard(a->c.client, "contact").c_str());
+    // The dialog keeps the card's text: the signed job's card may be rebuilt meanwhile.
+    auto *carte = new std::string(vcard(a->c, T("Client")));
+    g_signal_connect_data(
+        d, "response", G_CALLBACK(export_reponse), carte,
+        [](gpointer p, GClosure *) { delete static_cast<std::string *>(p); }, GConnectFlags(0));
+    gtk_widget_show(d);
+}
+
+void action(GtkWidget *rangee, const char *texte, const char *nom_icone, GCallback rappel,
+            Actions *a) {
+    GtkWidget *b = bouton(texte, nom_icone, "btn-secondaire");
+    g_signal_connect(b, "clicked", rappel, a);
+    pack(rangee, b);
+}
+
+} // namespace
+
+void contact_copie(GtkWidget *ligne, const std::string &valeur, const char *nom,
+                   const char *confirmation) {
+    if (valeur.empty()) return;
+    GtkWidget *b = gtk_button_new();
+    gtk_container_add(GTK_CONTAINER(b), icone("edit-copy-symbolic", 16));
+    classe(b, "flat");
+    gtk_widget_set_valign(b, GTK_ALIGN_CENTER);
+    gtk_widget_set_tooltip_text(b, nom);
+    nommer(b, nom);
+    g_signal_connect_data(
+        b, "clicked", G_CALLBACK(on_copier), new Copie{valeur, confirmation},
+        [](gpointer p, GClosure *) { delete static_cast<Copie *>(p); }, GConnectFlags(0));
+    pack_end(ligne, b);
+}
+
+GtkWidget *contact_actions(const Coordonnees &c) {
+    GtkWidget *rangee = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+    auto *a = new Actions{c, adresse_tel(c.telephone).value_or(""), {}};
+    g_autofree char *sujet =
+        c.travaux.empty() ? g_strdup(SUJET) : g_strdup_printf(SUJET_TRAVAUX, c.travaux.c_str());
+    a->mailto = adresse_mailto(c.email, sujet).value_or("");
+    g_object_set_data_full(G_OBJECT(rangee), "coordonnees", a,
+                           [](gpointer p) { delete static_cast<Actions *>(p); });
+    if (!a->tel.empty())
+        action(rangee, T("Appeler"), "call-start-symbolic", G_CALLBACK(on_appeler), a);
+    if (!a->mailto.empty())
+        action(rangee, T("Écrire"), "mail-send-symbolic", G_CALLBACK(on_ecrire), a);
+    action(rangee, T("Exporter le contact"), "contact-new-symbolic", G_CALLBACK(on_exporter), a);
+    return rangee;
+}
