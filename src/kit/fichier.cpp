@@ -15,9 +15,16 @@
 #ifndef O_NONBLOCK
 #define O_NONBLOCK 0
 #endif
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
+// Windows opens in text mode by default, which rewrites line ends and stops at a ^Z.
+#ifndef O_BINARY
+#define O_BINARY 0
+#endif
 
 std::optional<std::string> fichier_lire(const char *chemin, size_t max) {
-    int fd = g_open(chemin, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+    int fd = g_open(chemin, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_BINARY, 0);
     if (fd < 0) return std::nullopt;
     std::optional<std::string> texte;
     struct stat st;
@@ -43,7 +50,7 @@ bool fichier_remplacable(const char *chemin) {
 bool fichier_remplacer(const char *chemin, std::string_view texte) {
     if (!fichier_remplacable(chemin)) return false;
     g_autofree char *temporaire = g_strconcat(chemin, ".XXXXXX", nullptr);
-    int fd = g_mkstemp_full(temporaire, O_RDWR | O_CLOEXEC, 0600);
+    int fd = g_mkstemp_full(temporaire, O_RDWR | O_CLOEXEC | O_BINARY, 0600);
     if (fd < 0) return false;
     bool ok = true;
 #ifdef G_OS_UNIX

@@ -26,10 +26,14 @@ gboolean toast_cacher(gpointer) {
 
 void ouvrir_uri(const char *uri) {
 #ifdef G_OS_WIN32
-    // The shell opens a web address in the default browser whatever registered it, which
-    // GLib's lookup of the scheme's handler does not always find. Web addresses only: the
-    // shell would run a program named instead.
-    if (!uri || !(g_str_has_prefix(uri, "https://") || g_str_has_prefix(uri, "http://"))) return;
+    // The shell opens an address with the program the user chose for its scheme, which GLib's
+    // lookup of the scheme's handler does not always find. These schemes only: the shell
+    // would run a program named instead.
+    constexpr const char *SCHEMAS[] = {"https://", "http://", "mailto:", "tel:"};
+    bool connu = false;
+    for (const char *s : SCHEMAS)
+        connu = connu || (uri && g_str_has_prefix(uri, s));
+    if (!connu) return;
     g_autofree gunichar2 *large = g_utf8_to_utf16(uri, -1, nullptr, nullptr, nullptr);
     if (large)
         ShellExecuteW(nullptr, L"open", reinterpret_cast<const wchar_t *>(large), nullptr, nullptr,
