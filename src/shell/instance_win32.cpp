@@ -34,9 +34,10 @@ void creer_fenetre() {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = CLASSE;
     RegisterClassExW(&wc);
-    // A top-level window that is never shown: FindWindow sees it, the user never does.
-    g_fenetre = CreateWindowExW(0, CLASSE, L"Corvane.me Pro", WS_OVERLAPPED, 0, 0, 0, 0, nullptr,
-                                nullptr, wc.hInstance, nullptr);
+    // A top-level window that is never shown: FindWindow sees it, the user never does. Its
+    // title is not the main window's, which tools look windows up by.
+    g_fenetre = CreateWindowExW(0, CLASSE, CLASSE, WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
+                                wc.hInstance, nullptr);
 }
 
 } // namespace
