@@ -324,6 +324,7 @@ gboolean scenario(gpointer) {
         g_temps[1] = repondre(g_chemins[0]);
         g_temps[2] = repondre(g_chemins[1]);
         Defilement defile = defilement_mesurer(A.fenetre, A.listes[g_page]);
+        Glissement glisse = glissement_mesurer(A.fenetre, A.listes[g_page]);
         printf("%s\n", resultat({{"premier", g_temps[0].peint_ms},
                                  {"premier_calme", g_temps[0].calme_ms},
                                  {"premier_bloc", g_temps[0].bloc_ms},
@@ -333,6 +334,10 @@ gboolean scenario(gpointer) {
                                  {"change_bloc", g_temps[2].bloc_ms},
                                  {"defile_bloc", defile.bloc_ms},
                                  {"defile_vides", defile.vides},
+                                 {"glisse_trous", glisse.ok ? glisse.trous_suite : -1},
+                                 {"glisse_images", glisse.images},
+                                 {"glisse_bloc", glisse.bloc_ms},
+                                 {"glisse_bout", glisse.bout},
                                  {"rss_vide", g_vide.rss},
                                  {"rss", g_pleine.rss},
                                  {"prive_vide", g_vide.prive},
@@ -518,6 +523,14 @@ int main(int argc, char **argv) {
                       stat(plancher, "defile_bloc"), "ms");
                 ligne("  blank rows painted", stat(prog, "defile_vides"),
                       stat(plancher, "defile_vides"), "");
+                ligne("dragged, uncovered run", stat(prog, "glisse_trous"),
+                      stat(plancher, "glisse_trous"), "frames");
+                ligne("  longest stall", stat(prog, "glisse_bloc"), stat(plancher, "glisse_bloc"),
+                      "ms");
+                ligne("  frames painted", stat(prog, "glisse_images"),
+                      stat(plancher, "glisse_images"), "");
+                ligne("  ended at the end", stat(prog, "glisse_bout"),
+                      stat(plancher, "glisse_bout"), "");
                 ligne("RSS before the answer", stat(prog, "rss_vide"), stat(plancher, "rss_vide"),
                       "MiB");
                 ligne("RSS, list shown", stat(prog, "rss"), stat(plancher, "rss"), "MiB");

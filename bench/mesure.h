@@ -45,6 +45,23 @@ struct Defilement {
 };
 Defilement defilement_mesurer(GtkWidget *fenetre, GtkWidget *liste);
 
+// Dragging the scroll bar's slider with the pointer, through the X server (XTest): a press
+// on the slider, 40 motions 25 ms apart to past the end of its trough, the release, then
+// until the window is quiet. trous_suite is the longest run of painted frames whose view was
+// not wholly covered by laid-out cards (a placeholder, a row without its card, a card added
+// after the frame's layout, or nothing); trous the frames so in all; bloc_ms the longest
+// stall from the press to the last frame. ok is false when no drag could be made.
+struct Glissement {
+    bool ok = false;
+    double trous_suite = 0;
+    double trous = 0;
+    double images = 0;
+    double bloc_ms = 0;
+    // 1 when the view ended at the list's end.
+    double bout = 0;
+};
+Glissement glissement_mesurer(GtkWidget *fenetre, GtkWidget *liste);
+
 // Resident set and private dirty memory of a process (0: this one), in MiB, from
 // /proc/PID/smaps_rollup.
 struct Memoire {

@@ -344,6 +344,7 @@ int main(int argc, char **argv) {
     Temps meme = repondre(argv[3]);
     Temps change = repondre(argv[4]);
     Defilement defile = defilement_mesurer(g_fenetre, g_liste);
+    Glissement glisse = glissement_mesurer(g_fenetre, g_liste);
     printf("%s\n", resultat({{"premier", premier.peint_ms},
                              {"premier_calme", premier.calme_ms},
                              {"premier_bloc", premier.bloc_ms},
@@ -353,6 +354,10 @@ int main(int argc, char **argv) {
                              {"change_bloc", change.bloc_ms},
                              {"defile_bloc", defile.bloc_ms},
                              {"defile_vides", defile.vides},
+                             {"glisse_trous", glisse.ok ? glisse.trous_suite : -1},
+                             {"glisse_images", glisse.images},
+                             {"glisse_bloc", glisse.bloc_ms},
+                             {"glisse_bout", glisse.bout},
                              {"rss_vide", vide.rss},
                              {"rss", pleine.rss},
                              {"prive_vide", vide.prive},

@@ -1,6 +1,6 @@
 // Drafts of quotes on the real window against the test service: what was typed survives a
-// cancel, a 401 and a new sign-in, a rebuild and the end of the run, and goes with a sent
-// quote, a sign-out or a job request gone.
+// cancel, a refused upload, a 401 and a new sign-in, a rebuild and the end of the run, and goes
+// with a sent quote, a sign-out or a job request gone.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -142,7 +142,7 @@ void se_reconnecter(EcranTest &e, const char *email) {
     ASSERT_TRUE(attendre_repos());
 }
 
-TEST(Brouillons, GardeApresAnnulerUn401UneReconnexionEtUneReconstructionPuisLEnvoiLEfface) {
+TEST(Brouillons, GardeApresAnnulerUnRefusUn401UneReconnexionEtUneReconstructionPuisLEnvoiLEfface) {
     EcranTest e;
     ouvrir(e);
     const Brouillon b = un_brouillon();
@@ -171,6 +171,18 @@ TEST(Brouillons, GardeApresAnnulerUn401UneReconnexionEtUneReconstructionPuisLEnv
         EXPECT_EQ(d.lu().montant, "");
         d.repondre(GTK_RESPONSE_CANCEL);
     }
+
+    // Refused: the dialog stays, then is closed; the draft stays.
+    e.service.repondre("POST", "/offres/7/devis",
+                       json(422, R"({"message":"Le PDF dépasse 10 Mo."})"));
+    {
+        Dialogue d(0);
+        ASSERT_TRUE(d.complet());
+        gtk_dialog_response(GTK_DIALOG(d.d), GTK_RESPONSE_OK);
+        ASSERT_TRUE(attendre([&d] { return texte(d.erreur) == "Le PDF dépasse 10 Mo."; }));
+        d.repondre(GTK_RESPONSE_CANCEL);
+    }
+    EXPECT_EQ(sur_disque(7), b);
 
     // The upload answered 401: the dialog goes with the session, the draft stays.
     e.service.repondre("POST", "/offres/7/devis", json(401, R"({"message":"Session expirée"})"));
@@ -203,7 +215,7 @@ TEST(Brouillons, GardeApresAnnulerUn401UneReconnexionEtUneReconstructionPuisLEnv
         d.repondre(GTK_RESPONSE_OK);
     }
     ASSERT_TRUE(attendre_repos());
-    EXPECT_EQ(requetes_sur(e.service, "POST", "/offres/7/devis").size(), 2u);
+    EXPECT_EQ(requetes_sur(e.service, "POST", "/offres/7/devis").size(), 3u);
     EXPECT_EQ(sur_disque(7), std::nullopt);
     Dialogue d(0);
     ASSERT_TRUE(d.complet());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
+#include "support/notifications_test.h"
 
 namespace {
 
@@ -166,6 +168,49 @@ TEST_P(Clavier, TabParcourtLeDialogueDeDevis) {
     EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(d)), controles[0]);
     verifier_tabulation(d, controles);
     gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_CANCEL);
+}
+
+// The client's details and the actions on them, each reached in turn: the value of each line
+// (selectable, so that it can be copied from the keyboard too), its copy button, then the
+// card's actions.
+TEST_P(Clavier, TabParcourtUnChantierSigne) {
+    ASSERT_TRUE(notifications_demarrer());
+    EcranTest e;
+    e.ouvrir(R"({"valide":true,"offres":[]})");
+    e.service.repondre("GET", "/chantiers",
+                       json(200, R"({"chantiers":[{"travaux":["Plomberie"],"montant":"6 250 €",
+            "client":"Claire Martin","telephone":"06 12 34 56 78","email":"claire@example.org",
+            "adresse":"12 rue des Lilas, 69003 Lyon","signe_le":"14/03/2026"}]})"));
+    e.actualiser();
+    gtk_button_clicked(GTK_BUTTON(A.nav[PAGE_CHANTIERS]));
+    ASSERT_TRUE(attendre_alloue(A.listes[PAGE_CHANTIERS]));
+    // While the screens and the pages cross-fade, both take the focus.
+    ASSERT_TRUE(attendre([] {
+        return !gtk_stack_get_transition_running(GTK_STACK(A.pile)) &&
+               !gtk_stack_get_transition_running(GTK_STACK(A.pile_pages));
+    }));
+    std::vector<GtkWidget *> l = lignes(A.listes[PAGE_CHANTIERS]);
+    ASSERT_EQ(l.size(), 1u);
+    GtkWidget *principal = ecran("principal");
+    std::vector<GtkWidget *> controles{A.nav[0],
+                                       A.nav[1],
+                                       A.nav[2],
+                                       choix_langue_de("principal"),
+                                       bouton_texte(principal, T("Espace web")),
+                                       bouton_texte(principal, T("Déconnexion")),
+                                       bouton_texte(principal, T("Actualiser")),
+                                       l[0]};
+    for (GtkWidget *w : descendants(l[0]))
+        if ((GTK_IS_LABEL(w) && gtk_label_get_selectable(GTK_LABEL(w))) ||
+            (GTK_IS_BUTTON(w) && gtk_widget_get_can_focus(w)))
+            controles.push_back(w);
+    // Four values, three copy buttons, three actions.
+    ASSERT_EQ(controles.size(), 8u + 4u + 3u + 3u);
+    for (const char *action : {"Appeler", "Écrire", "Exporter le contact"})
+        EXPECT_NE(std::find(controles.begin(), controles.end(), bouton_texte(l[0], T(action))),
+                  controles.end())
+            << action;
+    verifier_tabulation(A.fenetre, controles);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sens, Clavier, testing::Values("fr", "ar"));

@@ -36,6 +36,9 @@ const std::map<std::string, std::vector<std::string>> AVEC_DIRECTIVES = {
     {"%s a signé votre devis — %s", {"%s", "%s"}},
     {"%s : %s", {"%s", "%s"}},
     {"Le fichier %s n’est plus là : choisissez-le à nouveau.", {"%s"}},
+    {"%d devis sont à corriger.", {"%d"}},
+    {"Votre devis pour %s : %s", {"%s", "%s"}},
+    {"%d devis ont été examinés par votre conseiller.", {"%d"}},
 };
 
 TEST(Textes, TableComplete) {
@@ -91,6 +94,46 @@ TEST(Textes, LibellesAvantUneDateOuUneHeure) {
             EXPECT_TRUE(texte.ends_with(':')) << code << ": " << texte;
         }
     }
+}
+
+// A caption and its value: French puts a space before the colon, the other languages none,
+// and the value is isolated in all of them.
+TEST(Textes, SeparateurDUneLegendeEtDeSaValeur) {
+    const char *attendus[NB_LANGUES] = {
+        "Durée : \u20685 jours\u2069", "Job duration: \u20685 jours\u2069",
+        "İş süresi: \u20685 jours\u2069", "Duración de los trabajos: \u20685 jours\u2069",
+        "مدة الأعمال: \u20685 jours\u2069"};
+    for (int l = 0; l < NB_LANGUES; l++) {
+        i18n_set(LANGUES[l].code);
+        g_autofree char *texte = i18n_legende(l ? T("Durée des travaux") : "Durée", "5 jours");
+        EXPECT_STREQ(texte, attendus[l]) << LANGUES[l].code;
+    }
+    i18n_set("en");
+    g_autofree char *vide = i18n_legende(T("Démarrage"), nullptr);
+    EXPECT_STREQ(vide, "Start: \u2068\u2069");
+    g_autofree char *suivi = i18n_suivi(T("Reçu le"), "12/05");
+    EXPECT_STREQ(suivi, "Received on \u206812/05\u2069");
+}
+
+// Only French writes a space before a colon: no other column of the table may.
+TEST(Textes, PasDEspaceAvantLesDeuxPointsHorsDuFrancais) {
+    for (const Texte &ligne : TEXTES)
+        for (int l = 1; l < NB_LANGUES; l++)
+            EXPECT_EQ(std::string_view(ligne.t[l]).find(" :"), std::string_view::npos)
+                << LANGUES[l].code << ": " << ligne.t[l];
+}
+
+// fr in a given language, whatever the current one; out of the table, fr itself.
+TEST(Traduction, DansUneLangueDonnee) {
+    i18n_set("tr");
+    EXPECT_STREQ(i18n_texte(3, "Lieu"), "Ubicación");
+    EXPECT_STREQ(i18n_texte(0, "Lieu"), "Lieu");
+    static const char inconnu[] = "Absent";
+    EXPECT_EQ(i18n_texte(4, inconnu), inconnu);
+    EXPECT_EQ(i18n_texte(NB_LANGUES, "Lieu"), std::string_view("Lieu"));
+    EXPECT_EQ(i18n_traductions("Démarrage possible"),
+              (std::vector<std::string>{"Démarrage possible", "Earliest start", "Başlangıç zamanı",
+                                        "Posible fecha de inicio", "أقرب موعد للبدء"}));
 }
 
 // The glossary's own rows first: a term without a form in some language checks nothing.

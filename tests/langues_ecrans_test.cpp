@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <curl/curl.h>
+
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "api/api.h"
 #include "i18n/i18n.h"
+#include "shell/erreur.h"
 #include "shell/etat.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
@@ -284,21 +288,20 @@ TEST_P(LecteurDEcran, ChaqueLigneEstLueUneFois) {
     e.actualiser();
     GtkWidget *carte = carte_signee();
     ASSERT_TRUE(carte);
-    const std::pair<const char *, const char *> contacts[] = {{"Client", CLIENT},
-                                                              {"Téléphone", TELEPHONE},
-                                                              {"Email", EMAIL},
-                                                              {"Adresse du chantier", ADRESSE}};
-    for (const auto &[legende, valeur] : contacts) {
-        SCOPED_TRACE(legende);
-        GtkWidget *v = valeur_de(carte, T(legende));
+    // Then the line's copy button, by its own name.
+    const struct {
+        const char *legende, *valeur, *copier;
+    } contacts[] = {{"Client", CLIENT, nullptr},
+                    {"Téléphone", TELEPHONE, "Copier le téléphone"},
+                    {"Email", EMAIL, "Copier l’email"},
+                    {"Adresse du chantier", ADRESSE, "Copier l’adresse"}};
+    for (const auto &c : contacts) {
+        SCOPED_TRACE(c.legende);
+        GtkWidget *v = valeur_de(carte, T(c.legende));
         ASSERT_TRUE(v);
-        // The caption, then the value, each once; an action of the line says its own name.
-        std::vector<std::string> lus = noms_lus(gtk_widget_get_parent(v));
-        ASSERT_GE(lus.size(), 2u);
-        EXPECT_EQ(lus[0], T(legende));
-        EXPECT_EQ(lus[1], valeur);
-        EXPECT_EQ(std::count(lus.begin(), lus.end(), lus[0]), 1);
-        EXPECT_EQ(std::count(lus.begin(), lus.end(), lus[1]), 1);
+        std::vector<std::string> attendu{T(c.legende), c.valeur};
+        if (c.copier) attendu.push_back(T(c.copier));
+        EXPECT_EQ(noms_lus(gtk_widget_get_parent(v)), attendu);
     }
 
     // The start and the date received show their captions; the place has none but its icon.
@@ -316,3 +319,134 @@ TEST_P(LecteurDEcran, ChaqueLigneEstLueUneFois) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Langues, LecteurDEcran, testing::Values("fr", "tr", "ar"));
+
+namespace {
+
+const std::string OFFRES_VALIDES = R"({"valide":true,
+    "offres":[{"id":1,"travaux":["Plomberie","Chauffage","Électricité"],"lieu":"Caluire-et-Cuire",
+               "delai":"Sous 15 jours","recu_le":"12/05/2026","devis":null,
+               "description":"Salle de bains à refaire entièrement."},
+              {"id":2,"travaux":["Toiture"],"lieu":"Tassin-la-Demi-Lune","devis":{"id":4},
+               "correction":"Détaillez la main-d’œuvre."}]})";
+
+int largeur_min(GtkWidget *w) {
+    int min = 0, nat = 0;
+    gtk_widget_get_preferred_width(w, &min, &nat);
+    return min;
+}
+
+GtkWidget *sidebar() {
+    return premier(ecran("principal"), [](GtkWidget *w) { return a_classe(w, "sidebar"); });
+}
+
+} // namespace
+
+// At the window's default size every screen, card and the quote dialog fit, in every language.
+class Largeurs : public testing::TestWithParam<const char *> {};
+
+TEST_P(Largeurs, ToutTientDansLaFenetreParDefaut) {
+    i18n_set(GetParam());
+    ASSERT_TRUE(notifications_demarrer());
+    EcranTest e;
+    e.ouvrir(OFFRES_VALIDES);
+    e.service.repondre("GET", "/devis", json(200, DEVIS));
+    e.service.repondre("GET", "/chantiers", json(200, chantier()));
+    e.actualiser();
+    int largeur = 0, hauteur = 0;
+    gtk_window_get_default_size(GTK_WINDOW(A.fenetre), &largeur, &hauteur);
+    ASSERT_GT(largeur, 0);
+    ASSERT_TRUE(attendre_alloue(sidebar()));
+
+    EXPECT_LE(largeur_min(A.fenetre), largeur);
+    EXPECT_LE(largeur_min(ecran("connexion")), largeur);
+    const int pages = largeur - gtk_widget_get_allocated_width(sidebar());
+    for (int i = 0; i < NB_PAGES; i++)
+        for (GtkWidget *l : lignes(A.listes[i])) {
+            GtkWidget *carte = gtk_bin_get_child(GTK_BIN(l));
+            ASSERT_TRUE(carte);
+            EXPECT_LE(largeur_min(carte), pages) << "page " << i << ": " << textes(carte)[0];
+        }
+
+    GtkWidget *envoyer = bouton_texte(lignes_offres()[0], T("Envoyer mon devis"));
+    ASSERT_TRUE(envoyer);
+    gtk_button_clicked(GTK_BUTTON(envoyer));
+    GtkWidget *d = dialogue_ouvert();
+    ASSERT_TRUE(d);
+    int d_largeur = 0;
+    gtk_window_get_default_size(GTK_WINDOW(d), &d_largeur, nullptr);
+    EXPECT_LE(largeur_min(d), std::max(d_largeur, 0)) << "the quote dialog";
+    gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_CANCEL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Langues, Largeurs, testing::Values("fr", "en", "tr", "es", "ar"));
+
+// A live switch leaves the sidebar as wide as it was, so the page does not move; nor does a
+// count that arrives after the switch.
+TEST(Largeurs, LaBarreLateraleGardeSaLargeurDUneLangueALAutre) {
+    ASSERT_TRUE(notifications_demarrer());
+    EcranTest e;
+    e.ouvrir(OFFRES_VALIDES);
+    ASSERT_TRUE(attendre_alloue(sidebar()));
+    ASSERT_TRUE(gtk_widget_get_visible(A.compteurs[PAGE_OFFRES]));
+    const int largeur = gtk_widget_get_allocated_width(sidebar());
+    const int x_page = x_fenetre(A.pile_pages);
+    for (const char *code : {"en", "tr", "es", "ar", "fr"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(langue_choisir("principal", code));
+        ASSERT_TRUE(attendre_alloue(sidebar()));
+        EXPECT_EQ(gtk_widget_get_allocated_width(sidebar()), largeur);
+        ASSERT_TRUE(attendre_repos());
+        ASSERT_TRUE(gtk_widget_get_visible(A.compteurs[PAGE_OFFRES]));
+        int min = 0, nat = 0;
+        gtk_widget_get_preferred_width(sidebar(), &min, &nat);
+        EXPECT_EQ(nat, largeur);
+        if (i18n_rtl())
+            EXPECT_EQ(x_fenetre(A.pile_pages) + gtk_widget_get_allocated_width(A.pile_pages),
+                      gtk_widget_get_allocated_width(A.fenetre) - largeur);
+        else
+            EXPECT_EQ(x_fenetre(A.pile_pages), x_page);
+    }
+}
+
+// The text of a failed answer by what ended it, in French and in Arabic: the common transfer
+// failures in the program's words, libcurl's own text for the rest, the service's messages
+// as they come.
+TEST(MessageErreur, SelonLEchec) {
+    const struct {
+        int code;
+        const char *corps;
+        const char *attendu; // French; null: libcurl's text for the code
+        bool traduit;
+    } cas[] = {
+        {CURLE_COULDNT_RESOLVE_HOST, nullptr,
+         "Le service est introuvable : vérifiez votre connexion à Internet.", true},
+        {CURLE_COULDNT_CONNECT, nullptr,
+         "Le service refuse la connexion. Réessayez dans quelques instants.", true},
+        {CURLE_RECV_ERROR, nullptr, "La connexion au service a été coupée. Réessayez.", true},
+        {CURLE_OPERATION_TIMEDOUT, nullptr,
+         "Le service n’a pas répondu à temps. Réessayez dans quelques instants.", true},
+        {CURLE_PEER_FAILED_VERIFICATION, nullptr, "La connexion sécurisée au service a échoué.",
+         true},
+        {CURLE_SSL_CONNECT_ERROR, nullptr, "La connexion sécurisée au service a échoué.", true},
+        {CURLE_FILESIZE_EXCEEDED, nullptr, "La réponse du service dépasse la taille admise.", true},
+        {CURLE_BAD_CONTENT_ENCODING, nullptr, "La réponse du service n’a pas pu être lue.", true},
+        {CURLE_READ_ERROR, nullptr, "Le fichier joint n’a pas pu être lu.", true},
+        {CURLE_UNSUPPORTED_PROTOCOL, nullptr, nullptr, false},
+        {CURLE_OK, R"({"message":"Service en maintenance"})", "Service en maintenance", false},
+    };
+    for (const char *code : {"fr", "ar"}) {
+        i18n_set(code);
+        for (const auto &c : cas) {
+            SCOPED_TRACE(std::string(code) + " " + std::to_string(c.code));
+            g_autoptr(Response) r = c.corps ? api_reponse_lire(500, c.corps, strlen(c.corps))
+                                            : api_reponse_lire(0, nullptr, 0);
+            if (c.code != CURLE_OK) {
+                r->error = g_strdup(curl_easy_strerror(CURLcode(c.code)));
+                r->code_curl = c.code;
+            }
+            g_autofree char *texte = message_erreur(r);
+            const char *attendu = c.attendu ? (c.traduit ? T(c.attendu) : c.attendu) : r->error;
+            EXPECT_STREQ(texte, attendu);
+        }
+    }
+}

@@ -3,6 +3,9 @@
 // keyboard focus and the scroll position stay.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+// After GTK: Xlib's macros would break it.
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
 
 #include <algorithm>
 #include <functional>
@@ -676,3 +679,226 @@ TEST(Listes, UneReponseAuMilieuDuRemplissageLeRemplace) {
     ASSERT_TRUE(une_image());
     verifier_vue(liste, 0, "Autre ");
 }
+
+namespace {
+
+// Whether the view shows cards only, as this frame painted them: every row in view holds its
+// card, laid out by the frame's layout (a widget never laid out is 1 pixel high), and the
+// rows reach across the view but for the list's own padding.
+bool vue_couverte(GtkWidget *liste) {
+    GtkAdjustment *adj = defilement(liste);
+    const double haut = gtk_adjustment_get_value(adj);
+    const double bas = haut + gtk_adjustment_get_page_size(adj);
+    GtkStyleContext *style = gtk_widget_get_style_context(liste);
+    GtkBorder marge;
+    gtk_style_context_get_padding(style, gtk_style_context_get_state(style), &marge);
+    double atteint = haut;
+    bool premiere = true;
+    int fin = 0;
+    for (GtkWidget *r : lignes(liste)) {
+        if (!gtk_widget_get_visible(r)) continue;
+        GtkAllocation a;
+        gtk_widget_get_allocation(r, &a);
+        if (premiere && a.y > atteint) atteint = a.y;
+        premiere = false;
+        fin = a.y + a.height;
+        if (a.y + a.height <= haut || a.y >= bas) continue;
+        GtkWidget *carte = gtk_bin_get_child(GTK_BIN(r));
+        if (!carte || !a_classe(carte, "carte") || gtk_widget_get_allocated_height(carte) <= 1)
+            return false;
+        if (a.y > atteint) return false;
+        atteint = std::max(atteint, double(a.y + a.height));
+    }
+    return atteint >= bas || (atteint >= fin && bas <= fin + marge.bottom + 1);
+}
+
+// Every frame painted from now on, and the longest run of them whose view was not covered.
+struct Guet {
+    GtkWidget *liste;
+    gulong id = 0;
+    int images = 0, suite = 0, pire = 0;
+
+    explicit Guet(GtkWidget *l) : liste(l) {
+        id = g_signal_connect(gtk_widget_get_frame_clock(A.fenetre), "after-paint",
+                              G_CALLBACK(+[](GdkFrameClock *, gpointer p) {
+                                  auto *g = static_cast<Guet *>(p);
+                                  g->images++;
+                                  g->suite = vue_couverte(g->liste) ? 0 : g->suite + 1;
+                                  g->pire = std::max(g->pire, g->suite);
+                              }),
+                              this);
+    }
+    ~Guet() { g_signal_handler_disconnect(gtk_widget_get_frame_clock(A.fenetre), id); }
+};
+
+// The pointer, moved and pressed through the X server as a user's hand would.
+struct Pointeur {
+    Display *x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+
+    bool present() const {
+        int e, err, maj, min;
+        return XTestQueryExtension(x, &e, &err, &maj, &min);
+    }
+    void aller(int px, int py) const {
+        XTestFakeMotionEvent(x, -1, px, py, CurrentTime);
+        XFlush(x);
+    }
+    void bouton(unsigned int b, bool presse) const {
+        XTestFakeButtonEvent(x, b, presse, CurrentTime);
+        XFlush(x);
+    }
+};
+
+// Where on the screen a point of w is.
+void ecran_de(GtkWidget *w, int wx, int wy, int &x, int &y) {
+    GtkWidget *haut = gtk_widget_get_toplevel(w);
+    int tx = 0, ty = 0;
+    gtk_widget_translate_coordinates(w, haut, wx, wy, &tx, &ty);
+    gdk_window_get_root_coords(gtk_widget_get_window(haut), tx, ty, &x, &y);
+}
+
+// The middle of the scroll bar's slider, on the screen.
+void curseur(GtkWidget *barre, int &x, int &y) {
+    int debut = 0, fin = 0;
+    gtk_range_get_slider_range(GTK_RANGE(barre), &debut, &fin);
+    ecran_de(barre, gtk_widget_get_allocated_width(barre) / 2, (debut + fin) / 2, x, y);
+}
+
+// Runs f(1) to f(fois), ms apart, as a hand's steps; the main loop runs in between.
+void au_rythme(int fois, int ms, const std::function<void(int)> &f) {
+    struct Pas {
+        const std::function<void(int)> *f;
+        int fois, k = 0;
+    } pas{&f, fois};
+    g_timeout_add(guint(ms), G_SOURCE_FUNC(+[](gpointer d) {
+                      auto *s = static_cast<Pas *>(d);
+                      (*s->f)(++s->k);
+                      return s->k < s->fois ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+                  }),
+                  &pas);
+    ASSERT_TRUE(attendre([&pas] { return pas.k == pas.fois; }, 60));
+}
+
+// Runs frames until the view holds still.
+void attendre_vue_immobile(GtkAdjustment *adj) {
+    double avant = -1;
+    for (int image = 0; image < 200; image++) {
+        ASSERT_TRUE(une_image());
+        const double v = gtk_adjustment_get_value(adj);
+        if (v == avant) return;
+        avant = v;
+    }
+    FAIL() << "the view never held still";
+}
+
+struct Geste {
+    const char *nom;
+    int n;
+    // The gesture, from the top of the list; whether it ends at the list's end.
+    void (*faire)(const Pointeur &, GtkWidget *liste);
+    bool au_bout;
+};
+void PrintTo(const Geste &g, std::ostream *os) {
+    *os << g.nom << " N=" << g.n;
+}
+
+// A press on the slider, 40 motions 25 ms apart to past the end of its trough, the release.
+void glisser(const Pointeur &p, GtkWidget *liste) {
+    GtkWidget *defil = gtk_widget_get_ancestor(liste, GTK_TYPE_SCROLLED_WINDOW);
+    GtkWidget *barre = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(defil));
+    // Over the slider first: an overlay scroll bar widens under the pointer.
+    int x, y;
+    curseur(barre, x, y);
+    p.aller(x, y - 1);
+    p.aller(x, y);
+    ASSERT_TRUE(attendre([barre] { return gtk_widget_get_allocated_width(barre) > 6; }));
+    ASSERT_TRUE(une_image());
+    curseur(barre, x, y);
+    p.aller(x, y);
+    ASSERT_TRUE(une_image());
+    int fx, fy;
+    ecran_de(barre, 0, gtk_widget_get_allocated_height(barre) + 40, fx, fy);
+    p.bouton(1, true);
+    au_rythme(40, 25, [&](int k) { p.aller(x, y + (fy - y) * k / 40); });
+    p.bouton(1, false);
+}
+
+// From the middle of the list, 40 steps of the wheel 10 ms apart, down, then 40 up.
+void molette(const Pointeur &p, GtkWidget *liste) {
+    GtkAdjustment *adj = defilement(liste);
+    gtk_adjustment_set_value(
+        adj, (gtk_adjustment_get_upper(adj) - gtk_adjustment_get_page_size(adj)) / 2);
+    attendre_vue_immobile(adj);
+    int x, y;
+    ecran_de(liste, gtk_widget_get_allocated_width(liste) / 2,
+             int(gtk_adjustment_get_value(adj) + gtk_adjustment_get_page_size(adj) / 2), x, y);
+    p.aller(x, y);
+    ASSERT_TRUE(une_image());
+    for (int bouton : {5, 4})
+        au_rythme(40, 10, [&](int) {
+            p.bouton(bouton, true);
+            p.bouton(bouton, false);
+        });
+}
+
+// The keys that jump: Page Down ten times 20 ms apart, End, Page Up five times, Home.
+void clavier(const Pointeur &, GtkWidget *liste) {
+    GtkWidget *defil = gtk_widget_get_ancestor(liste, GTK_TYPE_SCROLLED_WINDOW);
+    auto touche = [defil](GtkScrollType t) {
+        gboolean r;
+        g_signal_emit_by_name(defil, "scroll-child", t, FALSE, &r);
+    };
+    au_rythme(10, 20, [&](int) { touche(GTK_SCROLL_PAGE_FORWARD); });
+    au_rythme(1, 20, [&](int) { touche(GTK_SCROLL_END); });
+    attendre_vue_immobile(defilement(liste));
+    au_rythme(5, 20, [&](int) { touche(GTK_SCROLL_PAGE_BACKWARD); });
+    au_rythme(1, 20, [&](int) { touche(GTK_SCROLL_START); });
+}
+
+class Gestes : public testing::TestWithParam<Geste> {};
+
+} // namespace
+
+// What a hand does to a long list, as fast as a hand does it: no two frames in a row leave
+// part of the view without its cards, and the view ends on the cards it should.
+TEST_P(Gestes, LaVueNeResteJamaisSansCartes) {
+    const Geste &g = GetParam();
+    EcranTest e;
+    e.ouvrir(longue(g.n));
+    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    GtkAdjustment *adj = defilement(liste);
+    Pointeur p;
+    ASSERT_TRUE(p.present());
+    ASSERT_TRUE(une_image());
+    verifier_vue(liste, 0);
+
+    {
+        Guet guet(liste);
+        g.faire(p, liste);
+        attendre_vue_immobile(adj);
+        EXPECT_GT(guet.images, 5);
+        EXPECT_LE(guet.pire, 1) << "frames painted: " << guet.images;
+    }
+    verifier_vue(liste);
+    if (g.au_bout) {
+        EXPECT_GE(gtk_adjustment_get_value(adj),
+                  gtk_adjustment_get_upper(adj) - gtk_adjustment_get_page_size(adj) - 1);
+        std::vector<GtkWidget *> l = lignes(liste);
+        std::vector<size_t> vus = en_vue(liste);
+        ASSERT_FALSE(vus.empty());
+        EXPECT_EQ(lieu_de(gtk_bin_get_child(GTK_BIN(l[vus.back()]))), g.n - 1);
+    }
+    // Out of every window's way, for the tests that follow on this display.
+    GdkRectangle ecran;
+    gdk_monitor_get_geometry(gdk_display_get_monitor(gdk_display_get_default(), 0), &ecran);
+    p.aller(ecran.width - 1, ecran.height - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listes, Gestes,
+    testing::Values(Geste{"Glisser", 1000, glisser, true}, Geste{"Glisser", 5000, glisser, true},
+                    Geste{"Molette", 1000, molette, false}, Geste{"Molette", 5000, molette, false},
+                    Geste{"Clavier", 1000, clavier, false}, Geste{"Clavier", 5000, clavier, false}),
+    [](const testing::TestParamInfo<Geste> &i) {
+        return std::string(i.param.nom) + "N" + std::to_string(i.param.n);
+    });

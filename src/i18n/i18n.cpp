@@ -19,6 +19,13 @@ const char *i18n_texte(int langue, const char *fr) {
     return fr;
 }
 
+std::vector<std::string> i18n_traductions(const char *fr) {
+    std::vector<std::string> v;
+    for (int l = 0; l < NB_LANGUES; l++)
+        v.emplace_back(fr ? i18n_texte(l, fr) : "");
+    return v;
+}
+
 const char *T(const char *fr) {
     return i18n_texte(g_langue, fr);
 }

@@ -6,6 +6,9 @@
 // language's own separator, a text of the table.
 #pragma once
 
+#include <string>
+#include <vector>
+
 struct Langue {
     const char *code;
     const char *nom;
@@ -20,12 +23,14 @@ struct Texte {
     const char *t[NB_LANGUES];
 };
 
-inline constexpr int NB_TEXTES = 97;
+inline constexpr int NB_TEXTES = 104;
 extern const Texte TEXTES[NB_TEXTES];
 
 const char *T(const char *fr);
 // fr in the language of index langue (0 to NB_LANGUES - 1), whatever the current one.
 const char *i18n_texte(int langue, const char *fr);
+// fr in each language, in the order of LANGUES: for what must fit all of them.
+std::vector<std::string> i18n_traductions(const char *fr);
 void i18n_set(const char *code);
 const char *i18n_code();
 int i18n_rtl();

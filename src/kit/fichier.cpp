@@ -9,9 +9,6 @@
 
 #include <cerrno>
 
-#ifndef O_NOFOLLOW
-#define O_NOFOLLOW 0
-#endif
 #ifndef O_NONBLOCK
 #define O_NONBLOCK 0
 #endif
@@ -24,7 +21,7 @@
 #endif
 
 std::optional<std::string> fichier_lire(const char *chemin, size_t max) {
-    int fd = g_open(chemin, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_BINARY, 0);
+    int fd = g_open(chemin, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_BINARY, 0);
     if (fd < 0) return std::nullopt;
     std::optional<std::string> texte;
     struct stat st;
@@ -44,30 +41,14 @@ std::optional<std::string> fichier_lire(const char *chemin, size_t max) {
 bool fichier_remplacable(const char *chemin) {
     GStatBuf st;
     if (g_lstat(chemin, &st) != 0) return errno == ENOENT;
+#ifdef S_ISLNK
+    if (S_ISLNK(st.st_mode)) return true;
+#endif
     return S_ISREG(st.st_mode);
 }
 
 bool fichier_remplacer(const char *chemin, std::string_view texte) {
     if (!fichier_remplacable(chemin)) return false;
-    g_autofree char *temporaire = g_strconcat(chemin, ".XXXXXX", nullptr);
-    int fd = g_mkstemp_full(temporaire, O_RDWR | O_CLOEXEC | O_BINARY, 0600);
-    if (fd < 0) return false;
-    bool ok = true;
-#ifdef G_OS_UNIX
-    // The mode given at creation went through the umask.
-    ok = fchmod(fd, 0600) == 0;
-#endif
-    for (size_t fait = 0; ok && fait < texte.size();) {
-        ssize_t n = write(fd, texte.data() + fait, texte.size() - fait);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) fait += static_cast<size_t>(n);
-    }
-#ifdef G_OS_UNIX
-    ok = ok && fsync(fd) == 0;
-#endif
-    ok = close(fd) == 0 && ok;
-    if (ok && g_rename(temporaire, chemin) == 0) return true;
-    g_unlink(temporaire);
-    return false;
+    return g_file_set_contents_full(chemin, texte.data(), static_cast<gssize>(texte.size()),
+                                    G_FILE_SET_CONTENTS_CONSISTENT, 0600, nullptr);
 }

@@ -26,6 +26,55 @@ void nav_nommer(GtkWidget *badge, GParamSpec *, GtkWidget *b) {
     nommer(b, nom);
 }
 
+GtkWidget *premier_label(GtkWidget *w) {
+    if (GTK_IS_LABEL(w)) return w;
+    if (GTK_IS_BIN(w)) return premier_label(gtk_bin_get_child(GTK_BIN(w)));
+    if (!GTK_IS_CONTAINER(w)) return nullptr;
+    g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(w));
+    for (GList *e = enfants; e; e = e->next)
+        if (GtkWidget *l = premier_label(GTK_WIDGET(e->data))) return l;
+    return nullptr;
+}
+
+// The width of a label showing each of textes, padding and border included. The font is read
+// from the style, which follows the label's ancestors at once: the label's own pango context
+// learns it only once the style has been applied, after the first layout.
+int largeur_textes(GtkWidget *l, const std::vector<std::string> &textes) {
+    GtkStyleContext *style = gtk_widget_get_style_context(l);
+    GtkStateFlags etat = gtk_style_context_get_state(style);
+    PangoFontDescription *police = nullptr;
+    gtk_style_context_get(style, etat, "font", &police, nullptr);
+    g_autoptr(PangoLayout) mise = pango_layout_new(gtk_widget_get_pango_context(l));
+    pango_layout_set_font_description(mise, police);
+    pango_font_description_free(police);
+    int max = 0;
+    for (const std::string &t : textes) {
+        pango_layout_set_text(mise, t.c_str(), -1);
+        PangoRectangle logique;
+        pango_layout_get_extents(mise, nullptr, &logique);
+        max = MAX(max, PANGO_PIXELS_CEIL(logique.width));
+    }
+    GtkBorder marge, bord;
+    gtk_style_context_get_padding(style, etat, &marge);
+    gtk_style_context_get_border(style, etat, &bord);
+    return max + marge.left + marge.right + bord.left + bord.right;
+}
+
+void largeur_mesurer(GtkWidget *l) {
+    auto *textes =
+        static_cast<std::vector<std::string> *>(g_object_get_data(G_OBJECT(l), "textes"));
+    if (!textes) return;
+    int largeur = largeur_textes(l, *textes);
+    // A hidden badge beside the label keeps its room, so that a count arriving moves nothing
+    // (GTK measures a hidden widget as 0 wide).
+    auto *badge = static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(l), "badge"));
+    GtkWidget *boite = gtk_widget_get_parent(l);
+    if (badge && !gtk_widget_get_visible(badge) && GTK_IS_BOX(boite))
+        largeur += largeur_textes(badge, {gtk_label_get_text(GTK_LABEL(badge))}) +
+                   gtk_box_get_spacing(GTK_BOX(boite));
+    gtk_widget_set_size_request(l, largeur, -1);
+}
+
 } // namespace
 
 void pack(GtkWidget *boite, GtkWidget *w, guint marge) {
@@ -52,6 +101,25 @@ void nommer(GtkWidget *w, const char *nom) {
     // Names are made of received texts too: bounded and valid UTF-8, as D-Bus requires.
     std::string t = texte_borne(nom, TEXTE_MAX, TEXTE_SAUTS, false);
     atk_object_set_name(gtk_widget_get_accessible(w), t.c_str());
+}
+
+void largeur_commune(GtkWidget *w, std::vector<std::string> textes) {
+    GtkWidget *l = premier_label(w);
+    if (!l) return;
+    g_object_set_data_full(G_OBJECT(l), "textes", new std::vector<std::string>(std::move(textes)),
+                           [](gpointer p) { delete static_cast<std::vector<std::string> *>(p); });
+    if (auto *badge = static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(w), "badge"))) {
+        g_object_set_data(G_OBJECT(l), "badge", badge);
+        // Disconnected with the label, whichever of the two goes first.
+        g_signal_connect_object(badge, "notify::visible",
+                                G_CALLBACK(+[](GtkWidget *x) { largeur_mesurer(x); }), l,
+                                G_CONNECT_SWAPPED);
+    }
+    g_signal_connect(l, "style-updated", G_CALLBACK(+[](GtkWidget *w) { largeur_mesurer(w); }),
+                     nullptr);
+    g_signal_connect(l, "hierarchy-changed", G_CALLBACK(+[](GtkWidget *w) { largeur_mesurer(w); }),
+                     nullptr);
+    largeur_mesurer(l);
 }
 
 void decoratif(GtkWidget *w) {
@@ -216,6 +284,7 @@ GtkWidget *bouton_nav(const char *nom_icone, const char *texte, GtkWidget **comp
     g_signal_connect(b, "clicked", handler, donnee);
     // The badge is read with the button's name ("Mes devis, 8"), and follows it.
     g_object_set_data_full(G_OBJECT(b), "texte", g_strdup(texte ? texte : ""), g_free);
+    g_object_set_data(G_OBJECT(b), "badge", badge);
     g_signal_connect(badge, "notify::label", G_CALLBACK(nav_nommer), b);
     g_signal_connect(badge, "notify::visible", G_CALLBACK(nav_nommer), b);
     nav_nommer(badge, nullptr, b);

@@ -10,6 +10,7 @@
 #include <json-glib/json-glib.h>
 
 #include <string>
+#include <vector>
 
 // What a label may show of a received text, which can be anything: no text may ask the
 // window for more than X can hold (32767 px), nor keep pango busy for seconds.
@@ -68,6 +69,11 @@ GtkWidget *icone(const char *nom, int px);
 void classe(GtkWidget *w, const char *nom);
 // Destroys every child of a container.
 void vider(GtkWidget *conteneur);
+
+// The one-line label w, or the first label inside w (a button), is as wide as the widest of
+// textes, its text in every language: what it sizes keeps its width from one language to the
+// next. Measured again when its style changes.
+void largeur_commune(GtkWidget *w, std::vector<std::string> textes);
 
 // w, an icon beside the caption that says the same, is left out by screen readers.
 void decoratif(GtkWidget *w);

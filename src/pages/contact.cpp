@@ -91,7 +91,9 @@ void contact_copie(GtkWidget *ligne, const std::string &valeur, const char *nom,
     if (valeur.empty()) return;
     GtkWidget *b = gtk_button_new();
     gtk_container_add(GTK_CONTAINER(b), icone("edit-copy-symbolic", 16));
+    // GTK's own frameless icon button.
     classe(b, "flat");
+    classe(b, "image-button");
     gtk_widget_set_valign(b, GTK_ALIGN_CENTER);
     gtk_widget_set_tooltip_text(b, nom);
     nommer(b, nom);

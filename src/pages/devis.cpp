@@ -70,4 +70,7 @@ void devis_recus(Response *resp, gpointer tag) {
     liste_remplir(PAGE_DEVIS, resp, "devis", carte_devis, nom_devis,
                   {"document-send-symbolic", "Aucun devis envoyé pour l’instant.",
                    "Vos devis et leur statut apparaîtront ici."});
+    // A failed answer, or one without its list, says nothing of the quotes.
+    JsonObject *o = resp->status == 200 ? api_object(resp) : nullptr;
+    if (JsonArray *devis = api_member_array(o, "devis")) devis_revus(devis);
 }

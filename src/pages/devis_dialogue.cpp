@@ -3,8 +3,8 @@
 #include "api/protocole.h"
 #include "i18n/i18n.h"
 #include "kit/kit.h"
-#include "shell/erreur.h"
 #include "shell/brouillon.h"
+#include "shell/erreur.h"
 #include "shell/etat.h"
 #include "shell/navigation.h"
 #include "shell/session.h"
@@ -36,6 +36,9 @@ struct DialogueDevis {
     // While the draft is put back, its fields' changes are no typing.
     bool remplissage;
 };
+
+// The one quote dialog open, if any.
+GtkWidget *g_ouvert;
 
 bool envoi_en_cours(const DialogueDevis *d) {
     return !gtk_widget_get_sensitive(d->btn_envoyer);
@@ -107,6 +110,7 @@ void remplir(DialogueDevis *d) {
 void devis_detruit(GtkWidget *, DialogueDevis *d) {
     // Cancelled, closed, or gone with the window: the typing is on disk before anything else.
     brouillons_sauver();
+    if (g_ouvert == d->dialogue) g_ouvert = nullptr;
     // The fields outlive the record by a moment.
     if (d->zone_message)
         g_signal_handlers_disconnect_by_data(
@@ -117,8 +121,11 @@ void devis_detruit(GtkWidget *, DialogueDevis *d) {
         g_free(d);
         return;
     }
-    // The upload's answer frees it, and finds no widget to touch.
+    // The upload's answer frees it, and finds no widget to touch; a quote accepted still
+    // takes its draft away.
+    gint64 offre = d->offre_id;
     *d = DialogueDevis{};
+    d->offre_id = offre;
     d->en_vol = true;
 }
 
@@ -260,7 +267,12 @@ void ouvrir_devis(GtkButton *, gpointer id) {
                              G_CALLBACK(saisie_changee), d);
     g_signal_connect_swapped(d->choix_pdf, "file-set", G_CALLBACK(pdf_choisi), d);
     g_signal_connect(d->dialogue, "response", G_CALLBACK(devis_reponse), d);
+    g_ouvert = d->dialogue;
     g_signal_connect(d->dialogue, "delete-event", G_CALLBACK(devis_fermeture), d);
     g_signal_connect(d->dialogue, "destroy", G_CALLBACK(devis_detruit), d);
     gtk_widget_show_all(d->dialogue);
+}
+
+bool devis_dialogue_ouvert() {
+    return g_ouvert != nullptr;
 }

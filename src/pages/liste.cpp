@@ -1,6 +1,18 @@
-// A list that keeps its rows across answers and builds only what is seen: rows for the first
-// screens, placeholders for the rest until the view or the keyboard reaches them (or every
-// row, for an assistive technology), cards built as their rows come into view.
+// A list that keeps its rows across answers and builds only what is seen.
+//
+// - A row holds its key, its rank in the last answer and, until it is built, how to build its
+//   card; its accessible name is given when the row is made. A placeholder row holds the rows
+//   of the answer not added yet, in rank order, and stands for their estimated height.
+// - An answer adds its first rows at once; a placeholder gives up rows where the view or the
+//   keyboard reaches them (or all of them, in batches between frames, for an assistive
+//   technology). In a long list, a row's card is built when the row comes into view or takes
+//   the focus, and the screens around the view follow between frames.
+// - Rows join the list and cards are built before the layout of the frame that shows them:
+//   when an answer comes, when the view moves (in the event or the animation step that moves
+//   it), when the keyboard reaches a placeholder, between frames (the screens around the
+//   view, an assistive technology's batches), and in a tick callback for what a layout
+//   brought into view; never in the list's size-allocate, whose new rows would be placed,
+//   and painted, only a frame later.
 #include "pages/liste.h"
 
 #include "kit/assistance.h"
@@ -87,6 +99,8 @@ struct Suivi {
     int sens = 0;
     // Cards built ahead of the view, between frames.
     guint avance = 0;
+    // The tick callback that builds what the last layout brought into view.
+    guint tic = 0;
 
     void arreter() {
         if (a_montrer) g_object_remove_weak_pointer(G_OBJECT(a_montrer), (gpointer *)&a_montrer);
@@ -96,6 +110,8 @@ struct Suivi {
         if (ajout) g_source_remove(ajout);
         if (avance) g_source_remove(avance);
         ajout = avance = 0;
+        if (tic) gtk_widget_remove_tick_callback(liste, tic);
+        tic = 0;
     }
 };
 
@@ -131,9 +147,16 @@ void construire(GtkWidget *ligne) {
     gtk_container_add(GTK_CONTAINER(ligne), contenu);
 }
 
+// The width the list gives its rows, inside its padding and border: a card measured wider
+// than it is laid out comes out shorter, and the rows below it further up than they land.
 int largeur(GtkWidget *liste) {
     int l = gtk_widget_get_allocated_width(liste);
-    return l > 1 ? l : 0;
+    if (l <= 1) return 0;
+    GtkStyleContext *style = gtk_widget_get_style_context(liste);
+    GtkBorder marge, bord;
+    gtk_style_context_get_padding(style, gtk_style_context_get_state(style), &marge);
+    gtk_style_context_get_border(style, gtk_style_context_get_state(style), &bord);
+    return std::max(1, l - marge.left - marge.right - bord.left - bord.right);
 }
 
 int hauteur_de(GtkWidget *ligne, int l) {
@@ -476,10 +499,6 @@ gboolean avancer(gpointer p) {
     return G_SOURCE_REMOVE;
 }
 
-void on_defile(GtkAdjustment *, gpointer liste) {
-    remplir_vue(GTK_WIDGET(liste));
-}
-
 // Once the frame that gave it its place is done: moving the view within a layout would
 // paint rows at their old places.
 gboolean montrer(gpointer p) {
@@ -494,12 +513,57 @@ gboolean montrer(gpointer p) {
     return G_SOURCE_REMOVE;
 }
 
+// Before the frame's layout, what the view needs: what the last layout brought into view,
+// or, in a list not laid out yet (just answered, just shown), its first screen, at the width
+// that this frame's layout, done here first, gives it.
+gboolean on_tic(GtkWidget *liste, GdkFrameClock *, gpointer p) {
+    Suivi &s = *static_cast<Suivi *>(p);
+    s.tic = 0;
+    GtkWidget *haut = gtk_widget_get_toplevel(liste);
+    if (!largeur(liste) && gtk_widget_get_mapped(liste) && GTK_IS_WINDOW(haut))
+        gtk_container_check_resize(GTK_CONTAINER(haut));
+    remplir_vue(liste);
+    return G_SOURCE_REMOVE;
+}
+
+void demander_tic(Suivi &s) {
+    if (!s.tic) s.tic = gtk_widget_add_tick_callback(s.liste, on_tic, &s, nullptr);
+}
+
+// A move of the view (an event, a scroll animation's step, the focus brought into view) comes
+// before the layout of the frame that paints it: what it brings into view is built at once.
+void on_defile(GtkAdjustment *, gpointer liste) {
+    remplir_vue(GTK_WIDGET(liste));
+}
+
+// Whether the view, as just laid out, shows a placeholder or a row still to build.
+bool vue_a_remplir(Suivi &s) {
+    int l;
+    double valeur, page;
+    if (!vue(s, l, valeur, page)) return false;
+    if (s.a_mesurer) return true;
+    const double haut = valeur - MARGE_VUE, bas = valeur + page + MARGE_VUE;
+    GtkListBoxRow *r =
+        gtk_list_box_get_row_at_y(GTK_LIST_BOX(s.liste), static_cast<int>(std::max(0.0, haut)));
+    for (int i = r ? gtk_list_box_row_get_index(r) : 0;; i++) {
+        r = gtk_list_box_get_row_at_index(GTK_LIST_BOX(s.liste), i);
+        if (!r) return false;
+        GtkWidget *ligne = GTK_WIDGET(r);
+        if (!gtk_widget_get_visible(ligne)) continue;
+        GtkAllocation a;
+        gtk_widget_get_allocation(ligne, &a);
+        if (a.y > bas) return false;
+        if (a.y + a.height >= haut && (bloc_de(ligne) || a_construire(ligne))) return true;
+    }
+}
+
 void on_allouee(GtkWidget *liste, GdkRectangle *, gpointer) {
     Suivi *s = suivi_de(liste);
-    if (s) s->change = false;
-    if (s && s->a_montrer && !s->montre)
+    if (!s) return;
+    s->change = false;
+    if (s->a_montrer && !s->montre)
         s->montre = g_idle_add_full(G_PRIORITY_HIGH_IDLE, montrer, s, nullptr);
-    remplir_vue(liste);
+    if (vue_a_remplir(*s)) demander_tic(*s);
 }
 
 // Builds the rows that the view shows, before the frame that paints them; the rows around
@@ -519,7 +583,10 @@ void remplir_vue(GtkWidget *liste) {
     }
     int l;
     double valeur, page;
-    if (!vue(*s, l, valeur, page)) return;
+    if (!vue(*s, l, valeur, page)) {
+        if (s->adj && gtk_widget_get_mapped(liste)) demander_tic(*s);
+        return;
+    }
     en_cours = true;
     corriger_estimation(*s, l);
     construire_entre(*s, l, valeur - MARGE_VUE, valeur + page + MARGE_VUE, 0);
@@ -548,6 +615,9 @@ Suivi &suivre(GtkWidget *liste) {
                      nullptr);
     gtk_list_box_set_sort_func(GTK_LIST_BOX(liste), par_rang, nullptr, nullptr);
     g_signal_connect(liste, "size-allocate", G_CALLBACK(on_allouee), nullptr);
+    g_signal_connect(
+        liste, "map",
+        G_CALLBACK(+[](GtkWidget *, gpointer p) { demander_tic(*static_cast<Suivi *>(p)); }), s);
     // Which key moves the cursor, for a placeholder that the move hands the focus to.
     g_signal_connect(liste, "move-cursor",
                      G_CALLBACK(+[](GtkListBox *, GtkMovementStep pas, int sens, gpointer p) {

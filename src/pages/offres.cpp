@@ -4,8 +4,8 @@
 #include "i18n/i18n.h"
 #include "kit/kit.h"
 #include "pages/carte.h"
-#include "shell/erreur.h"
 #include "shell/brouillon.h"
+#include "shell/erreur.h"
 #include "shell/etat.h"
 #include "shell/notification.h"
 #include "shell/navigation.h"
@@ -158,6 +158,8 @@ void offres_recues(Response *resp, gpointer tag) {
     voulues.reserve(voulues.size() + n);
     std::vector<gint64> ids;
     ids.reserve(n);
+    std::vector<OffreLue> lues;
+    lues.reserve(n);
     for (guint i = 0; i < n; i++) {
         JsonNode *e = json_array_get_element(offres, i);
         JsonObject *offre = e && JSON_NODE_HOLDS_OBJECT(e) ? json_node_get_object(e) : nullptr;
@@ -165,6 +167,9 @@ void offres_recues(Response *resp, gpointer tag) {
         if (lire_id(offre, id)) {
             ids.push_back(id);
             if (nouvelle(id)) nouveaux++;
+            const char *correction = api_string(offre, "correction");
+            lues.push_back(
+                {id, correction ? std::optional<std::string>(correction) : std::nullopt});
         }
         // The send button's sensitivity comes from the account, so it is part of the card.
         voulues.push_back(
@@ -189,6 +194,7 @@ void offres_recues(Response *resp, gpointer tag) {
 
     badge_compter(PAGE_OFFRES, n);
     if (nouveaux > 0) notifier(nouveaux);
+    corrections_notifier(lues);
     A.premier_chargement = 0;
 
     if (A.maj) {

@@ -5,6 +5,10 @@
 #include <gtk/gtk.h>
 #include <json-glib/json-glib.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 void offres_recues(Response *resp, gpointer tag);
 void devis_recus(Response *resp, gpointer tag);
 void chantiers_recus(Response *resp, gpointer tag);
@@ -12,6 +16,18 @@ void chantiers_recus(Response *resp, gpointer tag);
 // was shown, except on its first load, which only takes note of them.
 void chantiers_nouveaux(JsonArray *chantiers);
 
+// The advisor's review of the quotes sent. The job requests of a successful answer (their
+// id and correction request), and its quotes: each notifies what the advisor changed since
+// the answer before, except on the first load after the main screen was shown.
+struct OffreLue {
+    gint64 id;
+    std::optional<std::string> correction;
+};
+void corrections_notifier(const std::vector<OffreLue> &offres);
+void devis_revus(JsonArray *devis);
+
 void ouvrir_devis(GtkButton *button, gpointer id);
+// Whether a quote dialog is open: there is never more than one.
+bool devis_dialogue_ouvert();
 void decliner(GtkButton *button, gpointer id);
 void decline(Response *resp, gpointer tag);

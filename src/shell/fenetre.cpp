@@ -179,6 +179,8 @@ GtkWidget *construire_sidebar() {
         // The page keys are static strings, so the handler may keep the pointer.
         A.nav[i] = bouton_nav(PAGES[i].icone, T(PAGES[i].titre), &A.compteurs[i],
                               G_CALLBACK(on_nav), const_cast<char *>(PAGES[i].cle));
+        // As wide in every language: a live switch does not move the page.
+        largeur_commune(A.nav[i], i18n_traductions(PAGES[i].titre));
         pack(side, A.nav[i]);
     }
     pack_expand(side, vbox(0));
@@ -190,8 +192,13 @@ GtkWidget *construire_sidebar() {
     pack_expand(langue, combo);
     pack(side, langue, 6);
 
-    pack(side, lien_side("web-browser-symbolic", T("Espace web"), G_CALLBACK(on_web)));
-    pack(side, lien_side("system-log-out-symbolic", T("Déconnexion"), G_CALLBACK(on_deconnexion)));
+    GtkWidget *web = lien_side("web-browser-symbolic", T("Espace web"), G_CALLBACK(on_web));
+    largeur_commune(web, i18n_traductions("Espace web"));
+    pack(side, web);
+    GtkWidget *sortie =
+        lien_side("system-log-out-symbolic", T("Déconnexion"), G_CALLBACK(on_deconnexion));
+    largeur_commune(sortie, i18n_traductions("Déconnexion"));
+    pack(side, sortie);
 
     GtkWidget *profil = vbox(4);
     classe(profil, "profil");

@@ -374,3 +374,67 @@ TEST(BoutEnBout, DevisSigneNotifieEtLeClicOuvreLesChantiers) {
         return page && std::string(page) == "chantiers";
     }));
 }
+
+// What the README's "What to try" shows: the advisor asks for a correction of a quote sent
+// without its PDF, and validates one sent with it; each raises its notification.
+TEST(BoutEnBout, LAvisDuConseillerNotifie) {
+    ASSERT_TRUE(notifications_demarrer());
+    ServiceDemo service("0", "3600");
+    ASSERT_FALSE(service.api.empty());
+    client_preparer(service);
+    ASSERT_TRUE(se_connecter("artisan@example.com", "demo1234"));
+    // The seeded correction (Écully) and statuses were there at the first load.
+    EXPECT_TRUE(notifications_recues().empty());
+
+    auto envoyer = [](const char *lieu, const std::string &pdf) {
+        GtkWidget *ligne = ligne_avec(0, lieu);
+        ASSERT_TRUE(ligne) << lieu;
+        gtk_button_clicked(GTK_BUTTON(bouton_texte(ligne, "Envoyer mon devis")));
+        GtkWidget *d = dialogue_ouvert();
+        ASSERT_TRUE(d);
+        gtk_entry_set_text(GTK_ENTRY(entree(d, "4850")), "4850");
+        gtk_entry_set_text(GTK_ENTRY(entree(d, "Ex. : sous 2 semaines")), "Sous 3 semaines");
+        gtk_entry_set_text(GTK_ENTRY(entree(d, "Ex. : 5 jours")), "4 jours");
+        if (!pdf.empty()) {
+            GtkWidget *choix =
+                premier(d, [](GtkWidget *w) { return GTK_IS_FILE_CHOOSER_BUTTON(w); });
+            gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(choix), pdf.c_str());
+            ASSERT_TRUE(attendre([&] {
+                g_autofree char *f = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(choix));
+                return f && pdf == f;
+            }));
+        }
+        gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
+        ASSERT_TRUE(attendre([] { return !dialogue_ouvert(); }));
+    };
+
+    // Without a PDF: the lists after the sending already carry the advisor's request.
+    envoyer("Villeurbanne (69100)", "");
+    ASSERT_TRUE(attendre([] { return notifications_recues().size() == 1; }));
+    notifications_reponses_lues();
+    NotificationRecue n = notifications_recues()[0];
+    EXPECT_EQ(n.titre, "Correction demandée");
+    EXPECT_EQ(n.corps, "Joignez le devis détaillé en PDF : le client veut voir le détail de la "
+                       "fourniture et de la pose.");
+    ASSERT_TRUE(attendre([] { return A.occupations == 0; }));
+    notifications_cliquer(0);
+    ASSERT_TRUE(attendre([] { return dialogue_ouvert() != nullptr; }));
+    gtk_dialog_response(GTK_DIALOG(dialogue_ouvert()), GTK_RESPONSE_CANCEL);
+
+    std::string pdf = dossier_test() + "/devis-lyon6.pdf";
+    ASSERT_TRUE(g_file_set_contents(pdf.c_str(), "%PDF-1.4\n%%EOF\n", -1, nullptr));
+    envoyer("Bron (69500)", pdf);
+    ASSERT_TRUE(attendre([] { return notifications_recues().size() == 2; }));
+    notifications_reponses_lues();
+    n = notifications_recues()[1];
+    EXPECT_EQ(n.titre, "Avis du conseiller");
+    EXPECT_EQ(
+        n.corps,
+        "Votre devis pour \u2068Bron (69500)\u2069 : \u2068Validé, présenté au client\u2069");
+    ASSERT_TRUE(attendre([] { return A.occupations == 0; }));
+    notifications_cliquer(1);
+    EXPECT_TRUE(attendre([] {
+        const char *page = gtk_stack_get_visible_child_name(GTK_STACK(A.pile_pages));
+        return page && std::string(page) == "devis";
+    }));
+}

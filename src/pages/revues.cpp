@@ -1,0 +1,186 @@
+// The advisor's review as desktop notifications: a job request that gains a correction
+// request, a quote that becomes validated, refused or not retained.
+//
+// Invariants: what each kind has seen belongs to one generation of the main screen (a
+// sign-in, a rebuild or a resumed session shows it again): the first successful answer of
+// a generation only takes note, later ones notify what changed since it was last seen. What
+// was seen is kept for the generation, so an element that leaves and comes back unchanged
+// is no news.
+// Several changes in one answer make one notification with their count; each kind keeps
+// its own notification id, so a newer one replaces the one still shown. Only
+// devis_lus reads JSON; everything else works on plain values.
+#include "pages/pages.h"
+
+#include "api/protocole.h"
+#include "i18n/i18n.h"
+#include "kit/kit.h"
+#include "pages/carte.h"
+#include "shell/etat.h"
+#include "shell/navigation.h"
+#include "shell/notification.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string_view>
+
+namespace {
+
+// A quote as the review sees it. It carries no id: it is what it says, its status aside.
+struct DevisLu {
+    std::string identite;
+    std::optional<std::string> statut;
+    std::string lieu;
+    std::string statut_label;
+};
+
+// The statuses that end a review and are worth telling.
+constexpr std::string_view STATUTS_REVUS[] = {"valide", "refuse", "non_retenu"};
+// What tells a quote from another: every member but those the review changes.
+constexpr std::string_view MEMBRES_DE_REVUE[] = {"statut", "statut_label", "motif"};
+
+constexpr gint32 AUCUNE = G_MININT32;
+
+struct Suivi {
+    gint32 generation = AUCUNE;
+    bool premier() const { return generation != A.generation; }
+};
+
+Suivi g_suivi_offres, g_suivi_devis;
+std::map<gint64, bool> g_corrections; // job request id: whether it had a correction
+std::map<std::string, std::optional<std::string>> g_statuts; // quote: its last status
+
+std::string texte_ou_rien(JsonObject *o, const char *membre) {
+    const char *s = api_string(o, membre);
+    return s ? s : "";
+}
+
+// The members in name order, each as its JSON text; an element that is no object is one
+// quote with nothing in it.
+std::vector<DevisLu> devis_lus(JsonArray *devis) {
+    std::vector<DevisLu> lus;
+    guint n = devis ? MIN(json_array_get_length(devis), CARTES_MAX) : 0;
+    for (guint i = 0; i < n; i++) {
+        JsonNode *e = json_array_get_element(devis, i);
+        JsonObject *o = e && JSON_NODE_HOLDS_OBJECT(e) ? json_node_get_object(e) : nullptr;
+        DevisLu d;
+        g_autoptr(GList) membres = o ? json_object_get_members(o) : nullptr;
+        membres = g_list_sort(membres, reinterpret_cast<GCompareFunc>(strcmp));
+        for (GList *m = membres; m; m = m->next) {
+            const char *nom = static_cast<const char *>(m->data);
+            if (std::ranges::find(MEMBRES_DE_REVUE, nom) != std::end(MEMBRES_DE_REVUE)) continue;
+            g_autofree char *valeur = json_to_string(json_object_get_member(o, nom), FALSE);
+            d.identite += std::to_string(strlen(nom)) + ":" + nom + "=" +
+                          std::to_string(strlen(valeur)) + ":" + valeur + ";";
+        }
+        if (const char *s = api_string(o, "statut")) d.statut = s;
+        d.lieu = texte_ou_rien(o, "lieu");
+        d.statut_label = texte_ou_rien(o, "statut_label");
+        lus.push_back(std::move(d));
+    }
+    return lus;
+}
+
+// Bounded like a label's text, and valid UTF-8 as D-Bus requires.
+std::string borne(const std::string &s) {
+    return texte_borne(s.c_str(), LIGNE_MAX, LIGNE_SAUTS, false);
+}
+
+// The window first, so that the dialog shows over it.
+void on_corriger(GSimpleAction *, GVariant *parametre, gpointer) {
+    if (A.fenetre) gtk_window_present(GTK_WINDOW(A.fenetre));
+    if (!A.connecte) return;
+    aller_page("offres");
+    if (!devis_dialogue_ouvert())
+        ouvrir_devis(nullptr, reinterpret_cast<gpointer>(
+                                  static_cast<gintptr>(g_variant_get_int64(parametre))));
+}
+
+void on_montrer(GSimpleAction *, GVariant *parametre, gpointer) {
+    const char *page = g_variant_get_string(parametre, nullptr);
+    for (const Page &p : PAGES)
+        if (A.connecte && strcmp(p.cle, page) == 0) aller_page(p.cle);
+    if (A.fenetre) gtk_window_present(GTK_WINDOW(A.fenetre));
+}
+
+constexpr GActionEntry ACTIONS[] = {
+    {"corriger", on_corriger, "x", nullptr, nullptr, {}},
+    {"montrer", on_montrer, "s", nullptr, nullptr, {}},
+};
+
+// A click reaches the application through its bus name, as long as it runs; the actions
+// are there from the first notification that names them.
+void actions_installer() {
+    if (!A.app || g_action_map_lookup_action(G_ACTION_MAP(A.app), "corriger")) return;
+    g_action_map_add_action_entries(G_ACTION_MAP(A.app), ACTIONS, G_N_ELEMENTS(ACTIONS), nullptr);
+}
+
+bool revu(const std::optional<std::string> &statut) {
+    return statut && std::ranges::find(STATUTS_REVUS, *statut) != std::end(STATUTS_REVUS);
+}
+
+} // namespace
+
+void corrections_notifier(const std::vector<OffreLue> &offres) {
+    bool premier = g_suivi_offres.premier();
+    if (premier) g_corrections.clear();
+    g_suivi_offres.generation = A.generation;
+    std::vector<const OffreLue *> nouvelles;
+    for (const OffreLue &o : offres) {
+        bool corrige = o.correction.has_value();
+        auto [avant, inconnue] = g_corrections.try_emplace(o.id, false);
+        if (corrige && !avant->second && !premier) nouvelles.push_back(&o);
+        avant->second = corrige;
+    }
+    if (nouvelles.empty()) return;
+
+    actions_installer();
+    if (nouvelles.size() > 1) {
+        g_autofree char *corps =
+            g_strdup_printf(T("%d devis sont à corriger."), static_cast<int>(nouvelles.size()));
+        notification_envoyer("corrections", T("Correction demandée"), corps, "app.montrer::offres");
+        return;
+    }
+    const OffreLue &o = *nouvelles.front();
+    std::string corps = o.correction->empty()
+                            ? T("Votre conseiller demande une correction de votre devis.")
+                            : texte_borne(o.correction->c_str(), TEXTE_MAX, TEXTE_SAUTS, false);
+    g_autofree char *action = g_strdup_printf("app.corriger(int64 %" G_GINT64_FORMAT ")", o.id);
+    notification_envoyer("corrections", T("Correction demandée"), corps.c_str(), action);
+}
+
+void devis_revus(JsonArray *devis) {
+    bool premier = g_suivi_devis.premier();
+    if (premier) g_statuts.clear();
+    g_suivi_devis.generation = A.generation;
+    std::map<std::string, int> vus;
+    std::vector<DevisLu> lus = devis_lus(devis);
+    std::vector<const DevisLu *> revus;
+    for (DevisLu &d : lus) {
+        // Two quotes alike are told apart by their rank among those alike.
+        d.identite += "#" + std::to_string(vus[d.identite]++);
+        auto [avant, inconnu] = g_statuts.try_emplace(d.identite, std::nullopt);
+        bool change = inconnu || avant->second != d.statut;
+        if (revu(d.statut) && change && !premier) revus.push_back(&d);
+        avant->second = d.statut;
+    }
+    if (revus.empty()) return;
+
+    actions_installer();
+    std::string corps;
+    if (revus.size() > 1) {
+        g_autofree char *c = g_strdup_printf(T("%d devis ont été examinés par votre conseiller."),
+                                             static_cast<int>(revus.size()));
+        corps = c;
+    } else if (const DevisLu &d = *revus.front(); d.statut_label.empty()) {
+        corps = T("Votre conseiller a examiné un devis.");
+    } else if (d.lieu.empty()) {
+        corps = borne(d.statut_label);
+    } else {
+        g_autofree char *lieu = i18n_isoler(borne(d.lieu).c_str());
+        g_autofree char *statut = i18n_isoler(borne(d.statut_label).c_str());
+        g_autofree char *c = g_strdup_printf(T("Votre devis pour %s : %s"), lieu, statut);
+        corps = c;
+    }
+    notification_envoyer("revues", T("Avis du conseiller"), corps.c_str(), "app.montrer::devis");
+}
