@@ -13,6 +13,7 @@
 #include "reponses.h"
 #include "shell/demarrage.h"
 #include "shell/etat.h"
+#include "shell/session.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
@@ -297,7 +298,7 @@ void enveloppe(Response *r, gpointer tag) {
 
 Temps repondre(const std::string &chemin) {
     g_recu = false;
-    api_get_async(chemin.c_str(), enveloppe, GINT_TO_POINTER(A.generation));
+    api_get_async(porteur(), chemin.c_str(), enveloppe, GINT_TO_POINTER(A.generation));
     boucle_jusqua([] { return g_recu; }, 600);
     return peinture_attendre(g_t0, g_t1);
 }

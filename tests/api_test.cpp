@@ -5,6 +5,7 @@
 #include "support/service_test.h"
 
 #include <gtest/gtest.h>
+#include <json-glib/json-glib.h>
 
 #include <csignal>
 #include <cstring>
@@ -20,7 +21,8 @@ struct Resultat {
     int appels = 0;
     long status = -1;
     std::optional<std::string> erreur;
-    std::optional<std::string> racine; // the parsed body, written back as JSON
+    std::optional<std::string> message; // the body's "message" as read, "" when it has none;
+                                        // nullopt when nothing was read (no object)
     GThread *fil = nullptr;
 };
 
@@ -30,10 +32,7 @@ void noter(Response *r, gpointer p) {
     res->status = r->status;
     res->fil = g_thread_self();
     if (r->error) res->erreur = r->error;
-    if (r->root) {
-        g_autofree char *texte = json_to_string(r->root, FALSE);
-        res->racine = texte;
-    }
+    if (r->lu.objet) res->message = r->lu.message ? *r->lu.message : "";
 }
 
 bool recu(const Resultat &r) {
@@ -93,16 +92,16 @@ TEST_F(Api, EntetesSelonLeGenreLeJetonEtLaLangue) {
     std::vector<std::string> chemins;
     for (size_t i = 0; i < cas.size(); i++) {
         if (cas[i].langue) api_set_locale(cas[i].langue);
-        api_set_token(cas[i].jeton);
+        const Porteur porteur{cas[i].jeton, nullptr};
         std::string chemin = "/cas/" + std::to_string(i);
         if (cas[i].genre == JOB_GET) {
-            api_get_async(chemin.c_str(), noter, &resultats[i]);
+            api_get_async(porteur, chemin.c_str(), noter, &resultats[i]);
         } else if (cas[i].genre == JOB_POST_JSON) {
-            api_post_json_async(chemin.c_str(), "{}", noter, &resultats[i]);
+            api_post_json_async(porteur, chemin.c_str(), "{}", noter, &resultats[i]);
         } else {
             chemin = "/offres/" + std::to_string(i) + "/devis";
-            api_post_devis_async(static_cast<gint64>(i), "1", "2", "3", "4", nullptr, noter,
-                                 &resultats[i]);
+            api_post_devis_async(porteur, static_cast<gint64>(i), "1", "2", "3", "4", nullptr,
+                                 noter, &resultats[i]);
         }
         chemins.push_back(chemin);
     }
@@ -135,11 +134,11 @@ TEST_F(Api, UneRequeteEstRemiseQuandSonRappelARetourne) {
     } vu;
     EXPECT_EQ(api_reponses_attendues(), 0);
     api_get_async(
-        "/premiere",
+        {}, "/premiere",
         [](Response *, gpointer p) {
             auto *v = static_cast<Vu *>(p);
             v->pendant = api_reponses_attendues();
-            api_get_async("/relance", nullptr, nullptr);
+            api_get_async({}, "/relance", nullptr, nullptr);
             v->apres_relance = api_reponses_attendues();
         },
         &vu);
@@ -155,13 +154,13 @@ TEST_F(Api, UneRequeteEstRemiseQuandSonRappelARetourne) {
 
 // Sign-out starts POST "/logout" without a callback and clears the token right after.
 TEST_F(Api, LeJetonEtLaLangueSontFigesAuDepart) {
-    api_set_token("ancien");
+    char jeton[] = "ancien";
     api_set_locale("en");
-    api_post_json_async("/logout", nullptr, nullptr, nullptr);
-    api_set_token(nullptr);
+    api_post_json_async({jeton, nullptr}, "/logout", nullptr, nullptr, nullptr);
+    jeton[0] = 'A';
     api_set_locale("tr");
     Resultat apres;
-    api_get_async("/apres", noter, &apres);
+    api_get_async({}, "/apres", noter, &apres);
     ASSERT_TRUE(recu(apres));
     ASSERT_TRUE(service.attendre_requetes(2));
     ASSERT_TRUE(attendre([] { return api_reponses_attendues() == 0; }));
@@ -178,8 +177,8 @@ TEST_F(Api, LeJetonEtLaLangueSontFigesAuDepart) {
 
 TEST_F(Api, CorpsJson) {
     Resultat nul, texte;
-    api_post_json_async("/nul", nullptr, noter, &nul);
-    api_post_json_async("/texte", R"({"email":"é@x.fr","n":[1,2]})", noter, &texte);
+    api_post_json_async({}, "/nul", nullptr, noter, &nul);
+    api_post_json_async({}, "/texte", R"({"email":"é@x.fr","n":[1,2]})", noter, &texte);
     ASSERT_TRUE(recu(nul));
     ASSERT_TRUE(recu(texte));
 
@@ -204,7 +203,7 @@ TEST_F(Api, UrlEnConcatenationSimple) {
     for (const auto &c : cas) {
         api_init(c.base.c_str());
         Resultat r;
-        api_get_async(c.chemin, noter, &r);
+        api_get_async({}, c.chemin, noter, &r);
         ASSERT_TRUE(recu(r));
         EXPECT_TRUE(service.requete(c.vu)) << c.base << " + " << c.chemin;
     }
@@ -240,7 +239,7 @@ TEST_F(Api, FormulaireDuDevis) {
     std::vector<Resultat> resultats(std::size(cas));
     for (size_t i = 0; i < std::size(cas); i++) {
         const Cas &c = cas[i];
-        api_post_devis_async(c.offre, c.montant, c.demarrage, c.duree, c.message, c.pdf, noter,
+        api_post_devis_async({}, c.offre, c.montant, c.demarrage, c.duree, c.message, c.pdf, noter,
                              &resultats[i]);
     }
     for (size_t i = 0; i < std::size(cas); i++) {
@@ -258,12 +257,12 @@ TEST_F(Api, FormulaireDuDevis) {
 TEST_F(Api, UnPdfIlisibleFaitEchouerLEnvoi) {
     const std::string pdf = dossier_test() + "/absent.pdf";
     Resultat r;
-    api_post_devis_async(3, "1", "2", "3", "4", pdf.c_str(), noter, &r);
+    api_post_devis_async({}, 3, "1", "2", "3", "4", pdf.c_str(), noter, &r);
     ASSERT_TRUE(recu(r));
     remis_une_fois(r);
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.erreur);
-    EXPECT_EQ(r.racine, std::nullopt);
+    EXPECT_EQ(r.message, std::nullopt);
 }
 
 TEST_F(Api, ReponsesDuService) {
@@ -273,7 +272,7 @@ TEST_F(Api, ReponsesDuService) {
         const char *chemin;
         Reponse reponse;
         long status;
-        std::optional<std::string> racine;
+        std::optional<std::string> message;
         bool erreur;
     } cas[] = {
         {"/redirection", {.status = 302, .entetes = {{"Location", "/ailleurs"}}}, 302, {}, false},
@@ -286,8 +285,9 @@ TEST_F(Api, ReponsesDuService) {
          {},
          false},
         {"/pas-json", json(200, R"({"a":)"), 200, {}, false},
-        {"/refus", json(401, R"({"message":"Non"})"), 401, R"({"message":"Non"})", false},
-        {"/tableau", json(200, "[1,2]"), 200, "[1,2]", false},
+        {"/refus", json(401, R"({"message":"Non"})"), 401, "Non", false},
+        // Parsed, but nothing is read from a root that is not an object.
+        {"/tableau", json(200, "[1,2]"), 200, {}, false},
         {"/tronquee", tronquee, 0, {}, true},
         // Too deep for the parser's recursion: an answer that is not JSON, the process alive.
         {"/profonde", json(200, std::string(100000, '[')), 200, {}, false},
@@ -300,14 +300,14 @@ TEST_F(Api, ReponsesDuService) {
     std::vector<Resultat> resultats(std::size(cas));
     for (size_t i = 0; i < std::size(cas); i++) {
         service.repondre("GET", cas[i].chemin, cas[i].reponse);
-        api_get_async(cas[i].chemin, noter, &resultats[i]);
+        api_get_async({}, cas[i].chemin, noter, &resultats[i]);
     }
     for (size_t i = 0; i < std::size(cas); i++) {
         SCOPED_TRACE(cas[i].chemin);
         ASSERT_TRUE(recu(resultats[i]));
         remis_une_fois(resultats[i]);
         EXPECT_EQ(resultats[i].status, cas[i].status);
-        EXPECT_EQ(resultats[i].racine, cas[i].racine);
+        EXPECT_EQ(resultats[i].message, cas[i].message);
         EXPECT_EQ(resultats[i].erreur.has_value(), cas[i].erreur);
     }
     EXPECT_FALSE(service.requete("/ailleurs")); // the redirect was not followed
@@ -317,7 +317,7 @@ TEST_F(Api, ReponsesDuService) {
 TEST_F(Api, UnCorpsTropGrandFaitEchouerLeTransfert) {
     Reponse sans_fin = json(200, "[" + std::string(64 * 1024, ' '));
     sans_fin.sans_fin = true;
-    const std::string texte(API_CORPS_MAX - 8, 'a');
+    const std::string texte(API_CORPS_MAX - 14, 'a');
     struct Cas {
         const char *chemin;
         Reponse reponse;
@@ -325,12 +325,12 @@ TEST_F(Api, UnCorpsTropGrandFaitEchouerLeTransfert) {
     } cas[] = {
         {"/sans-fin", sans_fin, 0},
         {"/annonce-trop-grande", json(200, std::string(API_CORPS_MAX + 1, ' ')), 0},
-        {"/a-la-borne", json(200, R"({"a":")" + texte + R"("})"), 200},
+        {"/a-la-borne", json(200, R"({"message":")" + texte + R"("})"), 200},
     };
     std::vector<Resultat> resultats(std::size(cas));
     for (size_t i = 0; i < std::size(cas); i++) {
         service.repondre("GET", cas[i].chemin, cas[i].reponse);
-        api_get_async(cas[i].chemin, noter, &resultats[i]);
+        api_get_async({}, cas[i].chemin, noter, &resultats[i]);
     }
     for (size_t i = 0; i < std::size(cas); i++) {
         SCOPED_TRACE(cas[i].chemin);
@@ -338,9 +338,9 @@ TEST_F(Api, UnCorpsTropGrandFaitEchouerLeTransfert) {
         EXPECT_EQ(resultats[i].status, cas[i].status);
         if (cas[i].status == 0) {
             EXPECT_EQ(resultats[i].erreur, curl_easy_strerror(CURLE_FILESIZE_EXCEEDED));
-            EXPECT_FALSE(resultats[i].racine);
+            EXPECT_FALSE(resultats[i].message);
         } else {
-            EXPECT_EQ(resultats[i].racine, R"({"a":")" + texte + R"("})");
+            EXPECT_EQ(resultats[i].message, texte);
         }
     }
 }
@@ -349,11 +349,11 @@ TEST_F(Api, UnJetonQuUnEnteteNePeutPorterNEstPasEnvoye) {
     const std::string jetons[] = {"a\r\nX-Forge: 1", "a\nb", std::string("a\0b", 3),
                                   std::string(API_JETON_MAX + 1, 'j'), "a\x7f"};
     for (size_t i = 0; i < std::size(jetons); i++) {
-        api_set_token(jetons[i].c_str());
-        api_get_async(("/jeton/" + std::to_string(i)).c_str(), nullptr, nullptr);
+        api_get_async({jetons[i].c_str(), nullptr}, ("/jeton/" + std::to_string(i)).c_str(),
+                      nullptr, nullptr);
     }
-    api_set_token(std::string(API_JETON_MAX, 'j').c_str());
-    api_get_async("/jeton/a-la-borne", nullptr, nullptr);
+    const std::string borne(API_JETON_MAX, 'j');
+    api_get_async({borne.c_str(), nullptr}, "/jeton/a-la-borne", nullptr, nullptr);
     ASSERT_TRUE(service.attendre_requetes(std::size(jetons) + 1));
     for (const Requete &r : service.requetes()) {
         SCOPED_TRACE(r.chemin);
@@ -443,12 +443,13 @@ TEST(ApiJson, ProfondeurValeursEtEntiersHors64Bits) {
 
 // A script of successive answers, as the pages' first and second loads use.
 TEST_F(Api, ReponsesSuccessivesSurLeMemeChemin) {
-    service.repondre("GET", "/offres", {json(200, "[1]"), json(500, R"({"message":"Panne"})")});
-    for (const char *attendu : {"[1]", R"({"message":"Panne"})", R"({"message":"Panne"})"}) {
+    service.repondre("GET", "/offres",
+                     {json(200, R"({"message":"1"})"), json(500, R"({"message":"Panne"})")});
+    for (const char *attendu : {"1", "Panne", "Panne"}) {
         Resultat r;
-        api_get_async("/offres?n=1", noter, &r);
+        api_get_async({}, "/offres?n=1", noter, &r);
         ASSERT_TRUE(recu(r));
-        EXPECT_EQ(r.racine, attendu);
+        EXPECT_EQ(r.message, attendu);
     }
     EXPECT_EQ(service.requetes().size(), 3u);
 }
@@ -456,18 +457,18 @@ TEST_F(Api, ReponsesSuccessivesSurLeMemeChemin) {
 TEST(ApiSansService, ConnexionRefusee) {
     api_init(adresse_refusee().c_str());
     Resultat r;
-    api_get_async("/version", noter, &r);
+    api_get_async({}, "/version", noter, &r);
     ASSERT_TRUE(recu(r));
     remis_une_fois(r);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.erreur, curl_easy_strerror(CURLE_COULDNT_CONNECT));
-    EXPECT_EQ(r.racine, std::nullopt);
+    EXPECT_EQ(r.message, std::nullopt);
     api_cleanup();
 }
 
 TEST_F(Api, TroisRequetesEnMemeTemps) {
     const char *appels[] = {"/lent", "/rapide", "/moyen"};
-    auto corps = [](const char *chemin) { return std::string(R"({"chemin":")") + chemin + "\"}"; };
+    auto corps = [](const char *chemin) { return std::string(R"({"message":")") + chemin + "\"}"; };
     std::vector<Resultat> resultats(std::size(appels));
     for (const char *chemin : appels) {
         Reponse r = json(200, corps(chemin));
@@ -475,7 +476,7 @@ TEST_F(Api, TroisRequetesEnMemeTemps) {
         service.repondre("GET", chemin, r);
     }
     for (size_t i = 0; i < std::size(appels); i++)
-        api_get_async(appels[i], noter, &resultats[i]);
+        api_get_async({}, appels[i], noter, &resultats[i]);
     ASSERT_TRUE(service.attendre_retenues(3));
     // They finish in another order than they started; each answer reaches its own callback.
     bool relache[std::size(appels)] = {};
@@ -490,14 +491,14 @@ TEST_F(Api, TroisRequetesEnMemeTemps) {
     for (size_t i = 0; i < std::size(appels); i++) {
         SCOPED_TRACE(appels[i]);
         remis_une_fois(resultats[i]);
-        EXPECT_EQ(resultats[i].racine, corps(appels[i]));
+        EXPECT_EQ(resultats[i].message, appels[i]);
     }
 }
 
 // The answer comes back in the context that was the thread's default when the request
 // started, not in the process's global one.
 TEST_F(Api, LeRappelArriveDansLeContexteDuDemarrage) {
-    service.repondre("GET", "/me", json(200, R"({"id":1})"));
+    service.repondre("GET", "/me", json(200, R"({"message":"1"})"));
     Resultat r;
     GThread *demarreur = g_thread_new(
         "demarreur",
@@ -515,7 +516,7 @@ TEST_F(Api, LeRappelArriveDansLeContexteDuDemarrage) {
                 },
                 &limite, nullptr);
             g_source_attach(garde, contexte);
-            api_get_async("/me", noter, res);
+            api_get_async({}, "/me", noter, res);
             while (res->appels == 0 && !limite)
                 g_main_context_iteration(contexte, TRUE);
             g_source_destroy(garde);
@@ -527,7 +528,7 @@ TEST_F(Api, LeRappelArriveDansLeContexteDuDemarrage) {
     vider_boucle();
     EXPECT_EQ(r.appels, 1);
     EXPECT_EQ(r.fil, demarreur);
-    EXPECT_EQ(r.racine, R"({"id":1})");
+    EXPECT_EQ(r.message, "1");
     g_thread_unref(demarreur);
 }
 
@@ -541,7 +542,7 @@ TEST(ApiFin, LeNettoyageAttendLaFinDesTransferts) {
     api_init(service.base_url().c_str());
     // Set up by the first transfer, on its worker, not before.
     EXPECT_FALSE(api_global_actif());
-    api_get_async("/lent", nullptr, nullptr);
+    api_get_async({}, "/lent", nullptr, nullptr);
     ASSERT_TRUE(service.attendre_retenues(1));
     EXPECT_TRUE(api_global_actif());
     api_cleanup();
@@ -558,12 +559,12 @@ class ApiHttps : public testing::Test {
   protected:
     void SetUp() override {
         api_init(service.base_url().c_str());
-        service.repondre("GET", "/me", json(200, R"({"id":7})"));
+        service.repondre("GET", "/me", json(200, R"({"message":"7"})"));
     }
     void TearDown() override { api_cleanup(); }
     Resultat me() {
         Resultat r;
-        api_get_async("/me", noter, &r);
+        api_get_async({}, "/me", noter, &r);
         EXPECT_TRUE(recu(r));
         return r;
     }
@@ -574,7 +575,7 @@ TEST_F(ApiHttps, ConfianceDonneeParLeBundle) {
     g_setenv("CORVANE_CA_BUNDLE", service.ca().c_str(), TRUE);
     Resultat r = me();
     EXPECT_EQ(r.status, 200);
-    EXPECT_EQ(r.racine, R"({"id":7})");
+    EXPECT_EQ(r.message, "7");
     EXPECT_EQ(r.erreur, std::nullopt);
 }
 
@@ -589,7 +590,7 @@ TEST_F(ApiHttps, SansBundleLeCertificatEstRefuse) {
         EXPECT_EQ(r.status, 0);
         // An empty CAINFO would fail differently, on the bundle file itself.
         EXPECT_EQ(r.erreur, curl_easy_strerror(CURLE_PEER_FAILED_VERIFICATION));
-        EXPECT_EQ(r.racine, std::nullopt);
+        EXPECT_EQ(r.message, std::nullopt);
     }
     EXPECT_TRUE(service.requetes().empty());
 }
@@ -597,10 +598,10 @@ TEST_F(ApiHttps, SansBundleLeCertificatEstRefuse) {
 TEST_F(ApiHttps, LeBundleEstLuAuDepartDeChaqueRequete) {
     g_setenv("CORVANE_CA_BUNDLE", service.ca().c_str(), TRUE);
     Resultat avant;
-    api_get_async("/me", noter, &avant);
+    api_get_async({}, "/me", noter, &avant);
     g_unsetenv("CORVANE_CA_BUNDLE");
     Resultat apres;
-    api_get_async("/me", noter, &apres);
+    api_get_async({}, "/me", noter, &apres);
     ASSERT_TRUE(recu(avant));
     ASSERT_TRUE(recu(apres));
     EXPECT_EQ(avant.status, 200);
@@ -624,11 +625,11 @@ TEST_F(ApiHttps, UnGrosEnvoiCoupeParLePairNeTuePasLeProgramme) {
     const size_t taille = 40u << 20;
     const std::string pdf = ecrire_fichier("gros.pdf", std::string(taille, 'x'));
     Resultat r;
-    api_post_devis_async(9, "1", "2", "3", "4", pdf.c_str(), noter, &r);
+    api_post_devis_async({}, 9, "1", "2", "3", "4", pdf.c_str(), noter, &r);
     ASSERT_TRUE(recu(r));
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.erreur);
-    EXPECT_EQ(r.racine, std::nullopt);
+    EXPECT_EQ(r.message, std::nullopt);
     std::optional<Requete> vu = service.requete("/offres/9/devis");
     ASSERT_TRUE(vu);
     EXPECT_LT(vu->corps.size(), taille);

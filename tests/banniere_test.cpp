@@ -1,6 +1,7 @@
 // The update check at start-up and its banner, against a real service and the desktop's URI
 // handler.
 #include <gtest/gtest.h>
+#include <json-glib/json-glib.h>
 #include <gtk/gtk.h>
 
 #include <string>
@@ -138,12 +139,9 @@ TEST_F(Banniere, UnNombreEnormeDansUneVersionCourteOuvreLaBanniere) {
 TEST_F(Banniere, UneVersionDemesureeNOuvreRien) {
     for (const std::string &v : {"3" + std::string(1024 * 1024, '.'), "2.0.1" + neufs(4 << 20),
                                  neufs(65), std::string("3.0.0.0.0.0.0.0.0")}) {
-        g_autoptr(JsonNode) corps = json_node_new(JSON_NODE_OBJECT);
-        g_autoptr(JsonObject) o = json_object_new();
-        json_object_set_string_member(o, "version", v.c_str());
-        json_node_set_object(corps, o);
-        Response r{200, corps, nullptr, 0};
-        version_recue(&r, nullptr);
+        const std::string corps = R"({"version":")" + v + R"("})";
+        g_autoptr(Response) r = api_reponse_lire(200, corps.data(), corps.size());
+        version_recue(r, nullptr);
         EXPECT_EQ(A.maj_url, nullptr) << v.size() << " bytes";
     }
     // Through the engine as well, the window built.
@@ -251,9 +249,9 @@ TEST_F(Banniere, UnChangementDeLangueLaRemontreAvecSonTexteDansLaNouvelleLangue)
 }
 
 TEST_F(Banniere, UneReponseArriveeAvantLaFenetreEstMontreeParLaConstruction) {
-    g_autoptr(JsonNode) corps = json_from_string(R"({"version":"2.0.1","notes":"n"})", nullptr);
-    Response r{200, corps, nullptr, 0};
-    version_recue(&r, nullptr);
+    const std::string corps = R"({"version":"2.0.1","notes":"n"})";
+    g_autoptr(Response) r = api_reponse_lire(200, corps.data(), corps.size());
+    version_recue(r, nullptr);
     EXPECT_STREQ(A.maj_url, LOGICIEL.c_str());
     fenetre_construire();
     EXPECT_TRUE(montre());
@@ -262,9 +260,9 @@ TEST_F(Banniere, UneReponseArriveeAvantLaFenetreEstMontreeParLaConstruction) {
 
 TEST_F(Banniere, UneNouvelleReponseRemplaceLAdresse) {
     demarrer(R"({"version":"2.1.0","windows":"https://dl.corvane.me/a.exe"})");
-    g_autoptr(JsonNode) corps = json_from_string(R"({"version":"2.2.0"})", nullptr);
-    Response r{200, corps, nullptr, 0};
-    version_recue(&r, nullptr);
+    const std::string corps = R"({"version":"2.2.0"})";
+    g_autoptr(Response) r = api_reponse_lire(200, corps.data(), corps.size());
+    version_recue(r, nullptr);
     EXPECT_STREQ(A.maj_url, LOGICIEL.c_str());
     EXPECT_EQ(texte_bandeau(), "Nouvelle version disponible : 2.2.0 — ");
 }

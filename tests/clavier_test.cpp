@@ -247,7 +247,7 @@ TEST(Raccourcis, RienSurLEcranDeConnexion) {
     ServiceTest service;
     app_preparer(service.base_url().c_str());
     fenetre_construire();
-    api_set_token("t"); // a token alone does not make a session
+    seance_commencer(Etape::Ouverte, "t"); // a token alone does not make a session
     touche(A.fenetre, GDK_KEY_F5);
     touche(A.fenetre, GDK_KEY_r, GDK_CONTROL_MASK);
     touche(A.fenetre, GDK_KEY_2, GDK_MOD1_MASK);

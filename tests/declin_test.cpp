@@ -45,8 +45,8 @@ struct Vu {
     size_t listes; // GET /offres seen by the service when the dialog showed
 };
 
-// Plays the user in front of the message dialogs that the code runs in nested loops: each
-// dialog that shows gets the next gesture, from the main loop, once it is on screen.
+// Plays the user in front of the message dialogs: each dialog that shows gets the next
+// gesture, from the main loop, once it is on screen.
 struct Utilisateur {
     std::vector<Geste> gestes;
     std::vector<Vu> vus;
@@ -116,7 +116,7 @@ TEST(Declin, NonEchapOuFermerNEnvoieRien) {
         GtkWidget *b = bouton_decliner();
         ASSERT_TRUE(b);
         gtk_button_clicked(GTK_BUTTON(b));
-        ASSERT_EQ(u.vus.size(), i + 1);
+        ASSERT_TRUE(attendre([&] { return u.vus.size() == i + 1 && !dialogue_ouvert(); }));
         EXPECT_EQ(u.vus[i].texte, "Décliner cet appel d’offres ?");
         EXPECT_EQ(u.vus[i].type, GTK_MESSAGE_QUESTION);
         EXPECT_TRUE(u.vus[i].modal);
@@ -136,7 +136,7 @@ TEST(Declin, OuiPuisSucces) {
     u.gestes = {OUI};
     size_t avant = e.compter("GET", "/offres");
     gtk_button_clicked(GTK_BUTTON(bouton_decliner()));
-    EXPECT_EQ(A.occupations, 1);
+    ASSERT_TRUE(attendre([&] { return e.service.requete(CHEMIN).has_value(); }));
     ASSERT_TRUE(attendre([] { return toast_montre(); }));
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.toast_texte)), "Appel d’offres décliné.");
     ASSERT_TRUE(attendre_repos());
@@ -179,7 +179,7 @@ TEST(Declin, RefusOuEchecMontreLeDialogueDErreur) {
         size_t vus = u.vus.size();
         size_t avant = e.compter("GET", "/offres");
         gtk_button_clicked(GTK_BUTTON(bouton_decliner()));
-        ASSERT_TRUE(attendre([&] { return u.vus.size() == vus + 2; }));
+        ASSERT_TRUE(attendre([&] { return u.vus.size() == vus + 2 && !dialogue_ouvert(); }));
         ASSERT_TRUE(attendre_repos());
         const Vu &v = u.vus.back();
         EXPECT_EQ(v.texte, "Action impossible.");
@@ -201,6 +201,7 @@ TEST(Declin, Session401) {
     u.gestes = {OUI};
     size_t avant = e.compter("GET", "/offres");
     gtk_button_clicked(GTK_BUTTON(bouton_decliner()));
+    ASSERT_TRUE(attendre([&] { return e.service.requete(CHEMIN).has_value(); }));
     ASSERT_TRUE(attendre_repos());
     verifier_session_expiree();
     vider_boucle();
@@ -220,7 +221,7 @@ TEST(Declin, ReponseApresDeconnexionIgnoree) {
     gtk_button_clicked(GTK_BUTTON(bouton_decliner()));
     ASSERT_TRUE(e.service.attendre_retenues(1));
     gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
-    ASSERT_EQ(A.occupations, 1);
+    ASSERT_EQ(A.occupations, 0);
     size_t avant = e.compter("GET", "/offres");
     e.service.relacher();
     ASSERT_TRUE(attendre_repos());

@@ -6,6 +6,7 @@
 #include "shell/etat.h"
 #include "support/environnement.h"
 #include "support/service_test.h"
+#include "shell/session.h"
 
 #include <gtest/gtest.h>
 #include <glib/gstdio.h>
@@ -33,7 +34,7 @@ struct Vu {
     bool active = false;
     std::string code;
     GtkTextDirection direction = GTK_TEXT_DIR_NONE;
-    std::string oui; // GTK's own Yes button
+    std::string oui;               // GTK's own Yes button
     bool action_chantiers = false; // what a notification's click activates
     std::optional<Requete> version;
 };
@@ -104,12 +105,12 @@ TEST_P(Demarrage, ReglesAvantLaFenetreEtLibereALaFin) {
     EXPECT_EQ(A.app, nullptr);
     EXPECT_EQ(A.offres_vues, nullptr);
     EXPECT_EQ(A.chantiers_vus, nullptr);
-    EXPECT_EQ(A.profil, nullptr);
+    EXPECT_FALSE(A.profil.has_value());
     EXPECT_EQ(A.config_chemin, nullptr);
     EXPECT_EQ(A.page, nullptr);
     EXPECT_EQ(A.maj_url, nullptr);
     EXPECT_EQ(A.maj_version, nullptr);
-    EXPECT_EQ(api_get_token(), nullptr);
+    EXPECT_EQ(seance_jeton(), nullptr);
     EXPECT_FALSE(api_global_actif());
     // Start-up only reads the settings: a detected language is not written back.
     EXPECT_EQ(g_file_test(fichier, G_FILE_TEST_EXISTS), cas.langue_stockee != nullptr);

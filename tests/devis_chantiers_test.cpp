@@ -15,6 +15,7 @@
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
 #include "support/notifications_test.h"
+#include "shell/session.h"
 
 namespace {
 
@@ -423,7 +424,7 @@ TEST(DevisChantiers, EchecDonneEtatVideSansMessage) {
             verifier_vide(*p);
             EXPECT_EQ(dialogue_ouvert(), nullptr);
             EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
-            EXPECT_STREQ(api_get_token(), "t");
+            EXPECT_STREQ(seance_jeton(), "t");
         }
 }
 

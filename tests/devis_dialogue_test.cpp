@@ -460,3 +460,26 @@ TEST(DevisDialogue, FenetreFermeePendantLEnvoi) {
     EXPECT_EQ(api_reponses_attendues(), 0);
     EXPECT_EQ(e.compter("GET", "/offres"), offres_avant);
 }
+
+// The session expires (a refresh's 401) while the service holds the upload: the upload
+// ends with it, and the dialog goes with the session.
+TEST(DevisDialogue, SessionFinieSousLEnvoi) {
+    EcranTest e;
+    e.ouvrir(une_offre());
+    Formulaire f(ouvrir());
+    ASSERT_TRUE(f.complet());
+    ASSERT_NO_FATAL_FAILURE(envoyer_retenu(e, f));
+
+    e.service.repondre("GET", "/offres", json(401, R"({"message":"Unauthenticated."})"));
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Actualiser")));
+    ASSERT_TRUE(attendre([&] { return !f.dialogue; }));
+    verifier_session_expiree();
+    // Aborted by the client while the service still holds its answer.
+    ASSERT_TRUE(attendre([] { return api_transferts_en_cours() == 0; }));
+    EXPECT_EQ(e.service.retenues(), 1u);
+    EXPECT_EQ(A.occupations, 0);
+    e.service.relacher();
+    ASSERT_TRUE(attendre_fin_requetes());
+    EXPECT_FALSE(toast_montre(ENVOYE));
+    EXPECT_EQ(dialogue_ouvert(), nullptr);
+}

@@ -1,5 +1,6 @@
 // The widget builders, checked on real widgets.
 #include <gtest/gtest.h>
+#include <json-glib/json-glib.h>
 #include <gtk/gtk.h>
 
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "kit/icones.h"
+#include "api/api.h"
 #include "kit/kit.h"
 #include "shell/etat.h"
 #include "support/fenetre_test.h"
@@ -119,6 +121,13 @@ TEST(Kit, Pill) {
     }
 }
 
+// The trades of an element (JSON text; null for none) as an answer's reader gives them.
+std::vector<std::optional<std::string>> travaux_de(const char *element) {
+    std::string corps = std::string(R"({"devis":[)") + (element ? element : "null") + "]}";
+    g_autoptr(Response) r = api_reponse_lire(200, corps.data(), corps.size());
+    return r->lu.devis ? r->lu.devis->at(0).travaux : std::vector<std::optional<std::string>>{};
+}
+
 TEST(Kit, ChipsVidesQuandTravauxManque) {
     const char *cas[] = {
         nullptr,
@@ -132,8 +141,7 @@ TEST(Kit, ChipsVidesQuandTravauxManque) {
     };
     for (const char *json : cas) {
         SCOPED_TRACE(json ? json : "null object");
-        g_autoptr(JsonNode) n = json ? json_from_string(json, nullptr) : nullptr;
-        Tenu b(chips(n ? json_node_get_object(n) : nullptr));
+        Tenu b(chips(travaux_de(json)));
         verifier_boite(b.w, GTK_ORIENTATION_HORIZONTAL, 6);
         EXPECT_EQ(gtk_widget_get_halign(b.w), GTK_ALIGN_START);
         EXPECT_TRUE(enfants(b.w).empty());
@@ -154,9 +162,7 @@ TEST(Kit, ChipsUnParElement) {
     };
     for (const Cas &c : cas) {
         SCOPED_TRACE(c.json);
-        g_autoptr(JsonNode) n = json_from_string(c.json, nullptr);
-        ASSERT_NE(n, nullptr);
-        Tenu b(chips(json_node_get_object(n)));
+        Tenu b(chips(travaux_de(c.json)));
         std::vector<GtkWidget *> puces = enfants(b.w);
         ASSERT_EQ(puces.size(), c.attendus.size());
         for (size_t i = 0; i < puces.size(); i++) {

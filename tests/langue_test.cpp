@@ -19,6 +19,7 @@
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
 #include "support/service_test.h"
+#include "shell/session.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST_F(Langue, ConnecteLaMemePageRevientEtLesListesSontRedemandeesDansLaNouvelle
     ASSERT_TRUE(langue_choisir("principal", "en"));
     EXPECT_EQ(reglage("langue"), "en");
     EXPECT_EQ(reglage("token"), "jeton");
-    EXPECT_STREQ(api_get_token(), "jeton");
+    EXPECT_STREQ(seance_jeton(), "jeton");
     EXPECT_EQ(A.connecte, 1);
     EXPECT_EQ(A.generation, generation + 1);
     // The same timer goes on; no second one.
@@ -208,7 +209,7 @@ TEST_F(Langue, LeChoixSAppliqueDansLeGestionnaireEtLaFenetreSeRefaitUneFoisApres
     EXPECT_STREQ(i18n_code(), "es");
     EXPECT_EQ(reglage("langue"), "es");
     api_get_async(
-        "/version", [](Response *, gpointer) {}, nullptr);
+        {}, "/version", [](Response *, gpointer) {}, nullptr);
     EXPECT_EQ(detruites, 0);
 
     ASSERT_TRUE(attendre([] { return detruites == 1; }));

@@ -13,6 +13,7 @@
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
 #include "support/service_test.h"
+#include "shell/session.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(Navigation, ActualiserDeuxFoisEnvoieSixRequetesEtLeSpinnerTourneJusquALaD
 }
 
 TEST_F(Navigation, RienNEstDemandeSurLEcranDeConnexionMemeAvecUnToken) {
-    api_set_token("jeton");
+    seance_commencer(Etape::Ouverte, "jeton");
     gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Actualiser")));
     tic(nullptr);
     rafraichir();
@@ -161,7 +162,7 @@ TEST_F(Navigation, RienNEstDemandeSurLEcranDeConnexionMemeAvecUnToken) {
 
 TEST_F(Navigation, SansTokenRafraichirNeDemandeRienNonPlus) {
     connecte();
-    api_set_token(nullptr);
+    seance_finir();
     rafraichir();
     EXPECT_EQ(api_reponses_attendues(), 0);
     EXPECT_EQ(A.occupations, 0);
@@ -205,7 +206,7 @@ TEST_P(PremieresEtapes, Un401MetFinALaSession) {
     ASSERT_TRUE(attendre_fin_requetes());
     EXPECT_EQ(texte(A.erreur_connexion), "Votre session a expiré, reconnectez-vous.");
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
-    EXPECT_EQ(api_get_token(), nullptr);
+    EXPECT_EQ(seance_jeton(), nullptr);
     EXPECT_EQ(reglage("token"), std::nullopt);
     EXPECT_EQ(reglage("email"), "marie@toitures.fr");
     EXPECT_EQ(A.minuterie, 0u);
@@ -219,7 +220,8 @@ TEST_P(PremieresEtapes, UneReponsePerimeeAbaisseLeCompteurEtNeTouchePasALaPage) 
     connecte();
     const ApiCallback rappels[3] = {offres_recues, devis_recus, chantiers_recus};
     // An answer of an earlier generation, even a 401, is dropped after lowering the counter.
-    Response r{401, nullptr, nullptr, 0};
+    Response r;
+    r.status = 401;
     A.occupations = 2;
     rappels[i](&r, GINT_TO_POINTER(A.generation - 1));
     EXPECT_EQ(A.occupations, 1);
@@ -231,7 +233,7 @@ TEST_P(PremieresEtapes, UneReponsePerimeeAbaisseLeCompteurEtNeTouchePasALaPage) 
     EXPECT_EQ(A.occupations, 0);
     EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
     EXPECT_EQ(A.connecte, 1);
-    EXPECT_NE(api_get_token(), nullptr);
+    EXPECT_NE(seance_jeton(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Listes, PremieresEtapes, testing::Values(0, 1, 2),
@@ -274,7 +276,7 @@ TEST_F(Navigation, ApresUneReconstructionLesReponsesTardivesSontIgnoreesEtLeComp
     EXPECT_EQ(A.occupations, 0);
     EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
     EXPECT_EQ(A.connecte, 1);
-    EXPECT_STREQ(api_get_token(), "jeton");
+    EXPECT_STREQ(seance_jeton(), "jeton");
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
 }
 

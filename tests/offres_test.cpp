@@ -341,7 +341,7 @@ TEST(Offres, ReponsePerimeeNeChangeQueLeCompteur) {
     ASSERT_TRUE(e.service.attendre_requetes(n + 3));
     ASSERT_TRUE(e.service.attendre_retenues(1));
     gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
-    ASSERT_GT(A.occupations, 0);
+    ASSERT_EQ(A.occupations, 0);
     e.service.relacher();
     ASSERT_TRUE(attendre_repos());
     EXPECT_EQ(lignes_offres(), avant);

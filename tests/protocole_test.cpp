@@ -2,16 +2,16 @@
 #include "api/protocole.h"
 
 #include <gtest/gtest.h>
+#include <json-glib/json-glib.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
 
-// A Response as the engine builds it, from the body's text: root null when it is not JSON.
+// A Response as the engine builds it, from the body's text: nothing read when it is not JSON.
 Response *reponse(long status, const char *corps, const char *erreur = nullptr) {
-    Response *r = g_new0(Response, 1);
-    r->status = status;
-    if (corps) r->root = json_from_string(corps, nullptr);
+    Response *r = api_reponse_lire(status, corps, corps ? strlen(corps) : 0);
     r->error = g_strdup(erreur);
     return r;
 }
@@ -69,13 +69,10 @@ TEST(ApiObject, SeulementUnObjetALaRacine) {
     for (const auto &c : cas) {
         SCOPED_TRACE(c.corps ? c.corps : "(no body)");
         g_autoptr(Response) r = reponse(200, c.corps);
-        JsonObject *o = api_object(r);
-        EXPECT_EQ(o != nullptr, c.objet);
-        if (o) {
-            EXPECT_EQ(o, json_node_get_object(r->root));
-        }
+        EXPECT_EQ(r->lu.objet, c.objet);
+        // Nothing is read from a root that is not an object.
+        EXPECT_EQ(r->lu.offres != nullptr, c.objet);
     }
-    EXPECT_EQ(api_object(nullptr), nullptr);
 }
 
 } // namespace

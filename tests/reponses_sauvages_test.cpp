@@ -2,6 +2,7 @@
 // own parse, with the real window: nothing may crash or warn (GLib warnings are fatal in
 // the suite), and what the user sees stays consistent with what was received.
 #include <gtest/gtest.h>
+#include <json-glib/json-glib.h>
 #include <gtk/gtk.h>
 
 #include <cstring>
@@ -63,7 +64,7 @@ std::string reglages_de_depart() {
     config_ecrire("langue", "fr");
     config_ecrire("email", "artisan@example.com");
     config_ecrire("token", "t");
-    api_set_token("t");
+    seance_commencer(Etape::Ouverte, "t");
     return fichier_reglages();
 }
 
@@ -78,12 +79,12 @@ void montre(const std::string &vu, const char *recu) {
 
 // After a 401 the token has gone, and only it; then the session is given back.
 void verifier_401_puis_rendre(const std::string &depart) {
-    EXPECT_EQ(api_get_token(), nullptr);
+    EXPECT_EQ(seance_jeton(), nullptr);
     EXPECT_EQ(reglage("token"), std::nullopt);
     EXPECT_EQ(reglage("email"), "artisan@example.com");
     EXPECT_EQ(reglage("langue"), "fr");
     remettre(depart);
-    api_set_token("t");
+    seance_commencer(Etape::Ouverte, "t");
 }
 
 // The window of a signed-in artisan on page, with no request of its own left in flight.
@@ -115,8 +116,11 @@ size_t cartes(int i) {
 // The length of the list member of a 200 object answer, as the engine parsed it; -1 when
 // the answer holds no such array.
 long longueur_liste(const Response *r, const char *membre) {
-    JsonArray *a = r->status == 200 ? api_member_array(api_object(r), membre) : nullptr;
-    return a ? long(json_array_get_length(a)) : -1;
+    if (r->status != 200 || !r->lu.objet) return -1;
+    const Lu &lu = r->lu;
+    if (strcmp(membre, "offres") == 0) return long(lu.offres->offres.size());
+    if (strcmp(membre, "devis") == 0) return lu.devis ? long(lu.devis->size()) : -1;
+    return lu.chantiers ? long(lu.chantiers->size()) : -1;
 }
 
 // Feeds n generated answers of forme to lire, the list callback of page i, as a refresh
@@ -151,7 +155,7 @@ void listes_nourrir(uint64_t graine, size_t n, Forme forme, int i, ApiCallback l
             }
         } else {
             const long longueur = longueur_liste(r, membre);
-            const bool objet = statut == 200 && api_object(r);
+            const bool objet = statut == 200 && r->lu.objet;
             if (i == 0 && !objet) {
                 // The failure row alone; the badge keeps the last count.
                 EXPECT_EQ(lignes(A.listes[i]).size(), 1u);
@@ -176,7 +180,7 @@ void listes_nourrir(uint64_t graine, size_t n, Forme forme, int i, ApiCallback l
     vider_boucle();
 }
 
-// Answers a message dialog that a callback runs in a nested loop, once it is on screen,
+// Answers a message dialog that a callback shows, once it is on screen,
 // and keeps its secondary text.
 struct Repondeur {
     std::vector<std::string> secondaires;
@@ -209,38 +213,55 @@ struct Repondeur {
 void protocole_nourrir(uint64_t graine, size_t n) {
     constexpr Forme FORMES[] = {Forme::Offres, Forme::Devis,   Forme::Chantiers, Forme::Connexion,
                                 Forme::Profil, Forme::Version, Forme::Erreur,    Forme::Quelconque};
-    constexpr const char *NOMS[] = {"offres",  "devis",   "chantiers", "token",  "artisan",
-                                    "version", "errors",  "message",   "valide", "id",
-                                    "travaux", "montant", "a",         ""};
     Hasard h{graine};
     for (size_t k = 0; k < n; k++) {
         const long statut = statut_genere(h);
         const std::string corps = reponse_generee(h, FORMES[h.sous(std::size(FORMES))], PROTOCOLE);
         g_autoptr(Response) r = reponse(statut, corps);
-        JsonObject *o = api_object(r);
-        ASSERT_EQ(o != nullptr, r->root && JSON_NODE_HOLDS_OBJECT(r->root)) << k;
         g_autofree char *message = api_message(r);
         if (statut == 0) {
             ASSERT_STREQ(message, r->error);
-        } else if (!o) {
+        } else if (!r->lu.objet) {
             ASSERT_EQ(message, "HTTP " + std::to_string(statut)) << k;
         }
-        // Every reader on the root and on each element of its arrays.
-        std::vector<JsonObject *> objets = {o, nullptr};
-        for (const char *nom : NOMS)
-            if (JsonArray *a = api_member_array(o, nom))
-                for (guint j = 0; j < json_array_get_length(a); j++) {
-                    JsonNode *e = json_array_get_element(a, j);
-                    if (JSON_NODE_HOLDS_OBJECT(e)) objets.push_back(json_node_get_object(e));
-                }
-        for (JsonObject *x : objets)
-            for (const char *nom : NOMS) {
-                // Labels take only valid UTF-8.
-                if (const char *s = api_string(x, nom)) {
-                    EXPECT_TRUE(g_utf8_validate(s, -1, nullptr)) << k << " " << nom;
-                }
-                api_member_object(x, nom);
-                api_member_array(x, nom);
+        // Every text of every record: labels take only valid UTF-8.
+        const Lu &lu = r->lu;
+        std::vector<const Chaine *> textes = {&lu.message,
+                                              &lu.token,
+                                              &lu.profil.raison_sociale,
+                                              &lu.profil.statut_label,
+                                              &lu.annonce.version,
+                                              &lu.annonce.windows,
+                                              &lu.annonce.notes};
+        if (lu.artisan)
+            textes.insert(textes.end(), {&lu.artisan->raison_sociale, &lu.artisan->statut_label});
+        auto travaux = [&](const Travaux &t) {
+            for (const Chaine &x : t)
+                textes.push_back(&x);
+        };
+        if (lu.offres) {
+            textes.push_back(&lu.offres->statut);
+            for (const Offre &o : lu.offres->offres) {
+                textes.insert(textes.end(),
+                              {&o.lieu, &o.delai, &o.recu_le, &o.description, &o.correction});
+                travaux(o.travaux);
+            }
+        }
+        if (lu.devis)
+            for (const Devis &d : *lu.devis) {
+                textes.insert(textes.end(), {&d.lieu, &d.montant, &d.statut, &d.statut_label,
+                                             &d.demarrage, &d.duree, &d.motif});
+                travaux(d.travaux);
+            }
+        if (lu.chantiers)
+            for (const Chantier &c : *lu.chantiers) {
+                textes.insert(textes.end(), {&c.montant, &c.client, &c.telephone, &c.email,
+                                             &c.adresse, &c.signe_le});
+                travaux(c.travaux);
+            }
+        for (const Chaine *t : textes)
+            if (*t) {
+                EXPECT_TRUE(g_utf8_validate((*t)->data(), gssize((*t)->size()), nullptr)) << k;
             }
     }
 }
@@ -316,7 +337,7 @@ void session_nourrir(uint64_t graine, size_t n, bool reprise) {
     fenetre_construire();
     std::string depart = reglages_de_depart();
     config_ecrire("token", nullptr);
-    api_set_token(nullptr);
+    seance_finir();
     const std::string sans_token = fichier_reglages();
     gtk_entry_set_text(GTK_ENTRY(A.champ_email), "artisan@example.com");
 
@@ -330,41 +351,39 @@ void session_nourrir(uint64_t graine, size_t n, bool reprise) {
 
         if (reprise) {
             remettre(depart);
-            api_set_token("t");
+            seance_commencer(Etape::Ouverte, "t");
             reprise_finie(r, nullptr);
             if (statut == 200) {
                 EXPECT_TRUE(A.connecte);
-                JsonObject *profil = api_object(r);
-                const char *nom = api_string(profil, "raison_sociale");
-                if (profil) montre(texte(A.profil_nom), nom);
+                if (r->lu.objet) montre(texte(A.profil_nom), texte_c(r->lu.profil.raison_sociale));
                 EXPECT_EQ(fichier_reglages(), depart);
             } else if (statut == 401) {
-                EXPECT_EQ(api_get_token(), nullptr);
+                EXPECT_EQ(seance_jeton(), nullptr);
                 EXPECT_EQ(fichier_reglages(), sans_token);
             } else {
                 EXPECT_FALSE(A.connecte);
-                EXPECT_STREQ(api_get_token(), "t");
+                EXPECT_STREQ(seance_jeton(), "t");
                 EXPECT_EQ(fichier_reglages(), depart);
                 EXPECT_EQ(texte(A.erreur_connexion), statut == 0 ? "Connexion impossible" : "");
             }
         } else {
             remettre(sans_token);
-            api_set_token(nullptr);
+            seance_finir();
             gtk_widget_set_sensitive(A.btn_connexion, FALSE);
             connexion_finie(r, nullptr);
             EXPECT_TRUE(gtk_widget_get_sensitive(A.btn_connexion));
             if (A.connecte) {
                 // Signed in: the token kept is the one received, in memory and in the file.
-                const char *token = api_string(api_object(r), "token");
+                const char *token = texte_c(r->lu.token);
                 ASSERT_TRUE(token);
                 EXPECT_EQ(statut, 200);
-                EXPECT_STREQ(api_get_token(), token);
+                EXPECT_STREQ(seance_jeton(), token);
                 EXPECT_EQ(reglage("token"), token);
                 EXPECT_EQ(reglage("email"), "artisan@example.com");
                 EXPECT_EQ(texte(A.erreur_connexion), "");
             } else {
                 g_autofree char *message = message_erreur(r);
-                EXPECT_EQ(api_get_token(), nullptr);
+                EXPECT_EQ(seance_jeton(), nullptr);
                 EXPECT_EQ(fichier_reglages(), sans_token);
                 montre(texte(A.erreur_connexion), message);
             }
@@ -410,7 +429,7 @@ TEST(ReponsesSauvages, Version) {
             for (const char *p = A.maj_url; *p; p++)
                 ASSERT_GT(static_cast<unsigned char>(*p), 0x20) << A.maj_url;
         }
-        if (!api_string(api_object(r), "version")) {
+        if (!r->lu.annonce.version) {
             ASSERT_STREQ(A.maj_url, url_avant) << k;
         }
         ASSERT_EQ(fichier_reglages(), depart);
@@ -449,7 +468,7 @@ TEST(ReponsesSauvages, Declin) {
             ASSERT_EQ(repondeur.secondaires.size(), ++dialogues);
             EXPECT_EQ(repondeur.secondaires.back(),
                       message ? texte_borne(message, TEXTE_MAX, TEXTE_SAUTS, true) : "");
-            EXPECT_EQ(dialogue_ouvert(), nullptr);
+            EXPECT_TRUE(attendre([] { return dialogue_ouvert() == nullptr; }));
         }
         ASSERT_EQ(fichier_reglages(), depart);
         if (testing::Test::HasFailure()) return;

@@ -34,7 +34,7 @@ std::string offres(const std::vector<std::string> &v) {
     return s + "]}";
 }
 
-struct Devis {
+struct DevisEcrit {
     std::string lieu;
     std::string statut;
     std::string label;
@@ -50,7 +50,7 @@ struct Devis {
     }
 };
 
-std::string devis(const std::vector<Devis> &v) {
+std::string devis(const std::vector<DevisEcrit> &v) {
     std::string s = R"({"devis":[)";
     for (size_t k = 0; k < v.size(); k++)
         s += (k ? "," : "") + v[k].json();
@@ -185,14 +185,14 @@ TEST(Revues, UneCorrectionDemandeeNotifieeEtSonClicOuvreLeDevisAvecSonBrouillon)
 
 TEST(Revues, DesDevisExaminesNotifiesEtLeClicMontreMesDevis) {
     EcranTest e;
-    Devis lyon{"Lyon 3e", "en_attente", "En attente de validation"};
-    Devis bron{"Bron", "en_attente", "En attente de validation", "900 €"};
-    Devis ecully{"Écully", "en_attente", "En attente de validation", "12 000 €"};
-    Devis deja{"Caluire", "valide", "Validé, présenté au client", "3 000 €"};
+    DevisEcrit lyon{"Lyon 3e", "en_attente", "En attente de validation"};
+    DevisEcrit bron{"Bron", "en_attente", "En attente de validation", "900 €"};
+    DevisEcrit ecully{"Écully", "en_attente", "En attente de validation", "12 000 €"};
+    DevisEcrit deja{"Caluire", "valide", "Validé, présenté au client", "3 000 €"};
     ouvrir(e, offres({}), devis({lyon, bron, ecully, deja}));
 
     // Reviewed: validated. The place and the label are isolated in the sentence.
-    Devis lyon_ok = lyon;
+    DevisEcrit lyon_ok = lyon;
     lyon_ok.statut = "valide";
     lyon_ok.label = "Validé, présenté au client";
     charger(e, "/devis", devis({lyon_ok, bron, ecully, deja}));
@@ -205,23 +205,23 @@ TEST(Revues, DesDevisExaminesNotifiesEtLeClicMontreMesDevis) {
 
     // What the review does not end, and a reason changing, tell nothing; a quote that leaves
     // and comes back as it was is no news.
-    Devis bron_corr = bron;
+    DevisEcrit bron_corr = bron;
     bron_corr.statut = "a_corriger";
     bron_corr.label = "À corriger";
     lyon_ok.motif = "Présenté le 12/03.";
     charger(e, "/devis", devis({lyon_ok, bron_corr, ecully}));
     charger(e, "/devis", devis({lyon_ok, bron_corr, ecully, deja}));
-    Devis lyon_signe = lyon_ok;
+    DevisEcrit lyon_signe = lyon_ok;
     lyon_signe.statut = "signe";
     charger(e, "/devis", devis({lyon_signe, bron_corr, ecully, deja}));
     EXPECT_EQ(notifications_recues().size(), 1u);
 
     // Two at once: refused and not retained, one notification that replaces the first.
-    Devis bron_refus = bron;
+    DevisEcrit bron_refus = bron;
     bron_refus.statut = "refuse";
     bron_refus.label = "Refusé";
     bron_refus.motif = "Montant hors marché.";
-    Devis ecully_non = ecully;
+    DevisEcrit ecully_non = ecully;
     ecully_non.statut = "non_retenu";
     ecully_non.label = "Non retenu";
     charger(e, "/devis", devis({lyon_signe, bron_refus, ecully_non, deja}));
@@ -260,7 +260,7 @@ TEST(Revues, DesDevisExaminesNotifiesEtLeClicMontreMesDevis) {
 TEST(Revues, EnArabe) {
     i18n_set("ar");
     EcranTest e;
-    Devis lyon{"Lyon 3e", "en_attente", "قيد الانتظار"};
+    DevisEcrit lyon{"Lyon 3e", "en_attente", "قيد الانتظار"};
     ouvrir(e, offres({offre(7)}), devis({lyon}));
     lyon.statut = "valide";
     lyon.label = "تم الاعتماد";

@@ -1,5 +1,6 @@
 // Sign-in, resume, sign-out and the first activation, against a real service.
 #include <gtest/gtest.h>
+#include <json-glib/json-glib.h>
 #include <gtk/gtk.h>
 
 #include <curl/curl.h>
@@ -16,6 +17,7 @@
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
 #include "support/service_test.h"
+#include "shell/session.h"
 
 namespace {
 
@@ -139,7 +141,7 @@ TEST_P(ConnexionReussie, EnvoieLeFormulaireStockeLaSessionEtChargeLesListes) {
     // Compact, as the generator writes it without pretty printing.
     EXPECT_EQ(login[0].corps.find('\n'), std::string::npos);
 
-    EXPECT_STREQ(api_get_token(), "jeton-1");
+    EXPECT_STREQ(seance_jeton(), "jeton-1");
     EXPECT_EQ(reglage("token"), "jeton-1");
     EXPECT_EQ(reglage("email"), " Marie@Toitures.fr ");
     EXPECT_EQ(A.generation, generation + 1);
@@ -277,7 +279,7 @@ TEST_P(ConnexionRefusee, MontreLeMessageEtNeStockeRien) {
                     : "Le service refuse la connexion. Réessayez dans quelques instants.";
     EXPECT_EQ(texte(A.erreur_connexion), attendu);
     EXPECT_FALSE(spinner_actif(A.spinner_connexion));
-    EXPECT_EQ(api_get_token(), nullptr);
+    EXPECT_EQ(seance_jeton(), nullptr);
     EXPECT_EQ(reglage("token"), std::nullopt);
     EXPECT_EQ(reglage("email"), "ancienne@toitures.fr");
     EXPECT_EQ(A.connecte, 0);
@@ -363,7 +365,7 @@ TEST_P(JetonStockeInutilisable, EstOublieEtLaConnexionAttend) {
     ASSERT_TRUE(attendre_fin_requetes());
     ASSERT_EQ(service.requetes().size(), 1u);
     EXPECT_EQ(service.requetes()[0].chemin, "/version");
-    EXPECT_EQ(api_get_token(), nullptr);
+    EXPECT_EQ(seance_jeton(), nullptr);
     EXPECT_EQ(reglage("token"), std::nullopt);
     EXPECT_EQ(reglage("email"), "marie@toitures.fr");
     EXPECT_EQ(reglage("langue"), "fr");
@@ -442,7 +444,7 @@ TEST_P(RepriseDeSession, SelonLaReponseDeMe) {
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)),
                  cas.principal ? "principal" : "connexion");
     EXPECT_EQ(texte(A.erreur_connexion), cas.message);
-    EXPECT_STREQ(api_get_token(), cas.token_garde ? "jeton-stocke" : nullptr);
+    EXPECT_STREQ(seance_jeton(), cas.token_garde ? "jeton-stocke" : nullptr);
     EXPECT_EQ(reglage("token"),
               cas.token_garde ? std::optional<std::string>("jeton-stocke") : std::nullopt);
     EXPECT_EQ(reglage("email"), "marie@toitures.fr");
@@ -477,6 +479,51 @@ INSTANTIATE_TEST_SUITE_P(
         Reprise{"SansReponse", Reponse{}, true, false, true, "Connexion impossible"}),
     [](const testing::TestParamInfo<Reprise> &i) { return i.param.nom; });
 
+// The stored session's GET "/me" answers after the artisan signed in by hand: whatever it
+// says, it belongs to the resume that the sign-in ended, and the new session stays whole.
+class RepriseTardive : public Session, public testing::WithParamInterface<int> {};
+
+TEST_P(RepriseTardive, NeDefaitPasLaConnexionALaMain) {
+    Reponse tardive =
+        GetParam() == 200
+            ? json(200, R"({"raison_sociale":"Ancienne Raison","statut_label":"Ancien statut"})")
+            : json(401, R"({"message":"Unauthenticated."})");
+    tardive.retenir = true;
+    service.repondre("GET", "/me", tardive);
+    service.repondre("POST", "/login",
+                     json(200, std::string(R"({"token":"jeton-neuf","artisan":)") + PROFIL + "}"));
+    app_preparer(service.base_url().c_str());
+    config_ecrire("token", "jeton-stocke");
+    on_activate(A.app);
+    ASSERT_TRUE(service.attendre_retenues(1));
+
+    saisir("marie@toitures.fr", "secret");
+    gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
+    ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+    ASSERT_TRUE(attendre_fin_requetes());
+    service.oublier_requetes();
+    service.relacher("/me");
+    ASSERT_TRUE(attendre([] { return api_transferts_en_cours() == 0; }));
+    vider_boucle();
+
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
+    EXPECT_EQ(texte(A.profil_nom), "Toitures Durand");
+    EXPECT_EQ(texte(A.profil_statut), "Compte vérifié");
+    EXPECT_EQ(texte(A.erreur_connexion), "");
+    EXPECT_STREQ(seance_jeton(), "jeton-neuf");
+    EXPECT_EQ(reglage("token"), "jeton-neuf");
+    // The next refresh carries the new token.
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Actualiser")));
+    ASSERT_TRUE(service.attendre_requetes(3));
+    ASSERT_TRUE(attendre_fin_requetes());
+    for (const Requete &r : service.requetes())
+        EXPECT_EQ(entete(r, "Authorization"), "Bearer jeton-neuf") << r.chemin;
+    EXPECT_EQ(A.connecte, 1);
+    EXPECT_EQ(texte(A.profil_nom), "Toitures Durand");
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuts, RepriseTardive, testing::Values(200, 401));
+
 TEST_F(Session, RepriseAvecUnProfilIllisibleMontreDesLabelsVides) {
     service.repondre("GET", "/me", json(200, R"({"raison_sociale":12,"statut_label":""})"));
     app_preparer(service.base_url().c_str());
@@ -499,7 +546,7 @@ TEST_F(Session, DeconnexionEnvoieLogoutAvecLAncienTokenEtGardeLEmail) {
     const gint32 generation = A.generation;
     gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
 
-    EXPECT_EQ(api_get_token(), nullptr);
+    EXPECT_EQ(seance_jeton(), nullptr);
     EXPECT_EQ(reglage("token"), std::nullopt);
     EXPECT_EQ(reglage("email"), "marie@toitures.fr");
     EXPECT_EQ(A.connecte, 0);
@@ -521,8 +568,9 @@ TEST_F(Session, DeconnexionEnvoieLogoutAvecLAncienTokenEtGardeLEmail) {
     EXPECT_EQ(api_reponses_attendues(), 0);
 }
 
+// Signing out ends the session's transfers, held by the service, and none of their answers
+// is delivered: late 401s would end the session again and say so.
 TEST_F(Session, ReponsesDeListeArriveesApresLaDeconnexionSontIgnorees) {
-    // Late 401s would end the session again and say so, were they not dropped.
     for (const char *chemin : {"/offres", "/devis", "/chantiers"}) {
         Reponse tardive = json(401, R"({"message":"Unauthenticated."})");
         tardive.retenir = true;
@@ -532,12 +580,16 @@ TEST_F(Session, ReponsesDeListeArriveesApresLaDeconnexionSontIgnorees) {
     config_ecrire("token", "jeton-9");
     session_ouvrir("jeton-9", PROFIL);
     EXPECT_EQ(A.occupations, 3);
+    ASSERT_TRUE(service.attendre_retenues(3));
     gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
     const gint32 generation = A.generation;
-    EXPECT_EQ(A.occupations, 3);
+    EXPECT_EQ(A.occupations, 0);
+    EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
 
     ASSERT_TRUE(service.attendre_requetes(4));
-    ASSERT_TRUE(service.attendre_retenues(3));
+    // Aborted by the client while the service still holds them.
+    ASSERT_TRUE(attendre([] { return api_transferts_en_cours() == 0; }));
+    EXPECT_EQ(service.retenues(), 3u);
     service.relacher();
     ASSERT_TRUE(attendre_fin_requetes());
     EXPECT_EQ(A.occupations, 0);

@@ -18,7 +18,7 @@ namespace {
 
 const char *const AUCUNE_OFFRE = R"({"valide":true,"offres":[]})";
 
-struct Chantier {
+struct ChantierEcrit {
     std::string client;
     std::string adresse;
     std::string montant = "4 850,00 €";
@@ -34,11 +34,11 @@ struct Chantier {
     }
 };
 
-const Chantier FONTAINE{"Claire Fontaine", "14 rue des Tanneurs, 69007 Lyon"};
-const Chantier PERRIN{"Marc et Sophie Perrin", "3 impasse du Moulin, 69340 Francheville"};
-const Chantier BENALI{"Karim Benali", "27 avenue Jean-Jaurès, 69100 Villeurbanne"};
-const Chantier GIRARD{"Élise Girard", "5 place du Marché, 69006 Lyon"};
-const Chantier HADDAD{"Nadia Haddad", "21 chemin des Vignes, 69150 Décines-Charpieu"};
+const ChantierEcrit FONTAINE{"Claire Fontaine", "14 rue des Tanneurs, 69007 Lyon"};
+const ChantierEcrit PERRIN{"Marc et Sophie Perrin", "3 impasse du Moulin, 69340 Francheville"};
+const ChantierEcrit BENALI{"Karim Benali", "27 avenue Jean-Jaurès, 69100 Villeurbanne"};
+const ChantierEcrit GIRARD{"Élise Girard", "5 place du Marché, 69006 Lyon"};
+const ChantierEcrit HADDAD{"Nadia Haddad", "21 chemin des Vignes, 69150 Décines-Charpieu"};
 
 std::string liste(const std::vector<std::string> &elements) {
     std::string s = R"({"chantiers":[)";
@@ -46,9 +46,9 @@ std::string liste(const std::vector<std::string> &elements) {
         s += (k ? "," : "") + elements[k];
     return s + "]}";
 }
-std::string liste(const std::vector<Chantier> &chantiers) {
+std::string liste(const std::vector<ChantierEcrit> &chantiers) {
     std::vector<std::string> v;
-    for (const Chantier &c : chantiers)
+    for (const ChantierEcrit &c : chantiers)
         v.push_back(c.json());
     return liste(v);
 }
@@ -65,7 +65,7 @@ bool attendre_notifications(size_t n) {
 }
 
 // The name and the address isolated, so that neither reorders the sentence in Arabic.
-std::string signe(const Chantier &c) {
+std::string signe(const ChantierEcrit &c) {
     return "\u2068" + c.client + "\u2069 a signé votre devis — \u2068" + c.adresse + "\u2069";
 }
 
@@ -138,7 +138,7 @@ TEST(Signatures, UnChantierSeReconnaitASonContenu) {
         bool nouveau;
     };
     auto change = [](auto modifier) {
-        Chantier c = FONTAINE;
+        ChantierEcrit c = FONTAINE;
         modifier(c);
         return c.json();
     };
@@ -150,17 +150,18 @@ TEST(Signatures, UnChantierSeReconnaitASonContenu) {
          false},
         {"un membre qui n’est pas lu", R"({"id":7,"statut":"signe",)" + FONTAINE.json().substr(1),
          false},
-        {"autres travaux", change([](Chantier &c) { c.travaux = R"(["Peinture"])"; }), true},
+        {"autres travaux", change([](ChantierEcrit &c) { c.travaux = R"(["Peinture"])"; }), true},
         {"travaux dans un autre ordre",
-         change([](Chantier &c) { c.travaux = R"(["Plâtrerie","Peinture"])"; }), true},
-        {"autre montant", change([](Chantier &c) { c.montant = "4 900,00 €"; }), true},
-        {"autre client", change([](Chantier &c) { c.client = "Claire Fontaine-Roux"; }), true},
-        {"autre téléphone", change([](Chantier &c) { c.telephone = "06 39 98 12 35"; }), true},
-        {"autre email", change([](Chantier &c) { c.email = "claire@example.com"; }), true},
-        {"autre adresse", change([](Chantier &c) { c.adresse = "16 rue des Tanneurs"; }), true},
-        {"autre date", change([](Chantier &c) { c.signe_le = "13/03/2026"; }), true},
+         change([](ChantierEcrit &c) { c.travaux = R"(["Plâtrerie","Peinture"])"; }), true},
+        {"autre montant", change([](ChantierEcrit &c) { c.montant = "4 900,00 €"; }), true},
+        {"autre client", change([](ChantierEcrit &c) { c.client = "Claire Fontaine-Roux"; }), true},
+        {"autre téléphone", change([](ChantierEcrit &c) { c.telephone = "06 39 98 12 35"; }), true},
+        {"autre email", change([](ChantierEcrit &c) { c.email = "claire@example.com"; }), true},
+        {"autre adresse", change([](ChantierEcrit &c) { c.adresse = "16 rue des Tanneurs"; }),
+         true},
+        {"autre date", change([](ChantierEcrit &c) { c.signe_le = "13/03/2026"; }), true},
         // Client and e-mail trade places: no value may run into its neighbour.
-        {"valeurs échangées", change([](Chantier &c) { std::swap(c.client, c.email); }), true},
+        {"valeurs échangées", change([](ChantierEcrit &c) { std::swap(c.client, c.email); }), true},
     };
     ASSERT_TRUE(notifications_demarrer());
     EcranTest e;
@@ -171,7 +172,7 @@ TEST(Signatures, UnChantierSeReconnaitASonContenu) {
         const Cas &c = cas[k - 1];
         SCOPED_TRACE(c.nom);
         // A newcomer of its own after it, so that every load sends exactly one notification.
-        Chantier temoin{"Témoin " + std::to_string(k), "1 rue du Témoin"};
+        ChantierEcrit temoin{"Témoin " + std::to_string(k), "1 rue du Témoin"};
         charger(e, liste(std::vector<std::string>{FONTAINE.json(), c.element, temoin.json()}));
         ASSERT_TRUE(attendre_notifications(k + 1));
         EXPECT_EQ(notifications_recues()[k].corps,
@@ -263,7 +264,7 @@ TEST(Signatures, UnNomSansFinEstBorne) {
     ASSERT_TRUE(notifications_demarrer());
     EcranTest e;
     e.ouvrir(AUCUNE_OFFRE);
-    Chantier sans_fin{std::string(100000, 'x'), "14 rue des Tanneurs"};
+    ChantierEcrit sans_fin{std::string(100000, 'x'), "14 rue des Tanneurs"};
     charger(e, liste({sans_fin}));
     ASSERT_TRUE(attendre_notifications(1));
     const std::string &corps = notifications_recues()[0].corps;

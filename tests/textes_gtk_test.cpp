@@ -96,7 +96,7 @@ void verifier_mots(const Mots &m) {
         GtkWidget *decliner = bouton_texte(l[0], T("Décliner"));
         ASSERT_TRUE(decliner);
         gtk_button_clicked(GTK_BUTTON(decliner));
-        ASSERT_TRUE(attendre([&] { return t.vus.size() == 2; }));
+        ASSERT_TRUE(attendre([&] { return t.vus.size() == 2 && !dialogue_ouvert(); }));
         EXPECT_EQ(t.vus[0], std::string(m.oui) + " " + m.non);
         EXPECT_EQ(t.vus[1], m.ok);
         ASSERT_TRUE(attendre_repos());

@@ -1,6 +1,7 @@
 // Received texts of any length on every screen that shows them: the window keeps within
 // what X can hold, and pango is never handed a text that takes it seconds.
 #include <gtest/gtest.h>
+#include <json-glib/json-glib.h>
 #include <gtk/gtk.h>
 
 #include <string>
@@ -98,11 +99,11 @@ TEST(TextesRecus, ProfilEtMessageDeConnexionDemesures) {
         sauts += "ligne\\n";
     EcranTest e;
     e.ouvrir(R"({"valide":true,"offres":[]})");
-    g_autoptr(JsonParser) p = json_parser_new();
-    ASSERT_TRUE(json_parser_load_from_data(
-        p, (R"({"raison_sociale":")" + nom + R"(","statut_label":")" + sauts + R"("})").c_str(), -1,
-        nullptr));
-    montrer_principal(json_node_get_object(json_parser_get_root(p)));
+    const std::string profil =
+        R"({"raison_sociale":")" + nom + R"(","statut_label":")" + sauts + R"("})";
+    g_autoptr(Response) r = api_reponse_lire(200, profil.data(), profil.size());
+    ASSERT_TRUE(r->lu.objet);
+    montrer_principal(&r->lu.profil);
     ASSERT_TRUE(attendre_repos());
     EXPECT_TRUE(g_str_has_suffix(gtk_label_get_text(GTK_LABEL(A.profil_nom)), "…"));
     verifier_bornes(A.fenetre);

@@ -1,9 +1,10 @@
 #include "api/api.h"
 
+#include <json-glib/json-glib.h>
+
 #include <atomic>
 #include <csignal>
 #include <gio/gio.h>
-#include <gmodule.h>
 
 #include <cstring>
 #include <string>
@@ -13,91 +14,19 @@
 namespace {
 
 char *g_base;
-char *g_token;
 char *g_locale;
-
-// libcurl and the TLS, Kerberos, LDAP and SSH libraries it links take some 10 ms to load
-// and initialise, before the window could be mapped: the first transfer loads it, on its
-// worker, and everything here calls it through this table.
-struct Curl {
-    CURLcode (*global_init)(long);
-    void (*global_cleanup)();
-    CURL *(*easy_init)();
-    void (*easy_cleanup)(CURL *);
-    CURLcode (*easy_setopt)(CURL *, CURLoption, ...);
-    CURLcode (*easy_perform)(CURL *);
-    CURLcode (*easy_getinfo)(CURL *, CURLINFO, ...);
-    const char *(*easy_strerror)(CURLcode);
-    curl_slist *(*slist_append)(curl_slist *, const char *);
-    void (*slist_free_all)(curl_slist *);
-    curl_mime *(*mime_init)(CURL *);
-    void (*mime_free)(curl_mime *);
-    curl_mimepart *(*mime_addpart)(curl_mime *);
-    CURLcode (*mime_name)(curl_mimepart *, const char *);
-    CURLcode (*mime_data)(curl_mimepart *, const char *, size_t);
-    CURLcode (*mime_filedata)(curl_mimepart *, const char *);
-    CURLcode (*mime_type)(curl_mimepart *, const char *);
-};
-Curl C;
-
-#if defined(G_OS_WIN32)
-constexpr const char *LIBCURL = "libcurl-4.dll";
-#elif defined(__APPLE__)
-constexpr const char *LIBCURL = "libcurl.4.dylib";
-#else
-constexpr const char *LIBCURL = "libcurl.so.4";
-#endif
 
 // Transfers on workers and a global clean-up waiting for them; the last transfer to end
 // performs the clean-up that api_cleanup could not do while they ran.
 GMutex g_verrou;
 int g_en_cours;
-bool g_charge;
 bool g_global;
 bool g_nettoyage_differe;
 
-template <typename F> bool symbole(GModule *m, const char *nom, F &f) {
-    gpointer p = nullptr;
-    if (!g_module_symbol(m, nom, &p) || !p) return false;
-    f = reinterpret_cast<F>(p);
-    return true;
-}
-
-// With g_verrou held. The library stays loaded until the process ends.
-bool curl_charger() {
-    if (g_charge) return true;
-    GModule *m = g_module_open(LIBCURL, G_MODULE_BIND_LOCAL);
-    if (!m) return false;
-    bool ok =
-        symbole(m, "curl_global_init", C.global_init) &&
-        symbole(m, "curl_global_cleanup", C.global_cleanup) &&
-        symbole(m, "curl_easy_init", C.easy_init) &&
-        symbole(m, "curl_easy_cleanup", C.easy_cleanup) &&
-        symbole(m, "curl_easy_setopt", C.easy_setopt) &&
-        symbole(m, "curl_easy_perform", C.easy_perform) &&
-        symbole(m, "curl_easy_getinfo", C.easy_getinfo) &&
-        symbole(m, "curl_easy_strerror", C.easy_strerror) &&
-        symbole(m, "curl_slist_append", C.slist_append) &&
-        symbole(m, "curl_slist_free_all", C.slist_free_all) &&
-        symbole(m, "curl_mime_init", C.mime_init) && symbole(m, "curl_mime_free", C.mime_free) &&
-        symbole(m, "curl_mime_addpart", C.mime_addpart) &&
-        symbole(m, "curl_mime_name", C.mime_name) && symbole(m, "curl_mime_data", C.mime_data) &&
-        symbole(m, "curl_mime_filedata", C.mime_filedata) &&
-        symbole(m, "curl_mime_type", C.mime_type);
-    if (!ok) {
-        g_module_close(m);
-        return false;
-    }
-    g_module_make_resident(m);
-    g_charge = true;
-    return true;
-}
-
-// With g_verrou held: loaded, and its global state set up.
+// With g_verrou held: libcurl's global state set up.
 bool curl_pret() {
-    if (!curl_charger()) return false;
     if (!g_global) {
-        if (C.global_init(CURL_GLOBAL_ALL) != CURLE_OK) return false;
+        if (curl_global_init(CURL_GLOBAL_ALL) != CURLE_OK) return false;
         g_global = true;
     }
     return true;
@@ -123,7 +52,7 @@ void transfert_fini() {
     g_en_cours--;
     if (g_en_cours == 0 && g_nettoyage_differe) {
         g_nettoyage_differe = false;
-        if (g_global) C.global_cleanup();
+        if (g_global) curl_global_cleanup();
         g_global = false;
     }
     g_mutex_unlock(&g_verrou);
@@ -139,10 +68,12 @@ void job_free(Job *job) {
     g_free(job->pdf);
     g_strfreev(job->headers);
     g_free(job->ca_bundle);
+    g_clear_object(&job->annulation);
     g_free(job);
 }
 
-Job *job_new(int kind, const char *path, ApiCallback callback, gpointer user_data) {
+Job *job_new(int kind, Porteur porteur, const char *path, ApiCallback callback,
+             gpointer user_data) {
     Job *job = g_new0(Job, 1);
     job->kind = kind;
     job->url = g_strconcat(g_base ? g_base : "", path, nullptr);
@@ -152,13 +83,14 @@ Job *job_new(int kind, const char *path, ApiCallback callback, gpointer user_dat
     if (kind == JOB_POST_JSON) g_strv_builder_add(h, "Content-Type: application/json");
     g_autofree char *locale = g_strdup_printf("X-Locale: %s", g_locale ? g_locale : "fr");
     g_strv_builder_add(h, locale);
-    if (g_token && api_jeton_valide(g_token)) {
-        g_autofree char *auth = g_strdup_printf("Authorization: Bearer %s", g_token);
+    if (porteur.jeton && api_jeton_valide(porteur.jeton)) {
+        g_autofree char *auth = g_strdup_printf("Authorization: Bearer %s", porteur.jeton);
         g_strv_builder_add(h, auth);
     }
     job->headers = g_strv_builder_end(h);
     job->callback = callback;
     job->user_data = user_data;
+    if (porteur.annulation) job->annulation = G_CANCELLABLE(g_object_ref(porteur.annulation));
 
     const char *ca = g_getenv("CORVANE_CA_BUNDLE");
     if (ca && *ca) job->ca_bundle = g_strdup(ca);
@@ -180,6 +112,12 @@ size_t on_data(char *ptr, size_t size, size_t count, void *userdata) {
     }
     g_string_append_len(corps->octets, ptr, static_cast<gssize>(n));
     return n;
+}
+
+// Called by libcurl while the transfer runs, about once a second even when nothing comes:
+// an ended session's transfer stops there.
+int on_progression(void *annulation, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return annulation && g_cancellable_is_cancelled(static_cast<GCancellable *>(annulation));
 }
 
 // Whether the digits of an integer literal (its sign apart) stand outside 64 bits.
@@ -245,7 +183,7 @@ bool examiner(std::string_view s, std::string &reecrit) {
 }
 
 curl_mime *formulaire_devis(CURL *h, const Job *job) {
-    curl_mime *form = C.mime_init(h);
+    curl_mime *form = curl_mime_init(h);
     const struct {
         const char *nom;
         const char *valeur;
@@ -254,28 +192,28 @@ curl_mime *formulaire_devis(CURL *h, const Job *job) {
                   {"duree", job->duree},
                   {"message", job->message}};
     for (const auto &t : textes) {
-        curl_mimepart *part = C.mime_addpart(form);
-        C.mime_name(part, t.nom);
-        C.mime_data(part, t.valeur ? t.valeur : "", CURL_ZERO_TERMINATED);
+        curl_mimepart *part = curl_mime_addpart(form);
+        curl_mime_name(part, t.nom);
+        curl_mime_data(part, t.valeur ? t.valeur : "", CURL_ZERO_TERMINATED);
     }
     if (job->pdf && *job->pdf) {
-        curl_mimepart *part = C.mime_addpart(form);
-        C.mime_name(part, "pdf");
-        C.mime_filedata(part, job->pdf);
-        C.mime_type(part, "application/pdf");
+        curl_mimepart *part = curl_mime_addpart(form);
+        curl_mime_name(part, "pdf");
+        curl_mime_filedata(part, job->pdf);
+        curl_mime_type(part, "application/pdf");
     }
     return form;
 }
 
-// What releases libcurl's objects, called through the table.
+// What releases libcurl's objects.
 struct Transfert {
     CURL *h = nullptr;
     curl_mime *form = nullptr;
     curl_slist *entetes = nullptr;
     ~Transfert() {
-        if (form) C.mime_free(form);
-        if (h) C.easy_cleanup(h);
-        if (entetes) C.slist_free_all(entetes);
+        if (form) curl_mime_free(form);
+        if (h) curl_easy_cleanup(h);
+        if (entetes) curl_slist_free_all(entetes);
     }
 };
 
@@ -289,47 +227,50 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
         bool pret = curl_pret();
         g_mutex_unlock(&g_verrou);
         Transfert t;
-        if (pret) t.h = C.easy_init();
+        if (pret) t.h = curl_easy_init();
         if (!t.h) {
-            r = g_new0(Response, 1);
+            r = new Response{};
             // libcurl's own words when it cannot start a transfer.
-            r->error =
-                g_strdup(pret ? C.easy_strerror(CURLE_FAILED_INIT) : "Failed initialization");
+            r->error = g_strdup(curl_easy_strerror(CURLE_FAILED_INIT));
             r->code_curl = CURLE_FAILED_INIT;
         } else {
             CURL *h = t.h;
             for (char **e = job->headers; e && *e; e++)
-                t.entetes = C.slist_append(t.entetes, *e);
-            C.easy_setopt(h, CURLOPT_URL, job->url);
-            C.easy_setopt(h, CURLOPT_HTTPHEADER, t.entetes);
-            C.easy_setopt(h, CURLOPT_WRITEFUNCTION, on_data);
-            C.easy_setopt(h, CURLOPT_WRITEDATA, &corps);
+                t.entetes = curl_slist_append(t.entetes, *e);
+            curl_easy_setopt(h, CURLOPT_URL, job->url);
+            curl_easy_setopt(h, CURLOPT_HTTPHEADER, t.entetes);
+            curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_data);
+            curl_easy_setopt(h, CURLOPT_WRITEDATA, &corps);
             // Refused at once when the length is announced; on_data stops the others.
-            C.easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(API_CORPS_MAX));
-            C.easy_setopt(h, CURLOPT_USERAGENT, "CorvanePro/" CORVANE_VERSION);
+            curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(API_CORPS_MAX));
+            curl_easy_setopt(h, CURLOPT_USERAGENT, "CorvanePro/" CORVANE_VERSION);
             long delai = g_delai_tests.load(std::memory_order_relaxed);
-            C.easy_setopt(h, CURLOPT_TIMEOUT, delai > 0 ? delai : 90L);
-            C.easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 15L);
-            C.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-            C.easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
-            if (job->ca_bundle) C.easy_setopt(h, CURLOPT_CAINFO, job->ca_bundle);
+            curl_easy_setopt(h, CURLOPT_TIMEOUT, delai > 0 ? delai : 90L);
+            curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 15L);
+            curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progression);
+            curl_easy_setopt(h, CURLOPT_XFERINFODATA, job->annulation);
+            curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+            if (job->ca_bundle) curl_easy_setopt(h, CURLOPT_CAINFO, job->ca_bundle);
             if (job->kind == JOB_POST_JSON) {
-                C.easy_setopt(h, CURLOPT_POST, 1L);
-                C.easy_setopt(h, CURLOPT_POSTFIELDS, job->body ? job->body : "{}");
+                curl_easy_setopt(h, CURLOPT_POST, 1L);
+                curl_easy_setopt(h, CURLOPT_POSTFIELDS, job->body ? job->body : "{}");
             } else if (job->kind == JOB_POST_DEVIS) {
                 t.form = formulaire_devis(h, job);
-                C.easy_setopt(h, CURLOPT_MIMEPOST, t.form);
+                curl_easy_setopt(h, CURLOPT_MIMEPOST, t.form);
             }
 
-            CURLcode rc = C.easy_perform(h);
+            CURLcode rc = on_progression(job->annulation, 0, 0, 0, 0) ? CURLE_ABORTED_BY_CALLBACK
+                                                                      : curl_easy_perform(h);
             if (corps.trop_grand) rc = CURLE_FILESIZE_EXCEEDED;
             if (rc != CURLE_OK) {
-                r = g_new0(Response, 1);
-                r->error = g_strdup(C.easy_strerror(rc));
+                r = new Response{};
+                r->error = g_strdup(curl_easy_strerror(rc));
                 r->code_curl = rc;
             } else {
                 long status = 0;
-                C.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+                curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
                 r = api_reponse_lire(status, buffer->str, buffer->len);
             }
         }
@@ -340,27 +281,18 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
     g_task_return_pointer(task, r, reinterpret_cast<GDestroyNotify>(response_free));
 }
 
-// An answer of thousands of elements takes tens of milliseconds to free, which the window
-// would wait for: a worker frees it once its callback is done. Whatever the callback kept
-// holds the nodes it kept, whose counts are atomic.
-void response_free_ailleurs(Response *r) {
-    static GThreadPool *liberation =
-        g_thread_pool_new([](gpointer p, gpointer) { response_free(static_cast<Response *>(p)); },
-                          nullptr, 1, FALSE, nullptr);
-    if (r->root && liberation)
-        g_thread_pool_push(liberation, r, nullptr);
-    else
-        response_free(r);
-}
-
 void job_done(GObject *, GAsyncResult *result, gpointer data) {
     auto *job = static_cast<Job *>(data);
     auto *r = static_cast<Response *>(g_task_propagate_pointer(G_TASK(result), nullptr));
-    if (!r) r = g_new0(Response, 1);
-    if (job->callback) job->callback(r, job->user_data);
+    if (!r) r = new Response{};
+    if (job->annulation && g_cancellable_is_cancelled(job->annulation)) {
+        if (job->liberer) job->liberer(job->user_data);
+    } else if (job->callback) {
+        job->callback(r, job->user_data);
+    }
     // Delivered only now: whatever the callback started is already counted.
     g_attendues--;
-    response_free_ailleurs(r);
+    response_free(r);
     job_free(job);
 }
 
@@ -380,7 +312,7 @@ void api_init(const char *base) {
     // With CURLOPT_NOSIGNAL, a peer that closes while we send would raise SIGPIPE.
     signal(SIGPIPE, SIG_IGN);
 #endif
-    // libcurl itself is loaded and set up by the first transfer.
+    // libcurl's global state is set up by the first transfer.
     g_mutex_lock(&g_verrou);
     g_nettoyage_differe = false;
     g_mutex_unlock(&g_verrou);
@@ -390,7 +322,6 @@ void api_init(const char *base) {
 
 void api_cleanup() {
     g_clear_pointer(&g_base, g_free);
-    g_clear_pointer(&g_token, g_free);
     g_clear_pointer(&g_locale, g_free);
     g_mutex_lock(&g_verrou);
     // A transfer still running may yet set it up: the last one to end releases it.
@@ -398,7 +329,7 @@ void api_cleanup() {
         g_nettoyage_differe = true;
     } else if (g_global) {
         g_global = false;
-        C.global_cleanup();
+        curl_global_cleanup();
     }
     g_mutex_unlock(&g_verrou);
 }
@@ -429,36 +360,29 @@ bool api_global_actif() {
     return actif;
 }
 
-void api_set_token(const char *token) {
-    g_free(g_token);
-    g_token = g_strdup(token);
-}
-
-const char *api_get_token() {
-    return g_token;
-}
-
 void api_set_locale(const char *code) {
     g_free(g_locale);
     g_locale = g_strdup(code ? code : "fr");
 }
 
-void api_get_async(const char *path, ApiCallback callback, gpointer user_data) {
-    job_start(job_new(JOB_GET, path, callback, user_data));
+void api_get_async(Porteur porteur, const char *path, ApiCallback callback, gpointer user_data) {
+    job_start(job_new(JOB_GET, porteur, path, callback, user_data));
 }
 
-void api_post_json_async(const char *path, const char *json, ApiCallback callback,
+void api_post_json_async(Porteur porteur, const char *path, const char *json, ApiCallback callback,
                          gpointer user_data) {
-    Job *job = job_new(JOB_POST_JSON, path, callback, user_data);
+    Job *job = job_new(JOB_POST_JSON, porteur, path, callback, user_data);
     job->body = g_strdup(json ? json : "{}");
     job_start(job);
 }
 
-void api_post_devis_async(gint64 offre_id, const char *montant_ttc, const char *demarrage,
-                          const char *duree, const char *message, const char *pdf,
-                          ApiCallback callback, gpointer user_data) {
+void api_post_devis_async(Porteur porteur, gint64 offre_id, const char *montant_ttc,
+                          const char *demarrage, const char *duree, const char *message,
+                          const char *pdf, ApiCallback callback, gpointer user_data,
+                          GDestroyNotify liberer) {
     g_autofree char *path = g_strdup_printf("/offres/%" G_GINT64_FORMAT "/devis", offre_id);
-    Job *job = job_new(JOB_POST_DEVIS, path, callback, user_data);
+    Job *job = job_new(JOB_POST_DEVIS, porteur, path, callback, user_data);
+    job->liberer = liberer;
     job->montant_ttc = g_strdup(montant_ttc);
     job->demarrage = g_strdup(demarrage);
     job->duree = g_strdup(duree);
@@ -519,7 +443,7 @@ void textes_reparer(JsonNode *racine) {
 } // namespace
 
 Response *api_reponse_lire(long status, const char *corps, gsize longueur) {
-    Response *r = g_new0(Response, 1);
+    Response *r = new Response{};
     r->status = status;
     if (!corps || longueur == 0) return r;
     // JSON is UTF-8; broken bytes (a NUL too) become the replacement character.
@@ -529,14 +453,14 @@ Response *api_reponse_lire(long status, const char *corps, gsize longueur) {
         corps = repare;
         longueur = strlen(repare);
     }
-    r->root = api_json_lire(corps, longueur);
-    if (r->root) textes_reparer(r->root);
+    g_autoptr(JsonNode) racine = api_json_lire(corps, longueur);
+    if (racine) textes_reparer(racine);
+    r->lu = modele_lire(racine);
     return r;
 }
 
 void response_free(Response *response) {
     if (!response) return;
-    if (response->root) json_node_unref(response->root);
     g_free(response->error);
-    g_free(response);
+    delete response;
 }

@@ -3,19 +3,31 @@
 #pragma once
 
 #include <curl/curl.h>
+#include <gio/gio.h>
 #include <glib.h>
-#include <json-glib/json-glib.h>
+
+#include "api/modele.h"
 
 enum { JOB_GET = 0, JOB_POST_JSON = 1, JOB_POST_DEVIS = 2 };
 
+// What the callback receives, on the GUI thread: nothing in it is shared with a worker.
 struct Response {
-    long status;    // 0 when the transfer failed
-    JsonNode *root; // parsed body, or null
-    char *error;    // libcurl's text when the transfer failed
-    int code_curl;  // libcurl's CURLcode when the transfer failed, else CURLE_OK (0)
+    long status = 0;       // 0 when the transfer failed
+    Lu lu;                 // what the body says
+    char *error = nullptr; // libcurl's text when the transfer failed
+    int code_curl = 0;     // libcurl's CURLcode when the transfer failed, else CURLE_OK (0)
 };
 
 typedef void (*ApiCallback)(Response *response, gpointer user_data);
+
+// Whom a request is for: the bearer token its header carries, read when it starts, and the
+// cancellable of its session. Once that is cancelled the transfer is aborted and the answer
+// never delivered: the callback does not run, and liberer (when given) frees user_data
+// instead. Either may be null.
+struct Porteur {
+    const char *jeton = nullptr;
+    GCancellable *annulation = nullptr;
+};
 
 struct Job {
     int kind;
@@ -29,26 +41,28 @@ struct Job {
     char *pdf;
     ApiCallback callback;
     gpointer user_data;
+    GDestroyNotify liberer;
+    GCancellable *annulation;
     // Read from the environment on the starting thread, never on the worker.
     char *ca_bundle;
 };
 
 void api_init(const char *base);
 void api_cleanup();
-void api_set_token(const char *token);
-const char *api_get_token();
 void api_set_locale(const char *code);
 
-void api_get_async(const char *path, ApiCallback callback, gpointer user_data);
-void api_post_json_async(const char *path, const char *json, ApiCallback callback,
+void api_get_async(Porteur porteur, const char *path, ApiCallback callback, gpointer user_data);
+void api_post_json_async(Porteur porteur, const char *path, const char *json, ApiCallback callback,
                          gpointer user_data);
 // offre_id keeps the service's id at full width.
-void api_post_devis_async(gint64 offre_id, const char *montant_ttc, const char *demarrage,
-                          const char *duree, const char *message, const char *pdf,
-                          ApiCallback callback, gpointer user_data);
+void api_post_devis_async(Porteur porteur, gint64 offre_id, const char *montant_ttc,
+                          const char *demarrage, const char *duree, const char *message,
+                          const char *pdf, ApiCallback callback, gpointer user_data,
+                          GDestroyNotify liberer = nullptr);
 
-// The Response of a transfer that ended with status and body: the body parsed as JSON, root
-// null when it is empty or not JSON. Workers use it on every answer; any bytes are safe.
+// The Response of a transfer that ended with status and body: the body parsed as JSON and
+// read into records (none when it is empty or not JSON). Workers use it on every answer;
+// any bytes are safe.
 Response *api_reponse_lire(long status, const char *corps, gsize longueur);
 
 void response_free(Response *response);

@@ -1,28 +1,8 @@
 #include "api/protocole.h"
 
-JsonObject *api_object(const Response *response) {
-    if (!response || !response->root || !JSON_NODE_HOLDS_OBJECT(response->root)) return nullptr;
-    return json_node_get_object(response->root);
-}
+#include <json-glib/json-glib.h>
 
 namespace {
-
-// The first string of the first member of "errors", or null.
-const char *premiere_erreur(JsonObject *o) {
-    JsonNode *errors = json_object_get_member(o, "errors");
-    if (!errors || !JSON_NODE_HOLDS_OBJECT(errors)) return nullptr;
-    JsonObject *champs = json_node_get_object(errors);
-    g_autoptr(GList) noms = json_object_get_members(champs);
-    if (!noms) return nullptr;
-    JsonNode *premier = json_object_get_member(champs, static_cast<const char *>(noms->data));
-    if (!premier || !JSON_NODE_HOLDS_ARRAY(premier)) return nullptr;
-    JsonArray *textes = json_node_get_array(premier);
-    if (json_array_get_length(textes) == 0) return nullptr;
-    JsonNode *texte = json_array_get_element(textes, 0);
-    if (!JSON_NODE_HOLDS_VALUE(texte) || json_node_get_value_type(texte) != G_TYPE_STRING)
-        return nullptr;
-    return json_node_get_string(texte);
-}
 
 struct Cause {
     CURLcode code;
@@ -69,34 +49,24 @@ Echec api_echec(const Response *response) {
 char *api_message(const Response *response) {
     if (!response) return g_strdup("?");
     if (response->error) return g_strdup(response->error);
-    if (JsonObject *o = api_object(response)) {
-        if (const char *texte = premiere_erreur(o)) return g_strdup(texte);
-        if (json_object_has_member(o, "message")) {
-            JsonNode *m = json_object_get_member(o, "message");
-            if (JSON_NODE_HOLDS_VALUE(m) && json_node_get_value_type(m) == G_TYPE_STRING)
-                return g_strdup(json_node_get_string(m));
-            return nullptr;
-        }
-    }
+    const Lu &lu = response->lu;
+    if (lu.message) return g_strdup(lu.message->c_str());
+    if (lu.muet) return nullptr;
     return g_strdup_printf("HTTP %ld", response->status);
 }
 
-const char *api_string(JsonObject *o, const char *name) {
-    if (!o) return nullptr;
-    JsonNode *n = json_object_get_member(o, name);
-    if (!n || !JSON_NODE_HOLDS_VALUE(n) || json_node_get_value_type(n) != G_TYPE_STRING)
-        return nullptr;
-    return json_node_get_string(n);
-}
-
-JsonObject *api_member_object(JsonObject *o, const char *name) {
-    if (!o) return nullptr;
-    JsonNode *n = json_object_get_member(o, name);
-    return n && JSON_NODE_HOLDS_OBJECT(n) ? json_node_get_object(n) : nullptr;
-}
-
-JsonArray *api_member_array(JsonObject *o, const char *name) {
-    if (!o) return nullptr;
-    JsonNode *n = json_object_get_member(o, name);
-    return n && JSON_NODE_HOLDS_ARRAY(n) ? json_node_get_array(n) : nullptr;
+char *api_corps_connexion(const char *email, const char *mdp, const char *appareil) {
+    g_autoptr(JsonBuilder) b = json_builder_new();
+    json_builder_begin_object(b);
+    json_builder_set_member_name(b, "email");
+    json_builder_add_string_value(b, email);
+    json_builder_set_member_name(b, "password");
+    json_builder_add_string_value(b, mdp);
+    json_builder_set_member_name(b, "appareil");
+    json_builder_add_string_value(b, appareil);
+    json_builder_end_object(b);
+    g_autoptr(JsonNode) racine = json_builder_get_root(b);
+    g_autoptr(JsonGenerator) gen = json_generator_new();
+    json_generator_set_root(gen, racine);
+    return json_generator_to_data(gen, nullptr);
 }

@@ -2,18 +2,10 @@
 
 #include "kit/icones.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
-
-// json_array_get_string_element warns on objects and arrays; anything but a string reads as
-// null here.
-const char *chaine_ou_null(JsonArray *tableau, guint i) {
-    JsonNode *n = json_array_get_element(tableau, i);
-    if (!n || !JSON_NODE_HOLDS_VALUE(n) || json_node_get_value_type(n) != G_TYPE_STRING)
-        return nullptr;
-    return json_node_get_string(n);
-}
 
 void nav_nommer(GtkWidget *badge, GParamSpec *, GtkWidget *b) {
     const char *texte = static_cast<const char *>(g_object_get_data(G_OBJECT(b), "texte"));
@@ -220,17 +212,13 @@ GtkWidget *pill(const char *texte, const char *classe_css) {
     return l;
 }
 
-GtkWidget *chips(JsonObject *objet) {
+GtkWidget *chips(const std::vector<std::optional<std::string>> &travaux) {
     GtkWidget *boite = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
     gtk_widget_set_halign(boite, GTK_ALIGN_START);
-    if (!objet) return boite;
-    JsonNode *travaux = json_object_get_member(objet, "travaux");
-    if (!travaux || !JSON_NODE_HOLDS_ARRAY(travaux)) return boite;
-    JsonArray *tableau = json_node_get_array(travaux);
-    guint n = json_array_get_length(tableau);
+    const size_t n = travaux.size();
     // A row of thousands of chips would be wider than any window.
-    for (guint i = 0; i < MIN(n, CHIPS_MAX); i++)
-        pack(boite, pill(chaine_ou_null(tableau, i), "pill-chip"));
+    for (size_t i = 0; i < std::min<size_t>(n, CHIPS_MAX); i++)
+        pack(boite, pill(travaux[i] ? travaux[i]->c_str() : nullptr, "pill-chip"));
     if (n > CHIPS_MAX) pack(boite, pill("…", "pill-chip"));
     return boite;
 }

@@ -7,8 +7,8 @@
 #pragma once
 
 #include <gtk/gtk.h>
-#include <json-glib/json-glib.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,7 +45,8 @@ void pack_end(GtkWidget *boite, GtkWidget *w);
 
 GtkWidget *label(const char *texte, const char *classe, int wrap);
 GtkWidget *pill(const char *texte, const char *classe);
-GtkWidget *chips(JsonObject *objet);
+// One chip per trade (an absent one empty), at most CHIPS_MAX and "…".
+GtkWidget *chips(const std::vector<std::optional<std::string>> &travaux);
 // nom_icone, when given, is what the icon says to a screen reader: the caption that the
 // text does not show. Without it the icon is decoration.
 GtkWidget *meta(const char *icone, const char *texte, const char *nom_icone = nullptr);

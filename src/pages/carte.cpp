@@ -1,6 +1,5 @@
 #include "pages/carte.h"
 
-#include "api/protocole.h"
 #include "i18n/i18n.h"
 #include "kit/kit.h"
 #include "shell/etat.h"
@@ -32,8 +31,8 @@ GtkWidget *texte_carte(const char *texte, const char *classe_css) {
     return l;
 }
 
-GtkWidget *montant(JsonObject *o, float xalign) {
-    GtkWidget *l = label(api_string(o, "montant"), "montant", 0);
+GtkWidget *montant(const Chaine &m, float xalign) {
+    GtkWidget *l = label(texte_c(m), "montant", 0);
     gtk_label_set_xalign(GTK_LABEL(l), xalign);
     sens_valeur(l);
     return l;
@@ -49,16 +48,12 @@ char *nom_carte(std::initializer_list<const char *> parties) {
     return g_string_free(nom, FALSE);
 }
 
-char *nom_travaux(JsonObject *o) {
-    JsonArray *travaux = api_member_array(o, "travaux");
-    guint n = travaux ? json_array_get_length(travaux) : 0;
+char *nom_travaux(const Travaux &travaux) {
     GString *nom = g_string_new(nullptr);
-    for (guint k = 0; k < n; k++) {
-        JsonNode *e = json_array_get_element(travaux, k);
-        if (!e || !JSON_NODE_HOLDS_VALUE(e) || json_node_get_value_type(e) != G_TYPE_STRING)
-            continue;
+    for (const Chaine &t : travaux) {
+        if (!t) continue;
         if (nom->len) g_string_append(nom, ", ");
-        g_string_append(nom, json_node_get_string(e));
+        g_string_append_len(nom, t->data(), static_cast<gssize>(t->size()));
     }
     if (nom->len == 0) {
         g_string_free(nom, TRUE);
@@ -67,21 +62,10 @@ char *nom_travaux(JsonObject *o) {
     return g_string_free(nom, FALSE);
 }
 
-void liste_remplir(int i, Response *resp, const char *membre, GtkWidget *(*fabrique)(JsonObject *),
-                   char *(*nom)(JsonObject *), const EtatVide &vide) {
-    GtkWidget *liste = A.listes[i];
-    if (!liste) return;
-    JsonArray *elements =
-        resp->status == 200 ? api_member_array(api_object(resp), membre) : nullptr;
-    guint n = elements ? MIN(json_array_get_length(elements), CARTES_MAX) : 0;
-    std::vector<Voulue> voulues;
-    voulues.reserve(n ? n : 1);
-    for (guint k = 0; k < n; k++) {
-        JsonNode *e = json_array_get_element(elements, k);
-        JsonObject *o = JSON_NODE_HOLDS_OBJECT(e) ? json_node_get_object(e) : nullptr;
-        voulues.push_back({cle_carte(e), fabrique_de(e, fabrique), {}, nom, o});
-    }
+void liste_remplir_fin(int i, GtkWidget *liste, std::vector<Voulue> &voulues,
+                       const EtatVide &vide) {
+    const size_t n = voulues.size();
     if (n == 0) voulues.push_back(voulue_etat(vide.icone, T(vide.titre), T(vide.texte)));
     liste_accorder(liste, voulues);
-    badge_compter(i, n);
+    badge_compter(i, static_cast<guint>(n));
 }

@@ -4,13 +4,14 @@
 
 #include "api/api.h"
 #include "pages/liste.h"
+#include "shell/etat.h"
 #include <gtk/gtk.h>
-#include <json-glib/json-glib.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <algorithm>
 #include <initializer_list>
 
 // A card (vertical box, class "carte") whose top row holds debut, expanding, and fin at
@@ -26,12 +27,12 @@ void badge_compter(int i, guint n);
 GtkWidget *texte_carte(const char *texte, const char *classe);
 
 // The amount exactly as received (empty when absent), in large type.
-GtkWidget *montant(JsonObject *o, float xalign);
+GtkWidget *montant(const Chaine &montant, float xalign);
 
 // What a screen reader says for a card: the parts that are there, joined by ", ".
 char *nom_carte(std::initializer_list<const char *> parties);
 // The trades of an element, joined by ", "; null when there are none.
-char *nom_travaux(JsonObject *o);
+char *nom_travaux(const Travaux &travaux);
 
 // Cards a list shows at most: far beyond a real answer (a few hundred), and what keeps a
 // hostile one from taking gigabytes of widgets. The badge counts the cards shown.
@@ -43,8 +44,24 @@ struct EtatVide {
     const char *texte;
 };
 
-// Rebuilds list i from the array member of the answer: one read-only row per element
-// (an element that is not an object gives a card with every member absent), or the
-// empty state; then the badge. nom gives each row's name for screen readers.
-void liste_remplir(int i, Response *resp, const char *membre, GtkWidget *(*fabrique)(JsonObject *),
-                   char *(*nom)(JsonObject *), const EtatVide &vide);
+// The end of liste_remplir: the empty state when nothing is wanted, the rows, the badge.
+void liste_remplir_fin(int i, GtkWidget *liste, std::vector<Voulue> &voulues, const EtatVide &vide);
+
+// Brings list i to the elements of a successful answer (null for none, or a failed one):
+// one read-only row per element, or the empty state; then the badge. nom gives each row's
+// name for screen readers.
+template <typename T, GtkWidget *(*fabrique)(const T &), char *(*nom)(const T &)>
+void liste_remplir(int i, const std::shared_ptr<const std::vector<T>> &elements,
+                   const EtatVide &vide) {
+    GtkWidget *liste = A.listes[i];
+    if (!liste) return;
+    const size_t n = elements ? std::min<size_t>(elements->size(), CARTES_MAX) : 0;
+    std::vector<Voulue> voulues;
+    voulues.reserve(n ? n : 1);
+    for (size_t k = 0; k < n; k++) {
+        const T &e = (*elements)[k];
+        voulues.push_back(
+            {cle_carte(e.identite), fabrique_de(elements, e, fabrique), {}, nom_de<T, nom>, &e});
+    }
+    liste_remplir_fin(i, liste, voulues, vide);
+}

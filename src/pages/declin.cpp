@@ -6,30 +6,39 @@
 #include "shell/erreur.h"
 #include "shell/etat.h"
 #include "shell/navigation.h"
+#include "shell/session.h"
 #include "shell/toast.h"
 
 namespace {
+
+constexpr auto MODALE =
+    static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT);
 
 GtkWindow *parent() {
     return A.fenetre ? GTK_WINDOW(A.fenetre) : nullptr;
 }
 
+void decliner_envoyer(gpointer id) {
+    gint64 offre = static_cast<gint64>(reinterpret_cast<gintptr>(id));
+    g_autofree char *chemin = g_strdup_printf("/offres/%" G_GINT64_FORMAT "/decliner", offre);
+    occupe(TRUE);
+    api_post_json_async(porteur(), chemin, "{}", decline, generation_tag());
+}
+
 } // namespace
 
 void decliner(GtkButton *, gpointer id) {
-    // Only the id, held by value, is used after the nested loop: a refresh may rebuild the
-    // card under the confirmation.
-    gint64 offre = static_cast<gint64>(reinterpret_cast<gintptr>(id));
+    // Only the id, held by value, rides with the confirmation: a refresh may rebuild the
+    // card under it.
     GtkWidget *question =
-        gtk_message_dialog_new(parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO,
-                               "%s", T("Décliner cet appel d’offres ?"));
-    int reponse = gtk_dialog_run(GTK_DIALOG(question));
-    gtk_widget_destroy(question);
-    if (reponse != GTK_RESPONSE_YES) return;
-
-    g_autofree char *chemin = g_strdup_printf("/offres/%" G_GINT64_FORMAT "/decliner", offre);
-    occupe(TRUE);
-    api_post_json_async(chemin, "{}", decline, generation_tag());
+        gtk_message_dialog_new(parent(), MODALE, GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO, "%s",
+                               T("Décliner cet appel d’offres ?"));
+    g_signal_connect(question, "response", G_CALLBACK(+[](GtkDialog *d, int reponse, gpointer id) {
+                         gtk_widget_destroy(GTK_WIDGET(d));
+                         if (reponse == GTK_RESPONSE_YES) decliner_envoyer(id);
+                     }),
+                     id);
+    gtk_widget_show(question);
 }
 
 void decline(Response *resp, gpointer tag) {
@@ -37,16 +46,21 @@ void decline(Response *resp, gpointer tag) {
     if (!liste_recue(resp, tag)) return;
     if (resp->status == 200) {
         toast(T("Appel d’offres décliné."));
-    } else {
-        g_autofree char *message = message_erreur(resp);
-        GtkWidget *erreur = gtk_message_dialog_new(parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
-                                                   GTK_BUTTONS_OK, "%s", T("Action impossible."));
-        if (message)
-            gtk_message_dialog_format_secondary_text(
-                GTK_MESSAGE_DIALOG(erreur), "%s",
-                texte_borne(message, TEXTE_MAX, TEXTE_SAUTS, true).c_str());
-        gtk_dialog_run(GTK_DIALOG(erreur));
-        gtk_widget_destroy(erreur);
+        rafraichir();
+        return;
     }
-    rafraichir();
+    g_autofree char *message = message_erreur(resp);
+    GtkWidget *erreur = gtk_message_dialog_new(parent(), MODALE, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK,
+                                               "%s", T("Action impossible."));
+    if (message)
+        gtk_message_dialog_format_secondary_text(
+            GTK_MESSAGE_DIALOG(erreur), "%s",
+            texte_borne(message, TEXTE_MAX, TEXTE_SAUTS, true).c_str());
+    // The lists are asked again once the artisan has read why.
+    g_signal_connect(erreur, "response", G_CALLBACK(+[](GtkDialog *d, int, gpointer) {
+                         gtk_widget_destroy(GTK_WIDGET(d));
+                         rafraichir();
+                     }),
+                     nullptr);
+    gtk_widget_show(erreur);
 }

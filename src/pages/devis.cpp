@@ -1,6 +1,5 @@
 #include "pages/pages.h"
 
-#include "api/protocole.h"
 #include "i18n/i18n.h"
 #include "kit/kit.h"
 #include "pages/carte.h"
@@ -34,43 +33,42 @@ GtkWidget *fait(const char *icone, const char *intitule, const char *valeur) {
     return meta(icone, texte);
 }
 
-GtkWidget *carte_devis(JsonObject *d) {
+GtkWidget *carte_devis(const Devis &d) {
     GtkWidget *gauche = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
-    pack(gauche, chips(d));
-    pack(gauche, meta("mark-location-symbolic", api_string(d, "lieu"), T("Lieu")));
+    pack(gauche, chips(d.travaux));
+    pack(gauche, meta("mark-location-symbolic", texte_c(d.lieu), T("Lieu")));
 
     GtkWidget *droite = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
-    pack(droite, montant(d, 1.0));
-    GtkWidget *statut = pill(api_string(d, "statut_label"), classe_statut(api_string(d, "statut")));
+    pack(droite, montant(d.montant, 1.0));
+    GtkWidget *statut = pill(texte_c(d.statut_label), classe_statut(texte_c(d.statut)));
     gtk_widget_set_halign(statut, GTK_ALIGN_END);
     pack(droite, statut);
 
     GtkWidget *c = carte(gauche, droite);
     GtkWidget *faits = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 18);
-    pack(faits, fait("alarm-symbolic", "Démarrage", api_string(d, "demarrage")));
-    pack(faits,
-         fait("preferences-system-time-symbolic", "Durée des travaux", api_string(d, "duree")));
+    pack(faits, fait("alarm-symbolic", "Démarrage", texte_c(d.demarrage)));
+    pack(faits, fait("preferences-system-time-symbolic", "Durée des travaux", texte_c(d.duree)));
     pack(c, faits);
 
     // An empty reason still shows its banner: only its absence hides it.
     // The banner is the label itself: it has no icon and no caption.
-    if (const char *motif = api_string(d, "motif")) pack(c, texte_carte(motif, "banniere-alerte"));
+    if (d.motif) pack(c, texte_carte(d.motif->c_str(), "banniere-alerte"));
     return c;
 }
 
-char *nom_devis(JsonObject *d) {
-    return nom_carte(
-        {api_string(d, "lieu"), api_string(d, "montant"), api_string(d, "statut_label")});
+char *nom_devis(const Devis &d) {
+    return nom_carte({texte_c(d.lieu), texte_c(d.montant), texte_c(d.statut_label)});
 }
 
 } // namespace
 
 void devis_recus(Response *resp, gpointer tag) {
     if (!liste_recue(resp, tag)) return;
-    liste_remplir(PAGE_DEVIS, resp, "devis", carte_devis, nom_devis,
-                  {"document-send-symbolic", "Aucun devis envoyé pour l’instant.",
-                   "Vos devis et leur statut apparaîtront ici."});
+    const auto &devis = resp->status == 200 ? resp->lu.devis : nullptr;
+    liste_remplir<Devis, carte_devis, nom_devis>(PAGE_DEVIS, devis,
+                                                 {"document-send-symbolic",
+                                                  "Aucun devis envoyé pour l’instant.",
+                                                  "Vos devis et leur statut apparaîtront ici."});
     // A failed answer, or one without its list, says nothing of the quotes.
-    JsonObject *o = resp->status == 200 ? api_object(resp) : nullptr;
-    if (JsonArray *devis = api_member_array(o, "devis")) devis_revus(devis);
+    if (devis) devis_revus(*devis);
 }

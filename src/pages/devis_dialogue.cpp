@@ -163,6 +163,16 @@ void devis_envoye(Response *resp, gpointer data) {
     if (message && *message) annoncer(d->label_erreur);
 }
 
+// The session ended under the upload: the dialog goes with it.
+void devis_abandonne(gpointer data) {
+    auto *d = static_cast<DialogueDevis *>(data);
+    d->en_vol = false;
+    if (d->dialogue)
+        gtk_widget_destroy(d->dialogue);
+    else
+        g_free(d);
+}
+
 void devis_reponse(GtkDialog *, int reponse, DialogueDevis *d) {
     if (envoi_en_cours(d)) return;
     if (reponse != GTK_RESPONSE_OK) {
@@ -189,7 +199,8 @@ void devis_reponse(GtkDialog *, int reponse, DialogueDevis *d) {
     gtk_spinner_start(GTK_SPINNER(d->spinner_envoi));
     d->en_vol = true;
     occupe(TRUE);
-    api_post_devis_async(d->offre_id, montant, demarrage, duree, message, pdf, devis_envoye, d);
+    api_post_devis_async(porteur(), d->offre_id, montant, demarrage, duree, message, pdf,
+                         devis_envoye, d, devis_abandonne);
 }
 
 GtkWidget *formulaire(DialogueDevis *d) {

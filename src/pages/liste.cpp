@@ -197,9 +197,9 @@ GtkWidget *ajouter(Suivi &s, Voulue &v, guint r, bool paresseuse, int l) {
     return ligne;
 }
 
-// Rows that were never added hold the elements of their answer: thousands of JSON trees, tens
-// of milliseconds to free, which a worker frees. Nothing in them is GTK's, and the elements'
-// counts are atomic.
+// Rows that were never added hold their keys, their builders and a share of their answer's
+// records: thousands of small blocks, which a worker frees. Nothing in them is GTK's, and
+// the shares of the records, which are never written, are counted atomically.
 void liberer_ailleurs(Ranges *r) {
     static GThreadPool *liberation = g_thread_pool_new(
         [](gpointer p, gpointer) { delete static_cast<Ranges *>(p); }, nullptr, 1, FALSE, nullptr);

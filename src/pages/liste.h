@@ -2,9 +2,9 @@
 #pragma once
 
 #include <gtk/gtk.h>
-#include <json-glib/json-glib.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,21 +20,30 @@ struct Voulue {
     std::string cle;
     std::function<GtkWidget *()> fabrique;
     // What a screen reader says for the row, given when the row is made, built or not:
-    // nom, or nom_de(objet), worked out only for a row that is made. objet belongs to the
-    // element that fabrique keeps.
+    // nom, or nom_de(objet), worked out only for a row that is made. objet is the record
+    // that fabrique keeps.
     std::string nom;
-    char *(*nom_de)(JsonObject *) = nullptr;
-    JsonObject *objet = nullptr;
+    char *(*nom_de)(const void *) = nullptr;
+    const void *objet = nullptr;
 };
 
-// The key of a card: what it is built from, the element and whatever else the page passes.
-std::string cle_carte(JsonNode *element, const char *contexte = "");
+// nom, on a record of type T, as a Voulue's nom_de.
+template <typename T, char *(*nom)(const T &)> char *nom_de(const void *objet) {
+    return nom(*static_cast<const T *>(objet));
+}
+
+// The key of a card: what it is built from, the element's identity and whatever else the
+// page passes.
+std::string cle_carte(const std::string &identite, const char *contexte = "");
 // A state row (etat_vide) as a wanted row.
 Voulue voulue_etat(const char *icone, const char *titre, const char *texte);
-// The content of a card built from element by carte, which may run after the answer is
-// freed.
-std::function<GtkWidget *()> fabrique_de(JsonNode *element,
-                                         std::function<GtkWidget *(JsonObject *)> carte);
+// The content of a card built from element by carte, which may run long after the answer:
+// the row keeps the list that holds element, garde.
+template <typename T, typename Carte>
+std::function<GtkWidget *()> fabrique_de(std::shared_ptr<const void> garde, const T &element,
+                                         Carte carte) {
+    return [garde = std::move(garde), e = &element, carte] { return carte(*e); };
+}
 
 // Brings the list to exactly the rows wanted, in their order: a kept row keeps its
 // widgets (focus and scroll position with them), a new one is built and shown alone, a row

@@ -1,6 +1,5 @@
 #include "pages/pages.h"
 
-#include "api/protocole.h"
 #include "i18n/i18n.h"
 #include "kit/kit.h"
 #include "pages/carte.h"
@@ -10,34 +9,12 @@
 #include "shell/notification.h"
 #include "shell/navigation.h"
 
+#include <algorithm>
+
 // The id rides in the buttons' user data and in A.offres_vues' keys.
 static_assert(sizeof(gintptr) >= sizeof(gint64), "a job request's id must fit in a pointer");
 
 namespace {
-
-// Kept at full width: an id beyond 32 bits must not turn into another job request's id.
-// Absent or null it is 0; false when it is there but no integer within 64 bits, so that
-// nothing is sent about it.
-bool lire_id(JsonObject *o, gint64 &id) {
-    id = 0;
-    JsonNode *n = o ? json_object_get_member(o, "id") : nullptr;
-    if (!n || JSON_NODE_HOLDS_NULL(n)) return true;
-    if (!JSON_NODE_HOLDS_VALUE(n) || json_node_get_value_type(n) != G_TYPE_INT64) return false;
-    id = json_node_get_int(n);
-    return true;
-}
-
-bool lire_vrai(JsonObject *o, const char *nom) {
-    JsonNode *n = o ? json_object_get_member(o, nom) : nullptr;
-    return n && JSON_NODE_HOLDS_VALUE(n) && json_node_get_value_type(n) == G_TYPE_BOOLEAN &&
-           json_node_get_boolean(n);
-}
-
-// "Décliner" only while no quote was sent: the member is there and null.
-bool sans_devis(JsonObject *o) {
-    JsonNode *n = o ? json_object_get_member(o, "devis") : nullptr;
-    return n && JSON_NODE_HOLDS_NULL(n);
-}
 
 GtkWidget *banniere_correction(const char *correction) {
     GtkWidget *banniere = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
@@ -49,23 +26,23 @@ GtkWidget *banniere_correction(const char *correction) {
 }
 
 // The trades, then the place.
-char *nom_offre(JsonObject *o) {
-    g_autofree char *travaux = nom_travaux(o);
-    return nom_carte({travaux, api_string(o, "lieu")});
+char *nom_offre(const Offre &o) {
+    g_autofree char *travaux = nom_travaux(o.travaux);
+    return nom_carte({travaux, texte_c(o.lieu)});
 }
 
-// o is null for an element that is not an object: it still gets a card, with the defaults.
-GtkWidget *carte_offre(JsonObject *o, bool valide) {
-    gint64 valeur = 0;
-    bool id_sur = lire_id(o, valeur);
-    gpointer id = reinterpret_cast<gpointer>(static_cast<gintptr>(valeur));
-    const char *lieu = api_string(o, "lieu");
-    const char *delai = api_string(o, "delai");
-    const char *recu = api_string(o, "recu_le");
-    const char *description = api_string(o, "description");
-    const char *correction = api_string(o, "correction");
+// An element that is not an object still gets a card, with the defaults.
+GtkWidget *carte_offre(const Offre &o, bool valide) {
+    const bool id_sur = o.id_sur;
+    gpointer id = reinterpret_cast<gpointer>(static_cast<gintptr>(o.id));
+    const char *lieu = texte_c(o.lieu);
+    const char *delai = texte_c(o.delai);
+    const char *recu = texte_c(o.recu_le);
+    const char *description = texte_c(o.description);
+    const char *correction = texte_c(o.correction);
 
-    GtkWidget *boite = carte(chips(o), pill(T("Projet qualifié par un conseiller"), "pill-neutre"));
+    GtkWidget *boite =
+        carte(chips(o.travaux), pill(T("Projet qualifié par un conseiller"), "pill-neutre"));
 
     GtkWidget *metas = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 18);
     pack(metas, meta("mark-location-symbolic", lieu ? lieu : "", T("Lieu")));
@@ -89,7 +66,7 @@ GtkWidget *carte_offre(JsonObject *o, bool valide) {
     g_signal_connect(envoyer, "clicked", G_CALLBACK(ouvrir_devis), id);
     gtk_widget_set_sensitive(envoyer, valide && id_sur);
     pack(actions, envoyer);
-    if (sans_devis(o)) {
+    if (o.sans_devis) {
         GtkWidget *refuser = bouton(T("Décliner"), nullptr, "btn-secondaire");
         g_signal_connect(refuser, "clicked", G_CALLBACK(decliner), id);
         gtk_widget_set_sensitive(refuser, id_sur);
@@ -124,7 +101,7 @@ void offres_recues(Response *resp, gpointer tag) {
     if (!liste) return;
     std::vector<Voulue> voulues;
 
-    JsonObject *o = resp->status == 200 ? api_object(resp) : nullptr;
+    const ListeOffres *o = resp->status == 200 && resp->lu.objet ? resp->lu.offres.get() : nullptr;
     if (!o) {
         g_autofree char *message = message_erreur(resp);
         voulues.push_back(voulue_etat("network-error-symbolic", T("Connexion impossible"),
@@ -136,9 +113,9 @@ void offres_recues(Response *resp, gpointer tag) {
         return;
     }
 
-    bool valide = lire_vrai(o, "valide");
+    const bool valide = o->valide;
     if (!valide) {
-        const char *statut = api_string(o, "statut");
+        const char *statut = texte_c(o->statut);
         g_autofree char *legende = i18n_legende(T("Statut du compte"), statut);
         g_autofree char *notice = g_strdup_printf(
             "%s. %s", legende, T("Nous vérifions votre SIRET et votre assurance sous 24 h."));
@@ -146,8 +123,7 @@ void offres_recues(Response *resp, gpointer tag) {
                                       T("Compte en cours de vérification"), notice));
     }
 
-    JsonArray *offres = api_member_array(o, "offres");
-    guint n = offres ? MIN(json_array_get_length(offres), CARTES_MAX) : 0;
+    const guint n = static_cast<guint>(std::min<size_t>(o->offres.size(), CARTES_MAX));
     if (valide && n == 0)
         voulues.push_back(voulue_etat(
             "mail-read-symbolic", T("Aucun appel d’offres en attente"),
@@ -156,39 +132,32 @@ void offres_recues(Response *resp, gpointer tag) {
 
     guint nouveaux = 0;
     voulues.reserve(voulues.size() + n);
-    std::vector<gint64> ids;
-    ids.reserve(n);
     std::vector<OffreLue> lues;
     lues.reserve(n);
+    // The rows keep the whole answer's list, which holds their records.
+    std::shared_ptr<const void> garde = resp->lu.offres;
     for (guint i = 0; i < n; i++) {
-        JsonNode *e = json_array_get_element(offres, i);
-        JsonObject *offre = e && JSON_NODE_HOLDS_OBJECT(e) ? json_node_get_object(e) : nullptr;
-        gint64 id = 0;
-        if (lire_id(offre, id)) {
-            ids.push_back(id);
-            if (nouvelle(id)) nouveaux++;
-            const char *correction = api_string(offre, "correction");
-            lues.push_back(
-                {id, correction ? std::optional<std::string>(correction) : std::nullopt});
+        const Offre &offre = o->offres[i];
+        if (offre.id_sur) {
+            if (nouvelle(offre.id)) nouveaux++;
+            lues.push_back({offre.id, offre.correction});
         }
         // The send button's sensitivity comes from the account, so it is part of the card.
         voulues.push_back(
-            {cle_carte(e, valide ? "valide" : "en-verification"),
-             fabrique_de(e, [valide](JsonObject *x) { return carte_offre(x, valide); }),
+            {cle_carte(offre.identite, valide ? "valide" : "en-verification"),
+             fabrique_de(garde, offre, [valide](const Offre &x) { return carte_offre(x, valide); }),
              {},
-             nom_offre,
-             offre});
+             nom_de<Offre, nom_offre>,
+             &offre});
     }
     liste_accorder(liste, voulues);
     // A job request no longer listed is gone for good: so is its draft. The list is the
     // service's whole answer, cards beyond the bound included.
-    if (offres) {
-        for (guint i = n; i < json_array_get_length(offres); i++) {
-            JsonNode *e = json_array_get_element(offres, i);
-            gint64 id = 0;
-            if (lire_id(e && JSON_NODE_HOLDS_OBJECT(e) ? json_node_get_object(e) : nullptr, id))
-                ids.push_back(id);
-        }
+    if (o->tableau) {
+        std::vector<gint64> ids;
+        ids.reserve(o->offres.size());
+        for (const Offre &x : o->offres)
+            if (x.id_sur) ids.push_back(x.id);
         brouillons_garder(ids);
     }
 

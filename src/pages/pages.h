@@ -3,7 +3,8 @@
 
 #include "api/api.h"
 #include <gtk/gtk.h>
-#include <json-glib/json-glib.h>
+
+#include <vector>
 
 #include <optional>
 #include <string>
@@ -14,7 +15,7 @@ void devis_recus(Response *resp, gpointer tag);
 void chantiers_recus(Response *resp, gpointer tag);
 // The signed jobs of a successful answer: notifies those not listed since the main screen
 // was shown, except on its first load, which only takes note of them.
-void chantiers_nouveaux(JsonArray *chantiers);
+void chantiers_nouveaux(const std::vector<Chantier> *chantiers);
 
 // The advisor's review of the quotes sent. The job requests of a successful answer (their
 // id and correction request), and its quotes: each notifies what the advisor changed since
@@ -24,7 +25,7 @@ struct OffreLue {
     std::optional<std::string> correction;
 };
 void corrections_notifier(const std::vector<OffreLue> &offres);
-void devis_revus(JsonArray *devis);
+void devis_revus(const std::vector<Devis> &devis);
 
 void ouvrir_devis(GtkButton *button, gpointer id);
 // Whether a quote dialog is open: there is never more than one.

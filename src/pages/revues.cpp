@@ -7,11 +7,9 @@
 // was seen is kept for the generation, so an element that leaves and comes back unchanged
 // is no news.
 // Several changes in one answer make one notification with their count; each kind keeps
-// its own notification id, so a newer one replaces the one still shown. Only
-// devis_lus reads JSON; everything else works on plain values.
+// its own notification id, so a newer one replaces the one still shown.
 #include "pages/pages.h"
 
-#include "api/protocole.h"
 #include "i18n/i18n.h"
 #include "kit/kit.h"
 #include "pages/carte.h"
@@ -26,7 +24,8 @@
 
 namespace {
 
-// A quote as the review sees it. It carries no id: it is what it says, its status aside.
+// A quote as the review sees it. It carries no id: it is what it says, the review aside
+// (its identity without statut, statut_label and motif).
 struct DevisLu {
     std::string identite;
     std::optional<std::string> statut;
@@ -36,8 +35,6 @@ struct DevisLu {
 
 // The statuses that end a review and are worth telling.
 constexpr std::string_view STATUTS_REVUS[] = {"valide", "refuse", "non_retenu"};
-// What tells a quote from another: every member but those the review changes.
-constexpr std::string_view MEMBRES_DE_REVUE[] = {"statut", "statut_label", "motif"};
 
 constexpr gint32 AUCUNE = G_MININT32;
 
@@ -50,33 +47,15 @@ Suivi g_suivi_offres, g_suivi_devis;
 std::map<gint64, bool> g_corrections; // job request id: whether it had a correction
 std::map<std::string, std::optional<std::string>> g_statuts; // quote: its last status
 
-std::string texte_ou_rien(JsonObject *o, const char *membre) {
-    const char *s = api_string(o, membre);
-    return s ? s : "";
-}
-
-// The members in name order, each as its JSON text; an element that is no object is one
-// quote with nothing in it.
-std::vector<DevisLu> devis_lus(JsonArray *devis) {
+// An element that is no object is one quote with nothing in it.
+std::vector<DevisLu> devis_lus(const std::vector<Devis> &devis) {
     std::vector<DevisLu> lus;
-    guint n = devis ? MIN(json_array_get_length(devis), CARTES_MAX) : 0;
-    for (guint i = 0; i < n; i++) {
-        JsonNode *e = json_array_get_element(devis, i);
-        JsonObject *o = e && JSON_NODE_HOLDS_OBJECT(e) ? json_node_get_object(e) : nullptr;
-        DevisLu d;
-        g_autoptr(GList) membres = o ? json_object_get_members(o) : nullptr;
-        membres = g_list_sort(membres, reinterpret_cast<GCompareFunc>(strcmp));
-        for (GList *m = membres; m; m = m->next) {
-            const char *nom = static_cast<const char *>(m->data);
-            if (std::ranges::find(MEMBRES_DE_REVUE, nom) != std::end(MEMBRES_DE_REVUE)) continue;
-            g_autofree char *valeur = json_to_string(json_object_get_member(o, nom), FALSE);
-            d.identite += std::to_string(strlen(nom)) + ":" + nom + "=" +
-                          std::to_string(strlen(valeur)) + ":" + valeur + ";";
-        }
-        if (const char *s = api_string(o, "statut")) d.statut = s;
-        d.lieu = texte_ou_rien(o, "lieu");
-        d.statut_label = texte_ou_rien(o, "statut_label");
-        lus.push_back(std::move(d));
+    const size_t n = std::min<size_t>(devis.size(), CARTES_MAX);
+    lus.reserve(n);
+    for (size_t i = 0; i < n; i++) {
+        const Devis &d = devis[i];
+        lus.push_back(
+            {d.identite_sans_avis, d.statut, d.lieu.value_or(""), d.statut_label.value_or("")});
     }
     return lus;
 }
@@ -149,7 +128,7 @@ void corrections_notifier(const std::vector<OffreLue> &offres) {
     notification_envoyer("corrections", T("Correction demandée"), corps.c_str(), action);
 }
 
-void devis_revus(JsonArray *devis) {
+void devis_revus(const std::vector<Devis> &devis) {
     bool premier = g_suivi_devis.premier();
     if (premier) g_statuts.clear();
     g_suivi_devis.generation = A.generation;

@@ -65,7 +65,7 @@ void on_focus_change(GtkWindow *, GtkWidget *focus, gpointer) {
     if (focus) {
         g_liste_focus = g_rang_focus = -1;
         GtkWidget *rang = gtk_widget_get_ancestor(focus, GTK_TYPE_LIST_BOX_ROW);
-        for (int i = 0; rang && i < 3; i++)
+        for (int i = 0; rang && i < NB_PAGES; i++)
             if (gtk_widget_get_parent(rang) == A.listes[i]) {
                 g_liste_focus = i;
                 g_rang_focus = gtk_list_box_row_get_index(GTK_LIST_BOX_ROW(rang));

@@ -64,10 +64,12 @@ int corvane_main(int argc, char **argv) {
     int status = g_application_run(G_APPLICATION(A.app), argc, argv);
     brouillons_fermer();
 
+    // A request that hangs must not keep a worker busy past the window.
+    seance_finir();
     g_clear_object(&A.app);
     g_clear_pointer(&A.offres_vues, g_hash_table_destroy);
     g_clear_pointer(&A.chantiers_vus, g_hash_table_destroy);
-    g_clear_pointer(&A.profil, json_node_unref);
+    A.profil.reset();
     g_clear_pointer(&A.config_chemin, g_free);
     g_clear_pointer(&A.page, g_free);
     g_clear_pointer(&A.maj_url, g_free);
@@ -97,7 +99,7 @@ void on_activate(GtkApplication *app) {
     clavier_installer();
 
     construire_ui_premier();
-    api_get_async("/version", version_recue, nullptr);
+    api_get_async({}, "/version", version_recue, nullptr);
 
     g_autofree char *token = config_lire("token");
     // A token no header can carry is no session: forgotten, the artisan signs in again.
@@ -106,8 +108,8 @@ void on_activate(GtkApplication *app) {
         g_clear_pointer(&token, g_free);
     }
     if (token) {
-        api_set_token(token);
+        seance_commencer(Etape::Reprise, token);
         if (A.spinner_connexion) gtk_spinner_start(GTK_SPINNER(A.spinner_connexion));
-        api_get_async("/me", reprise_finie, nullptr);
+        api_get_async(porteur(), "/me", reprise_finie, nullptr);
     }
 }

@@ -2,9 +2,21 @@
 #pragma once
 
 #include <gtk/gtk.h>
-#include <json-glib/json-glib.h>
+#include <optional>
 
 #include "shell/page.h"
+
+// What the artisan's session is doing.
+enum class Etape { Reprise, Connexion, Ouverte };
+
+// A session: resuming the stored one, signing in, or signed in. It owns its token and the
+// cancellable that every request started for it carries: ending it aborts their transfers,
+// and none of their answers is delivered after that.
+struct Seance {
+    Etape etape;
+    char *jeton; // null while signing in
+    GCancellable *annulation;
+};
 
 // The fields that point into the window's tree: a rebuild forgets them all at once.
 struct Arbre {
@@ -34,14 +46,16 @@ struct Arbre {
 struct Etat : Arbre {
     GtkApplication *app;
     GtkWidget *fenetre;
-    JsonNode *profil;
+    std::optional<Profil> profil;
     GHashTable *offres_vues;
     gint32 premier_chargement;
-    // The signed jobs listed since the main screen was shown, by content (owned strings),
+    // The signed jobs listed since the main screen was shown, by identity (owned strings),
     // and whether their first load after that is still to come.
     GHashTable *chantiers_vus;
     gint32 chantiers_premier_chargement;
     gint32 connecte;
+    // The current session, owned; null when there is none.
+    Seance *seance;
     char *page;
     char *maj_url;
     gint32 occupations;

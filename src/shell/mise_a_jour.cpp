@@ -1,6 +1,5 @@
 #include "shell/mise_a_jour.h"
 
-#include "api/protocole.h"
 #include "i18n/i18n.h"
 #include "kit/kit.h"
 #include "shell/etat.h"
@@ -62,8 +61,8 @@ void version_lire(const char *texte, long long v[3]) {
 }
 
 void version_recue(Response *response, gpointer) {
-    JsonObject *o = response->status == 200 ? api_object(response) : nullptr;
-    const char *version = api_string(o, "version");
+    const Annonce *a = response->status == 200 ? &response->lu.annonce : nullptr;
+    const char *version = a ? texte_c(a->version) : nullptr;
     if (!version || !version_plausible(version)) return;
 
     long long recue[3], locale[3];
@@ -74,11 +73,11 @@ void version_recue(Response *response, gpointer) {
         i++;
     if (i == 3 || recue[i] < locale[i]) return;
 
-    const char *windows = api_string(o, "windows");
+    const char *windows = texte_c(a->windows);
     g_free(A.maj_url);
     A.maj_url = windows && adresse_web(windows) ? g_strdup(windows)
                                                 : g_strconcat(SITE_WEB, "/logiciel", nullptr);
-    const char *notes = api_string(o, "notes");
+    const char *notes = texte_c(a->notes);
     g_free(A.maj_version);
     A.maj_version = g_strdup(version);
     g_free(A.maj_notes);

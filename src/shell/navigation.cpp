@@ -43,11 +43,11 @@ void on_nav(GtkButton *, gpointer data) {
 }
 
 void rafraichir() {
-    if (!api_get_token() || !A.connecte) return;
+    if (!seance_jeton() || !A.connecte) return;
     gpointer tag = generation_tag();
     for (const Page &p : PAGES) {
         occupe(TRUE);
-        api_get_async(p.chemin, p.rappel, tag);
+        api_get_async(porteur(), p.chemin, p.rappel, tag);
     }
 }
 

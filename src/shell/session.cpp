@@ -10,6 +10,8 @@
 #include "shell/fenetre.h"
 #include "shell/navigation.h"
 
+#include <utility>
+
 namespace {
 
 void texte_erreur(const char *texte) {
@@ -26,31 +28,10 @@ void spinner_connexion(bool tourne) {
         gtk_spinner_stop(GTK_SPINNER(A.spinner_connexion));
 }
 
-char *corps_connexion(const char *email, const char *mdp) {
-    g_autofree char *appareil =
-        g_strdup_printf("Corvane.me Pro %s — %s", CORVANE_VERSION, g_get_host_name());
-    g_autoptr(JsonBuilder) b = json_builder_new();
-    json_builder_begin_object(b);
-    json_builder_set_member_name(b, "email");
-    json_builder_add_string_value(b, email);
-    json_builder_set_member_name(b, "password");
-    json_builder_add_string_value(b, mdp);
-    json_builder_set_member_name(b, "appareil");
-    json_builder_add_string_value(b, appareil);
-    json_builder_end_object(b);
-    g_autoptr(JsonNode) racine = json_builder_get_root(b);
-    g_autoptr(JsonGenerator) gen = json_generator_new();
-    json_generator_set_root(gen, racine);
-    return json_generator_to_data(gen, nullptr);
-}
-
 void remplir_profil() {
     if (!A.profil || !A.profil_nom) return;
-    JsonObject *o = JSON_NODE_HOLDS_OBJECT(A.profil) ? json_node_get_object(A.profil) : nullptr;
-    const char *nom = api_string(o, "raison_sociale");
-    const char *statut = api_string(o, "statut_label");
-    label_texte(A.profil_nom, nom);
-    if (A.profil_statut) label_texte(A.profil_statut, statut);
+    label_texte(A.profil_nom, texte_c(A.profil->raison_sociale));
+    if (A.profil_statut) label_texte(A.profil_statut, texte_c(A.profil->statut_label));
 }
 
 } // namespace
@@ -69,15 +50,18 @@ void on_connexion() {
     gtk_widget_set_sensitive(A.btn_connexion, FALSE);
     texte_erreur("");
     spinner_connexion(true);
-    g_autofree char *corps = corps_connexion(email, mdp);
-    api_post_json_async("/login", corps, connexion_finie, nullptr);
+    g_autofree char *appareil =
+        g_strdup_printf("Corvane.me Pro %s — %s", CORVANE_VERSION, g_get_host_name());
+    g_autofree char *corps = api_corps_connexion(email, mdp, appareil);
+    // A resume still waiting for its answer is over: that answer must not undo this sign-in.
+    seance_commencer(Etape::Connexion, nullptr);
+    api_post_json_async(porteur(), "/login", corps, connexion_finie, nullptr);
 }
 
 void connexion_finie(Response *resp, gpointer) {
     spinner_connexion(false);
     if (A.btn_connexion) gtk_widget_set_sensitive(A.btn_connexion, TRUE);
-    JsonObject *o = api_object(resp);
-    const char *token = resp->status == 200 ? api_string(o, "token") : nullptr;
+    const char *token = resp->status == 200 ? texte_c(resp->lu.token) : nullptr;
     if (!token || !api_jeton_valide(token)) {
         g_autofree char *message = message_erreur(resp);
         texte_erreur(message);
@@ -85,22 +69,23 @@ void connexion_finie(Response *resp, gpointer) {
         if (A.champ_mdp) gtk_widget_grab_focus(A.champ_mdp);
         return;
     }
-    api_set_token(token);
+    seance_commencer(Etape::Ouverte, token);
     config_ecrire("token", token);
     if (A.champ_email) config_ecrire("email", gtk_entry_get_text(GTK_ENTRY(A.champ_email)));
     texte_erreur("");
     A.generation++;
-    montrer_principal(api_member_object(o, "artisan"));
+    montrer_principal(resp->lu.artisan ? &*resp->lu.artisan : nullptr);
 }
 
 void reprise_finie(Response *resp, gpointer) {
     spinner_connexion(false);
     if (resp->status == 200) {
-        montrer_principal(api_object(resp));
+        if (A.seance) A.seance->etape = Etape::Ouverte;
+        montrer_principal(resp->lu.objet ? &resp->lu.profil : nullptr);
         return;
     }
     if (resp->status == 401) {
-        api_set_token(nullptr);
+        seance_finir();
         config_ecrire("token", nullptr);
     }
     texte_erreur(resp->status == 0 ? T("Connexion impossible") : "");
@@ -109,15 +94,19 @@ void reprise_finie(Response *resp, gpointer) {
 void on_deconnexion() {
     // Signing out is leaving the work: what was typed for this account goes with it.
     brouillons_effacer_tout();
-    api_post_json_async("/logout", "{}", nullptr, nullptr);
-    api_set_token(nullptr);
+    // Not cancelled with the session it closes.
+    api_post_json_async({seance_jeton(), nullptr}, "/logout", "{}", nullptr, nullptr);
     config_ecrire("token", nullptr);
     montrer_connexion(nullptr);
 }
 
 void montrer_connexion(const char *message) {
+    seance_finir();
     A.generation++;
     A.connecte = 0;
+    // Nothing of the ended session will come back to lower it.
+    A.occupations = 0;
+    occupe(FALSE);
     if (A.minuterie) {
         g_source_remove(A.minuterie);
         A.minuterie = 0;
@@ -134,12 +123,8 @@ void connexion_curseur() {
     gtk_widget_grab_focus(email_connu ? A.champ_mdp : A.champ_email);
 }
 
-void montrer_principal(JsonObject *profil) {
-    if (profil) {
-        if (A.profil) json_node_unref(A.profil);
-        A.profil = json_node_alloc();
-        json_node_init_object(A.profil, profil);
-    }
+void montrer_principal(const Profil *profil) {
+    if (profil) A.profil = *profil;
     principal_joindre();
     g_autofree char *email = config_lire("email");
     brouillons_compte(email);
@@ -156,7 +141,29 @@ void montrer_principal(JsonObject *profil) {
 }
 
 void session_expiree() {
-    api_set_token(nullptr);
     config_ecrire("token", nullptr);
     montrer_connexion(T("Votre session a expiré, reconnectez-vous."));
+}
+
+void seance_commencer(Etape etape, const char *jeton) {
+    seance_finir();
+    A.seance = new Seance{etape, g_strdup(jeton), g_cancellable_new()};
+}
+
+void seance_finir() {
+    Seance *s = std::exchange(A.seance, nullptr);
+    if (!s) return;
+    g_cancellable_cancel(s->annulation);
+    g_object_unref(s->annulation);
+    g_free(s->jeton);
+    delete s;
+}
+
+const char *seance_jeton() {
+    return A.seance ? A.seance->jeton : nullptr;
+}
+
+Porteur porteur() {
+    if (!A.seance) return {};
+    return {A.seance->jeton, A.seance->annulation};
 }

@@ -17,6 +17,7 @@
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
 #include "support/notifications_test.h"
+#include "shell/session.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ GtkWidget *entree(GtkWidget *dialogue, const char *exemple) {
     });
 }
 
-// Answers "Yes" to the confirmations that the program runs in a nested loop, once shown.
+// Answers "Yes" to the confirmations, once shown.
 struct ReponseOui {
     std::vector<std::string> questions;
     guint signal = g_signal_lookup("map", GTK_TYPE_WIDGET);
@@ -196,7 +197,7 @@ TEST(BoutEnBout, ArtisanValideEnvoieUnDevisAvecSonPdfPuisDecline) {
     ASSERT_TRUE(se_connecter("artisan@example.com", "demo1234"));
     EXPECT_EQ(texte(A.profil_nom), "Atelier Morel Rénovation");
     EXPECT_EQ(texte(A.profil_statut), "Compte vérifié");
-    std::string jeton = api_get_token() ? api_get_token() : "";
+    std::string jeton = seance_jeton() ? seance_jeton() : "";
     ASSERT_FALSE(jeton.empty());
 
     // The seeded job requests, quotes and signed jobs, as the pages show them.

@@ -3,6 +3,7 @@
 // is the body, which goes through the engine's own parse. GLib warnings abort, as do the
 // sanitizers and the checks below.
 #include <gtk/gtk.h>
+#include <json-glib/json-glib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -46,7 +47,7 @@ std::string fichier_reglages() {
 void remettre() {
     if (fichier_reglages() != g_depart)
         g_file_set_contents(A.config_chemin, g_depart.data(), gssize(g_depart.size()), nullptr);
-    api_set_token("t");
+    seance_commencer(Etape::Ouverte, "t");
     // Signed in again: back out, and the refresh that started answers stale.
     if (A.connecte) {
         montrer_connexion(nullptr);
@@ -131,18 +132,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *octets, size_t taille) {
     const std::string badges[3] = {gtk_label_get_text(GTK_LABEL(A.compteurs[0])),
                                    gtk_label_get_text(GTK_LABEL(A.compteurs[1])),
                                    gtk_label_get_text(GTK_LABEL(A.compteurs[2]))};
-    const char *membres[3] = {"offres", "devis", "chantiers"};
     constexpr ApiCallback LISTES[3] = {offres_recues, devis_recus, chantiers_recus};
     switch (lecteur) {
     case PROTOCOLE: {
-        JsonObject *o = api_object(r);
         g_autofree char *message = api_message(r);
-        exiger(message || o, "only an object answer may have no message");
-        for (const char *nom : membres) {
-            api_string(o, nom);
-            api_member_object(o, nom);
-            api_member_array(o, nom);
-        }
+        exiger(message || r->lu.objet, "only an object answer may have no message");
         break;
     }
     case OFFRES:
@@ -152,20 +146,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *octets, size_t taille) {
         occupe(TRUE);
         LISTES[i](r, generation_tag());
         exiger(A.occupations == occupe_avant, "a list answer lowers the busy counter once");
-        JsonArray *a = statut == 200 ? api_member_array(api_object(r), membres[i]) : nullptr;
-        std::string attendu = std::to_string(a ? json_array_get_length(a) : 0);
+        size_t longueur = 0;
+        if (statut == 200 && r->lu.objet) {
+            const Lu &lu = r->lu;
+            longueur = i == 0   ? lu.offres->offres.size()
+                       : i == 1 ? (lu.devis ? lu.devis->size() : 0)
+                                : (lu.chantiers ? lu.chantiers->size() : 0);
+        }
+        std::string attendu = std::to_string(longueur);
         if (statut == 401)
             exiger(gtk_label_get_text(GTK_LABEL(A.compteurs[i])) == badges[i],
                    "a 401 leaves the badge");
-        else if (i > 0 || (statut == 200 && api_object(r)))
+        else if (i > 0 || (statut == 200 && r->lu.objet))
             exiger(gtk_label_get_text(GTK_LABEL(A.compteurs[i])) == attendu,
                    "the badge counts the list");
         break;
     }
     case CONNEXION:
-        api_set_token(nullptr);
+        seance_finir();
         connexion_finie(r, nullptr);
-        if (!A.connecte) exiger(api_get_token() == nullptr, "a refused sign-in keeps no token");
+        if (!A.connecte) exiger(seance_jeton() == nullptr, "a refused sign-in keeps no token");
         break;
     case REPRISE:
         reprise_finie(r, nullptr);

@@ -8,6 +8,7 @@
 #include "shell/etat.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
+#include "shell/session.h"
 
 void EcranTest::ouvrir(const std::string &offres) {
     ouvrir(json(200, offres));
@@ -74,6 +75,6 @@ bool attendre_fin_requetes(int secondes) {
 void verifier_session_expiree() {
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
     EXPECT_EQ(texte(A.erreur_connexion), "Votre session a expiré, reconnectez-vous.");
-    EXPECT_EQ(api_get_token(), nullptr);
+    EXPECT_EQ(seance_jeton(), nullptr);
     EXPECT_EQ(reglage("token"), std::nullopt);
 }

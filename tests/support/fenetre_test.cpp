@@ -13,6 +13,7 @@
 #include "support/notifications_test.h"
 
 #include <arpa/inet.h>
+#include <cstring>
 #include <sys/socket.h>
 
 void app_preparer(const char *base) {
@@ -40,10 +41,10 @@ void fenetre_construire() {
 }
 
 void session_ouvrir(const char *token, const char *profil_json) {
-    api_set_token(token);
-    g_autoptr(JsonNode) profil = profil_json ? json_from_string(profil_json, nullptr) : nullptr;
-    montrer_principal(profil && JSON_NODE_HOLDS_OBJECT(profil) ? json_node_get_object(profil)
-                                                               : nullptr);
+    seance_commencer(Etape::Ouverte, token);
+    g_autoptr(Response) r =
+        profil_json ? api_reponse_lire(200, profil_json, strlen(profil_json)) : nullptr;
+    montrer_principal(r && r->lu.objet ? &r->lu.profil : nullptr);
 }
 
 namespace {

@@ -1,0 +1,91 @@
+// What the service's answers say, read once on the worker into plain records that the GUI
+// thread only reads, and shares with the rows that show them. A text is absent when its
+// member is missing, null or not a string; it is valid UTF-8 otherwise. Each element
+// carries its identity, computed from its fields: the key its row is kept by, and what the
+// notifications compare.
+#pragma once
+
+#include <glib.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using Chaine = std::optional<std::string>;
+
+// The text, or null when absent.
+inline const char *texte_c(const Chaine &t) {
+    return t ? t->c_str() : nullptr;
+}
+
+struct Profil {
+    Chaine raison_sociale;
+    Chaine statut_label;
+};
+
+// A trade that is not a string is kept, absent, where it stands.
+using Travaux = std::vector<Chaine>;
+
+struct Offre {
+    // Kept at full width; 0 when absent or null. id_sur is false when it is there but no
+    // integer within 64 bits, so that nothing is sent about it.
+    gint64 id = 0;
+    bool id_sur = true;
+    // "Décliner" only while no quote was sent: "devis" is there and null.
+    bool sans_devis = false;
+    Chaine lieu, delai, recu_le, description, correction;
+    Travaux travaux;
+    std::string identite;
+};
+
+struct Devis {
+    Chaine lieu, montant, statut, statut_label, demarrage, duree, motif;
+    Travaux travaux;
+    std::string identite;
+    // The same without the advisor's review (statut, statut_label, motif): one quote
+    // through its review.
+    std::string identite_sans_avis;
+};
+
+struct Chantier {
+    Chaine montant, client, telephone, email, adresse, signe_le;
+    Travaux travaux;
+    std::string identite;
+};
+
+struct ListeOffres {
+    // "offres" is an array (else offres is empty).
+    bool tableau = false;
+    bool valide = false;
+    Chaine statut;
+    std::vector<Offre> offres;
+};
+
+struct Annonce {
+    Chaine version, windows, notes;
+};
+
+// Everything an answer may say; each request reads what it asked for. offres is there for
+// every object; devis and chantiers are null when their member is not an array.
+struct Lu {
+    // The root is an object: otherwise nothing below is there.
+    bool objet = false;
+    // The text a failed answer gives: the first of "errors", else "message"; muet when
+    // "message" is there but no string.
+    Chaine message;
+    bool muet = false;
+    // POST "/login".
+    Chaine token;
+    std::optional<Profil> artisan;
+    // GET "/me": the root itself.
+    Profil profil;
+    std::shared_ptr<const ListeOffres> offres;
+    std::shared_ptr<const std::vector<Devis>> devis;
+    std::shared_ptr<const std::vector<Chantier>> chantiers;
+    Annonce annonce;
+};
+
+// The records of a parsed body (null for none). Run on the worker.
+typedef struct _JsonNode JsonNode;
+Lu modele_lire(JsonNode *racine);
