@@ -31,7 +31,8 @@ test: deps
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON
 	cmake --build $(TEST_BUILD)
 	./scripts/run-tests $(TEST_BUILD) $(JOBS)
-	@if ./scripts/windows-deps --check; then $(MAKE) --no-print-directory windows-test; \
+	@if ./scripts/windows-deps --check; then \
+	    CORVANE_CAPTURES=$(CURDIR)/$(WINDOWS_BUILD)/captures $(MAKE) --no-print-directory windows-test; \
 	else echo "windows-test: skipped, no Windows stack in the cache (make windows builds it)"; fi
 
 # The program, its desktop entry, metainfo and icons under PREFIX (and DESTDIR when set).

@@ -137,7 +137,9 @@ void devis_revus(const std::vector<Devis> &devis) {
     std::vector<const DevisLu *> revus;
     for (DevisLu &d : lus) {
         // Two quotes alike are told apart by their rank among those alike.
-        d.identite += "#" + std::to_string(vus[d.identite]++);
+        int rang = vus[d.identite]++;
+        d.identite += '#';
+        d.identite += std::to_string(rang);
         auto [avant, inconnu] = g_statuts.try_emplace(d.identite, std::nullopt);
         bool change = inconnu || avant->second != d.statut;
         if (revu(d.statut) && change && !premier) revus.push_back(&d);
