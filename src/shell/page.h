@@ -9,6 +9,9 @@
 
 #include <cstddef>
 #include <gtk/gtk.h>
+#include <map>
+#include <optional>
+#include <string>
 
 // The page's widgets in the window's tree.
 struct VuePage {
@@ -24,6 +27,11 @@ struct EtatPage {
     // tells of nothing new.
     GHashTable *vus;
     gint32 premier_chargement;
+    // What the advisor's review last saw of each element, for one generation of the main
+    // screen: by a job request's id, its correction request; by a quote's identity, its
+    // status.
+    gint32 revue_generation = G_MININT32;
+    std::map<std::string, std::optional<std::string>> revus;
 };
 
 struct Page {
