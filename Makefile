@@ -1,10 +1,11 @@
 # The commands of the README: `make run`, `make test` and `make install`; and `make bench`,
-# `make fuzz` and `make soak`.
+# `make fuzz`, `make soak`, `make windows` and `make windows-test`.
 BUILD       ?= build
 TEST_BUILD  ?= build-test
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD  ?= build-fuzz
 SOAK_BUILD  ?= build-soak
+WINDOWS_BUILD ?= build-windows
 JOBS        ?= 4
 PREFIX      ?= /usr/local
 # For instance BENCH_OPTIONS="--n 10,100 --runs 5" (corvane-bench --help).
@@ -12,7 +13,7 @@ BENCH_OPTIONS ?=
 FUZZ_SECONDS ?= 120
 SOAK_CYCLES ?= 1000
 
-.PHONY: all deps build run test install bench fuzz soak clean
+.PHONY: all deps build run test install bench fuzz soak windows windows-test clean
 
 all: build
 
@@ -30,6 +31,8 @@ test: deps
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON
 	cmake --build $(TEST_BUILD)
 	./scripts/run-tests $(TEST_BUILD) $(JOBS)
+	@if ./scripts/windows-deps --check; then $(MAKE) --no-print-directory windows-test; \
+	else echo "windows-test: skipped, no Windows stack in the cache (make windows builds it)"; fi
 
 # The program, its desktop entry, metainfo and icons under PREFIX (and DESTDIR when set).
 install: build
@@ -60,5 +63,14 @@ soak: deps
 	    CORVANE_SOAK_CYCLES=$(SOAK_CYCLES) xvfb-run -a -s "-screen 0 1600x1000x24" \
 	    dbus-run-session -- $(SOAK_BUILD)/tests/corvane-tests --gtest_filter='Endurance.*'
 
+# The portable zip and the installer for 64-bit Windows, in WINDOWS_BUILD; the first run
+# cross-builds the GTK stack from Debian's sources into ~/.cache/corvane-pro.
+windows:
+	./scripts/windows-paquet $(WINDOWS_BUILD)
+
+# The installer, the program against the demo service and the uninstaller, under Wine.
+windows-test: deps windows
+	./scripts/windows-test $(WINDOWS_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(SOAK_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(SOAK_BUILD) $(WINDOWS_BUILD)

@@ -288,7 +288,7 @@ Memoire g_vide, g_pleine;
 constexpr ApiCallback RAPPELS[3] = {offres_recues, devis_recus, chantiers_recus};
 
 void enveloppe(Response *r, gpointer tag) {
-    peinture_guetter(A.fenetre);
+    peinture_guetter(A.fenetre, PAGES[g_page].etat->vue.liste);
     veilleur_remettre();
     g_t0 = maintenant_ms();
     RAPPELS[g_page](r, tag);

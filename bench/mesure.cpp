@@ -23,12 +23,51 @@ gboolean veiller(gpointer) {
     return G_SOURCE_CONTINUE;
 }
 
+// Whether the view shows cards only, as painted: every row in view has its card, laid out
+// by the frame's layout, and the rows reach across the view but for the list's own padding.
+bool vue_couverte(GtkWidget *liste, GtkAdjustment *adj) {
+    const double haut = gtk_adjustment_get_value(adj);
+    const double bas = haut + gtk_adjustment_get_page_size(adj);
+    GtkStyleContext *style = gtk_widget_get_style_context(liste);
+    GtkBorder marge;
+    gtk_style_context_get_padding(style, gtk_style_context_get_state(style), &marge);
+    double atteint = haut;
+    bool premiere = true;
+    int fin = 0;
+    for (int i = 0;; i++) {
+        GtkListBoxRow *r = gtk_list_box_get_row_at_index(GTK_LIST_BOX(liste), i);
+        if (!r) break;
+        GtkWidget *w = GTK_WIDGET(r);
+        if (!gtk_widget_get_visible(w)) continue;
+        GtkAllocation a;
+        gtk_widget_get_allocation(w, &a);
+        // Above the first row: the list's padding.
+        if (premiere && a.y > atteint) atteint = a.y;
+        premiere = false;
+        fin = a.y + a.height;
+        if (a.y + a.height <= haut || a.y >= bas) continue;
+        GtkWidget *carte = gtk_bin_get_child(GTK_BIN(w));
+        // A widget never laid out is 1 pixel high.
+        if (!carte || gtk_widget_get_allocated_height(carte) <= 1) return false;
+        if (a.y > atteint) return false;
+        atteint = std::max(atteint, double(a.y + a.height));
+    }
+    return atteint >= bas || (atteint >= fin && bas <= fin + marge.bottom + 1);
+}
+
 double g_derniere_image;
 double g_premiere_image;
+GtkWidget *g_liste;
 
+// The first frame is the first that shows the list's cards, laid out.
 void apres_image(GdkFrameClock *, gpointer) {
     double t = maintenant_ms();
-    if (g_premiere_image == 0) g_premiere_image = t;
+    GtkWidget *defil =
+        g_liste ? gtk_widget_get_ancestor(g_liste, GTK_TYPE_SCROLLED_WINDOW) : nullptr;
+    if (g_premiere_image == 0 &&
+        (!defil ||
+         vue_couverte(g_liste, gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(defil)))))
+        g_premiere_image = t;
     g_derniere_image = t;
 }
 
@@ -54,7 +93,8 @@ double veilleur_max_ms() {
     return g_max;
 }
 
-void peinture_guetter(GtkWidget *fenetre) {
+void peinture_guetter(GtkWidget *fenetre, GtkWidget *liste) {
+    g_liste = liste;
     static GdkFrameClock *horloge;
     GdkFrameClock *h = gtk_widget_get_frame_clock(fenetre);
     if (h && h != horloge) {
@@ -164,38 +204,6 @@ Defilement defilement_mesurer(GtkWidget *fenetre, GtkWidget *liste) {
 }
 
 namespace {
-
-// Whether the view shows cards only, as painted: every row in view has its card, laid out
-// by the frame's layout, and the rows reach across the view but for the list's own padding.
-bool vue_couverte(GtkWidget *liste, GtkAdjustment *adj) {
-    const double haut = gtk_adjustment_get_value(adj);
-    const double bas = haut + gtk_adjustment_get_page_size(adj);
-    GtkStyleContext *style = gtk_widget_get_style_context(liste);
-    GtkBorder marge;
-    gtk_style_context_get_padding(style, gtk_style_context_get_state(style), &marge);
-    double atteint = haut;
-    bool premiere = true;
-    int fin = 0;
-    for (int i = 0;; i++) {
-        GtkListBoxRow *r = gtk_list_box_get_row_at_index(GTK_LIST_BOX(liste), i);
-        if (!r) break;
-        GtkWidget *w = GTK_WIDGET(r);
-        if (!gtk_widget_get_visible(w)) continue;
-        GtkAllocation a;
-        gtk_widget_get_allocation(w, &a);
-        // Above the first row: the list's padding.
-        if (premiere && a.y > atteint) atteint = a.y;
-        premiere = false;
-        fin = a.y + a.height;
-        if (a.y + a.height <= haut || a.y >= bas) continue;
-        GtkWidget *carte = gtk_bin_get_child(GTK_BIN(w));
-        // A widget never laid out is 1 pixel high.
-        if (!carte || gtk_widget_get_allocated_height(carte) <= 1) return false;
-        if (a.y > atteint) return false;
-        atteint = std::max(atteint, double(a.y + a.height));
-    }
-    return atteint >= bas || (atteint >= fin && bas <= fin + marge.bottom + 1);
-}
 
 struct Guet {
     GtkWidget *liste = nullptr;

@@ -17,6 +17,7 @@ void veilleur_remettre();
 double veilleur_max_ms();
 
 // One answer handled: from the start of its callback to the first frame painted after it
+// (that shows the list's cards, when a list is given)
 // (the callback's own return when nothing needed painting), to the last frame before the
 // window fell quiet, and the longest stall in between.
 struct Temps {
@@ -26,7 +27,8 @@ struct Temps {
 };
 
 // Records the frames of fenetre's frame clock from now on; call it just before the callback.
-void peinture_guetter(GtkWidget *fenetre);
+// With liste, the first frame counted is the first whose view liste's cards wholly cover.
+void peinture_guetter(GtkWidget *fenetre, GtkWidget *liste = nullptr);
 // Runs the main loop after a callback that ran from t0 to t1 until the window has been quiet
 // (no frame) for 150 ms, and gives the figures.
 Temps peinture_attendre(double t0, double t1);

@@ -274,7 +274,7 @@ double g_t0, g_t1;
 void lu(GObject *, GAsyncResult *res, gpointer) {
     g_autoptr(JsonNode) racine =
         static_cast<JsonNode *>(g_task_propagate_pointer(G_TASK(res), nullptr));
-    peinture_guetter(g_fenetre);
+    peinture_guetter(g_fenetre, g_liste);
     veilleur_remettre();
     g_t0 = maintenant_ms();
     if (racine) recevoir(racine);

@@ -308,8 +308,10 @@ void job_start(Job *job) {
 } // namespace
 
 void api_init(const char *base) {
+#ifdef SIGPIPE
     // With CURLOPT_NOSIGNAL, a peer that closes while we send would raise SIGPIPE.
     signal(SIGPIPE, SIG_IGN);
+#endif
     // libcurl's global state is set up by the first transfer.
     g_mutex_lock(&g_verrou);
     g_nettoyage_differe = false;

@@ -15,9 +15,13 @@
 #ifndef O_CLOEXEC
 #define O_CLOEXEC 0
 #endif
+// Windows opens in text mode by default, which rewrites line ends and stops at a ^Z.
+#ifndef O_BINARY
+#define O_BINARY 0
+#endif
 
 std::optional<std::string> fichier_lire(const char *chemin, size_t max) {
-    int fd = g_open(chemin, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+    int fd = g_open(chemin, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_BINARY, 0);
     if (fd < 0) return std::nullopt;
     std::optional<std::string> texte;
     struct stat st;

@@ -101,6 +101,8 @@ struct Suivi {
     guint avance = 0;
     // The tick callback that builds what the last layout brought into view.
     guint tic = 0;
+    // The width of the rows at the last layout; 0 before the first.
+    int largeur = 0;
 
     void arreter() {
         if (a_montrer) g_object_remove_weak_pointer(G_OBJECT(a_montrer), (gpointer *)&a_montrer);
@@ -147,16 +149,19 @@ void construire(GtkWidget *ligne) {
     gtk_container_add(GTK_CONTAINER(ligne), contenu);
 }
 
-// The width the list gives its rows, inside its padding and border: a card measured wider
-// than it is laid out comes out shorter, and the rows below it further up than they land.
-int largeur(GtkWidget *liste) {
-    int l = gtk_widget_get_allocated_width(liste);
-    if (l <= 1) return 0;
-    GtkStyleContext *style = gtk_widget_get_style_context(liste);
+// The width the list gives its rows, inside its padding and border (a card measured wider
+// than it is laid out comes out shorter, and the rows below it further up than they land).
+// A list put back into its parent after an answer has forgotten its allocation: on show, it
+// keeps the width it was last laid out at; hidden, it has none, so nothing is built for it.
+int largeur(Suivi &s) {
+    const int l = gtk_widget_get_allocated_width(s.liste);
+    if (l <= 1) return gtk_widget_get_mapped(s.liste) ? s.largeur : 0;
+    GtkStyleContext *style = gtk_widget_get_style_context(s.liste);
     GtkBorder marge, bord;
     gtk_style_context_get_padding(style, gtk_style_context_get_state(style), &marge);
     gtk_style_context_get_border(style, gtk_style_context_get_state(style), &bord);
-    return std::max(1, l - marge.left - marge.right - bord.left - bord.right);
+    s.largeur = std::max(1, l - marge.left - marge.right - bord.left - bord.right);
+    return s.largeur;
 }
 
 int hauteur_de(GtkWidget *ligne, int l) {
@@ -305,7 +310,7 @@ void on_bloc_focus(GtkWidget *bloc, gpointer p) {
     GtkWidget *cible = nullptr;
     if (Ranges *b = bloc_de(bloc); b && !b->empty()) {
         const size_t i = dernier ? b->size() - 1 : 0;
-        cible = bloc_ouvrir(s, bloc, i, i + 1, largeur(s.liste));
+        cible = bloc_ouvrir(s, bloc, i, i + 1, largeur(s));
     } else {
         // Emptied a moment ago, by the view that came to it: its rows stand after it.
         cible = fin ? derniere_visible(s) : voisine(s, bloc, d_en_bas && !debut ? -1 : 1);
@@ -346,7 +351,7 @@ void bloc_ouvrir_vue(Suivi &s, GtkWidget *bloc, int y, double haut, double bas, 
 gboolean ajouter_suite(gpointer p) {
     Suivi &s = *static_cast<Suivi *>(p);
     const gint64 fin = g_get_monotonic_time() + TRANCHE_US;
-    const int l = largeur(s.liste);
+    const int l = largeur(s);
     while (!s.blocs.empty() && g_get_monotonic_time() < fin) {
         GtkWidget *bloc = s.blocs.front();
         Ranges &b = *bloc_de(bloc);
@@ -473,7 +478,7 @@ bool construire_entre(Suivi &s, int l, double haut, double bas, gint64 fin) {
 }
 
 bool vue(Suivi &s, int &l, double &valeur, double &page) {
-    l = largeur(s.liste);
+    l = largeur(s);
     if (!s.adj || !l) return false;
     valeur = gtk_adjustment_get_value(s.adj);
     page = gtk_adjustment_get_page_size(s.adj);
@@ -520,7 +525,7 @@ gboolean on_tic(GtkWidget *liste, GdkFrameClock *, gpointer p) {
     Suivi &s = *static_cast<Suivi *>(p);
     s.tic = 0;
     GtkWidget *haut = gtk_widget_get_toplevel(liste);
-    if (!largeur(liste) && gtk_widget_get_mapped(liste) && GTK_IS_WINDOW(haut))
+    if (!largeur(s) && gtk_widget_get_mapped(liste) && GTK_IS_WINDOW(haut))
         gtk_container_check_resize(GTK_CONTAINER(haut));
     remplir_vue(liste);
     return G_SOURCE_REMOVE;
@@ -705,7 +710,7 @@ void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
 
     // A row joins a list on screen at a cost that grows with the list: a list that keeps
     // nothing (no focus, no scroll position to keep either) is filled off screen.
-    const int l = largeur(liste);
+    const int l = largeur(s);
     const bool paresseuse = voulues.size() > CONSTRUITES_D_EMBLEE;
     GtkWidget *parent = nullptr;
     if (std::count(places.begin(), places.end(), nullptr) == std::ssize(places) &&
@@ -750,5 +755,7 @@ void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
         g_object_unref(liste);
     }
     remplir_plus_tard(s);
-    remplir_vue(liste);
+    // What the view shows is built in the tick before the next frame's layout: the answer's
+    // own work and the cards' are two shorter waits instead of one.
+    demander_tic(s);
 }

@@ -14,6 +14,10 @@
 #include "shell/navigation.h"
 #include "shell/session.h"
 
+#ifdef G_OS_WIN32
+#include "shell/instance_win32.h"
+#endif
+
 namespace {
 
 // Also reached from the notification server, through the application's bus name.
@@ -31,6 +35,13 @@ void actions_installer(GApplication *app) {
 }
 
 int corvane_main(int argc, char **argv) {
+#ifdef G_OS_WIN32
+    // The running instance presents its window: this one has nothing left to do.
+    if (instance_win32_deja_lancee()) return 0;
+    constexpr GApplicationFlags drapeaux = G_APPLICATION_NON_UNIQUE;
+#else
+    constexpr GApplicationFlags drapeaux = G_APPLICATION_DEFAULT_FLAGS;
+#endif
     const char *api = g_getenv("CORVANE_API");
     api_init(api && *api ? api : API_DEFAUT);
 
@@ -45,7 +56,7 @@ int corvane_main(int argc, char **argv) {
     i18n_catalogue_gtk(i18n_code());
     api_set_locale(i18n_code());
 
-    A.app = gtk_application_new("me.corvane.pro", G_APPLICATION_DEFAULT_FLAGS);
+    A.app = gtk_application_new("me.corvane.pro", drapeaux);
     g_signal_connect(A.app, "activate", G_CALLBACK(on_activate), nullptr);
     actions_installer(G_APPLICATION(A.app));
 
