@@ -288,7 +288,7 @@ Memoire g_vide, g_pleine;
 constexpr ApiCallback RAPPELS[3] = {offres_recues, devis_recus, chantiers_recus};
 
 void enveloppe(Response *r, gpointer tag) {
-    peinture_guetter(A.fenetre, A.listes[g_page]);
+    peinture_guetter(A.fenetre, PAGES[g_page].etat->vue.liste);
     veilleur_remettre();
     g_t0 = maintenant_ms();
     RAPPELS[g_page](r, tag);
@@ -317,15 +317,15 @@ gboolean scenario(gpointer) {
         // No refresh of the program's own may fall inside a measure.
         if (A.minuterie) g_source_remove(A.minuterie);
         A.minuterie = 0;
-        gtk_button_clicked(GTK_BUTTON(A.nav[g_page]));
+        gtk_button_clicked(GTK_BUTTON(PAGES[g_page].etat->vue.nav));
         calme_attendre();
         g_vide = memoire_lire();
         g_temps[0] = repondre(g_chemins[0]);
         g_pleine = memoire_lire();
         g_temps[1] = repondre(g_chemins[0]);
         g_temps[2] = repondre(g_chemins[1]);
-        Defilement defile = defilement_mesurer(A.fenetre, A.listes[g_page]);
-        Glissement glisse = glissement_mesurer(A.fenetre, A.listes[g_page]);
+        Defilement defile = defilement_mesurer(A.fenetre, PAGES[g_page].etat->vue.liste);
+        Glissement glisse = glissement_mesurer(A.fenetre, PAGES[g_page].etat->vue.liste);
         printf("%s\n", resultat({{"premier", g_temps[0].peint_ms},
                                  {"premier_calme", g_temps[0].calme_ms},
                                  {"premier_bloc", g_temps[0].bloc_ms},

@@ -105,18 +105,18 @@ TEST_P(Accessibilite, BarreLateraleCartesEtDialogue) {
     EXPECT_EQ(nom(logo), "Corvane.me Pro");
     const std::string appels = T("Appels d’offres"), devis = T("Mes devis"),
                       signes = T("Chantiers signés");
-    EXPECT_EQ(nom(A.nav[0]), appels + ", 2");
+    EXPECT_EQ(nom(PAGES[0].etat->vue.nav), appels + ", 2");
     // No badge, no count; the names follow the badges.
-    EXPECT_EQ(nom(A.nav[1]), devis);
-    EXPECT_EQ(nom(A.nav[2]), signes);
+    EXPECT_EQ(nom(PAGES[1].etat->vue.nav), devis);
+    EXPECT_EQ(nom(PAGES[2].etat->vue.nav), signes);
     e.service.repondre("GET", "/devis", json(200, DEVIS));
     e.service.repondre("GET", "/chantiers", json(200, CHANTIERS));
     e.actualiser();
-    EXPECT_EQ(nom(A.nav[1]), devis + ", 1");
-    EXPECT_EQ(nom(A.nav[2]), signes + ", 1");
+    EXPECT_EQ(nom(PAGES[1].etat->vue.nav), devis + ", 1");
+    EXPECT_EQ(nom(PAGES[2].etat->vue.nav), signes + ", 1");
     EXPECT_EQ(nom(choix_langue_de("principal")), T("Langue"));
 
-    std::vector<GtkWidget *> offres = lignes(A.listes[0]);
+    std::vector<GtkWidget *> offres = lignes(PAGES[0].etat->vue.liste);
     ASSERT_EQ(offres.size(), 2u);
     EXPECT_EQ(nom(offres[0]), "Plomberie, Chauffage, Lyon 3e");
     EXPECT_EQ(nom(offres[1]), "Toiture, Bron");
@@ -131,10 +131,10 @@ TEST_P(Accessibilite, BarreLateraleCartesEtDialogue) {
     EXPECT_EQ(icones, attendu);
     EXPECT_EQ(nom(bouton_texte(offres[0], T("Décliner"))), T("Décliner"));
 
-    std::vector<GtkWidget *> quotes = lignes(A.listes[1]);
+    std::vector<GtkWidget *> quotes = lignes(PAGES[1].etat->vue.liste);
     ASSERT_EQ(quotes.size(), 1u);
     EXPECT_EQ(nom(quotes[0]), "Villeurbanne, 4 850 €, En attente de validation");
-    std::vector<GtkWidget *> signes_l = lignes(A.listes[2]);
+    std::vector<GtkWidget *> signes_l = lignes(PAGES[2].etat->vue.liste);
     ASSERT_EQ(signes_l.size(), 1u);
     EXPECT_EQ(nom(signes_l[0]), "Mme Martin, 12 000 €");
     GtkWidget *client = etiquete_par(signes_l[0], T("Client"));
@@ -183,7 +183,7 @@ TEST_P(Accessibilite, ConnexionImpossibleDite) {
     EcranTest e;
     Annonces a;
     e.ouvrir(json(503, R"({"message":"Toujours en maintenance"})"));
-    std::vector<GtkWidget *> l = lignes(A.listes[0]);
+    std::vector<GtkWidget *> l = lignes(PAGES[0].etat->vue.liste);
     ASSERT_EQ(l.size(), 1u);
     EXPECT_EQ(nom(l[0]), std::string(T("Connexion impossible")) + ". Toujours en maintenance");
     EXPECT_EQ(a.dites, std::vector<std::string>{std::string(T("Connexion impossible")) +

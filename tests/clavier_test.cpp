@@ -123,15 +123,15 @@ TEST_P(Clavier, TabParcourtLaConnexion) {
 TEST_P(Clavier, TabParcourtLEcranPrincipal) {
     EcranTest e;
     e.ouvrir(UNE_OFFRE);
-    ASSERT_TRUE(attendre_alloue(A.listes[0]));
+    ASSERT_TRUE(attendre_alloue(PAGES[0].etat->vue.liste));
     // While the screens cross-fade, both take the focus.
     ASSERT_TRUE(attendre([] { return !gtk_stack_get_transition_running(GTK_STACK(A.pile)); }));
     std::vector<GtkWidget *> l = lignes_offres();
     ASSERT_EQ(l.size(), 2u);
     GtkWidget *principal = ecran("principal");
-    std::vector<GtkWidget *> controles{A.nav[0],
-                                       A.nav[1],
-                                       A.nav[2],
+    std::vector<GtkWidget *> controles{PAGES[0].etat->vue.nav,
+                                       PAGES[1].etat->vue.nav,
+                                       PAGES[2].etat->vue.nav,
                                        choix_langue_de("principal"),
                                        bouton_texte(principal, T("Espace web")),
                                        bouton_texte(principal, T("Déconnexion")),
@@ -182,19 +182,19 @@ TEST_P(Clavier, TabParcourtUnChantierSigne) {
             "client":"Claire Martin","telephone":"06 12 34 56 78","email":"claire@example.org",
             "adresse":"12 rue des Lilas, 69003 Lyon","signe_le":"14/03/2026"}]})"));
     e.actualiser();
-    gtk_button_clicked(GTK_BUTTON(A.nav[PAGE_CHANTIERS]));
-    ASSERT_TRUE(attendre_alloue(A.listes[PAGE_CHANTIERS]));
+    gtk_button_clicked(GTK_BUTTON(PAGE_CHANTIERS.etat->vue.nav));
+    ASSERT_TRUE(attendre_alloue(PAGE_CHANTIERS.etat->vue.liste));
     // While the screens and the pages cross-fade, both take the focus.
     ASSERT_TRUE(attendre([] {
         return !gtk_stack_get_transition_running(GTK_STACK(A.pile)) &&
                !gtk_stack_get_transition_running(GTK_STACK(A.pile_pages));
     }));
-    std::vector<GtkWidget *> l = lignes(A.listes[PAGE_CHANTIERS]);
+    std::vector<GtkWidget *> l = lignes(PAGE_CHANTIERS.etat->vue.liste);
     ASSERT_EQ(l.size(), 1u);
     GtkWidget *principal = ecran("principal");
-    std::vector<GtkWidget *> controles{A.nav[0],
-                                       A.nav[1],
-                                       A.nav[2],
+    std::vector<GtkWidget *> controles{PAGES[0].etat->vue.nav,
+                                       PAGES[1].etat->vue.nav,
+                                       PAGES[2].etat->vue.nav,
                                        choix_langue_de("principal"),
                                        bouton_texte(principal, T("Espace web")),
                                        bouton_texte(principal, T("Déconnexion")),
@@ -300,7 +300,7 @@ TEST(Raccourcis, EchapAnnuleLeDevisSaufPendantLEnvoiPuisLeFocusRevientALaPage) {
     ASSERT_TRUE(attendre([] { return dialogue_ouvert() == nullptr; }));
     ASSERT_TRUE(attendre_repos());
     vider_boucle();
-    EXPECT_TRUE(focus_dans(A.listes[0]));
+    EXPECT_TRUE(focus_dans(PAGES[0].etat->vue.liste));
 }
 
 // The screen that held the focus goes away: the focus follows to the one shown.
@@ -390,7 +390,7 @@ TEST(Curseur, ApresUneDeconnexionLeMotDePasse) {
     EcranTest e;
     e.ouvrir(R"({"valide":true,"offres":[]})");
     gtk_entry_set_text(GTK_ENTRY(A.champ_email), "artisan@example.com");
-    gtk_widget_grab_focus(A.nav[1]);
+    gtk_widget_grab_focus(PAGES[1].etat->vue.nav);
     gtk_button_clicked(GTK_BUTTON(bouton_texte(ecran("principal"), T("Déconnexion"))));
     EXPECT_EQ(focus(A.fenetre), A.champ_mdp);
 }

@@ -42,7 +42,7 @@ struct Contact : testing::Test {
         e.service.repondre("GET", "/chantiers",
                            json(200, std::string(R"({"chantiers":[)") + chantier + "]}"));
         e.actualiser();
-        std::vector<GtkWidget *> l = lignes(A.listes[PAGE_CHANTIERS]);
+        std::vector<GtkWidget *> l = lignes(PAGE_CHANTIERS.etat->vue.liste);
         return l.size() == 1 ? gtk_bin_get_child(GTK_BIN(l[0])) : nullptr;
     }
 };

@@ -103,8 +103,8 @@ TEST_P(Demarrage, ReglesAvantLaFenetreEtLibereALaFin) {
     EXPECT_EQ(service.requetes().size(), 1u);
 
     EXPECT_EQ(A.app, nullptr);
-    EXPECT_EQ(A.offres_vues, nullptr);
-    EXPECT_EQ(A.chantiers_vus, nullptr);
+    EXPECT_EQ(PAGE_OFFRES.etat->vus, nullptr);
+    EXPECT_EQ(PAGE_CHANTIERS.etat->vus, nullptr);
     EXPECT_FALSE(A.profil.has_value());
     EXPECT_EQ(A.config_chemin, nullptr);
     EXPECT_EQ(A.page, nullptr);

@@ -27,9 +27,9 @@ const std::string VIDE_CHANTIERS_TEXTE =
     "Quand un client signe votre devis, ses coordonnées et l’adresse du chantier apparaissent "
     "ici.";
 
-// One of the two pages: its list index, its path and the array member of its answer.
+// One of the two pages: its entry, its path and the array member of its answer.
 struct Liste {
-    int i;
+    const Page &page;
     const char *chemin;
     const char *membre;
     const char *icone_vide;
@@ -58,16 +58,16 @@ void charger(EcranTest &e, const Liste &p, Reponse r) {
 
 std::vector<GtkWidget *> cartes(const Liste &p) {
     std::vector<GtkWidget *> out;
-    for (GtkWidget *ligne : lignes(A.listes[p.i]))
+    for (GtkWidget *ligne : lignes(p.page.etat->vue.liste))
         out.push_back(gtk_bin_get_child(GTK_BIN(ligne)));
     return out;
 }
 
 std::string badge(const Liste &p) {
-    return gtk_label_get_text(GTK_LABEL(A.compteurs[p.i]));
+    return gtk_label_get_text(GTK_LABEL(p.page.etat->vue.compteur));
 }
 bool badge_visible(const Liste &p) {
-    return gtk_widget_get_visible(A.compteurs[p.i]);
+    return gtk_widget_get_visible(p.page.etat->vue.compteur);
 }
 
 std::string nom_icone(GtkWidget *img) {
@@ -76,7 +76,7 @@ std::string nom_icone(GtkWidget *img) {
 
 // The list holds the empty state alone, and the badge is hidden.
 void verifier_vide(const Liste &p) {
-    std::vector<GtkWidget *> l = lignes(A.listes[p.i]);
+    std::vector<GtkWidget *> l = lignes(p.page.etat->vue.liste);
     ASSERT_EQ(l.size(), 1u);
     GtkWidget *boite = premier(l[0], [](GtkWidget *w) { return a_classe(w, "vide"); });
     ASSERT_TRUE(boite);
@@ -96,7 +96,7 @@ std::vector<GtkWidget *> montrer(EcranTest &e, const Liste &p,
     EXPECT_TRUE(notifications_demarrer());
     e.ouvrir(AUCUNE_OFFRE);
     charger(e, p, json(200, corps(p, elements)));
-    std::vector<GtkWidget *> l = lignes(A.listes[p.i]);
+    std::vector<GtkWidget *> l = lignes(p.page.etat->vue.liste);
     EXPECT_EQ(l.size(), elements.size());
     EXPECT_EQ(badge(p), std::to_string(elements.size()));
     EXPECT_TRUE(badge_visible(p));
@@ -436,12 +436,12 @@ void expirer_sur(const Liste &p) {
     EcranTest e;
     e.ouvrir(AUCUNE_OFFRE);
     charger(e, p, json(200, corps(p, {"{}", "{}", "{}"})));
-    std::vector<GtkWidget *> avant = lignes(A.listes[p.i]);
+    std::vector<GtkWidget *> avant = lignes(p.page.etat->vue.liste);
     ASSERT_EQ(avant.size(), 3u);
     ASSERT_EQ(reglage("token"), "t");
 
     charger(e, p, json(401, R"({"message":"Unauthenticated."})"));
-    EXPECT_EQ(lignes(A.listes[p.i]), avant);
+    EXPECT_EQ(lignes(p.page.etat->vue.liste), avant);
     EXPECT_EQ(badge(p), "3");
     EXPECT_TRUE(badge_visible(p));
     verifier_session_expiree();

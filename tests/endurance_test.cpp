@@ -106,7 +106,7 @@ int cycles_demandes() {
 // row may still wait for its card; the state rows (empty, error) are not counted.
 size_t cartes(int i) {
     size_t n = 0;
-    for (GtkWidget *l : lignes(A.listes[i]))
+    for (GtkWidget *l : lignes(PAGES[i].etat->vue.liste))
         if (!premier(l, [](GtkWidget *w) { return a_classe(w, "vide"); })) n++;
     return n;
 }
@@ -163,9 +163,9 @@ TEST(Endurance, CyclesDeRafraichissement) {
                        cartes(2) == size_t(l.chantiers);
             },
             60));
-        EXPECT_EQ(texte(A.compteurs[0]), std::to_string(l.offres));
-        EXPECT_EQ(texte(A.compteurs[1]), std::to_string(l.devis));
-        EXPECT_EQ(texte(A.compteurs[2]), std::to_string(l.chantiers));
+        EXPECT_EQ(texte(PAGES[0].etat->vue.compteur), std::to_string(l.offres));
+        EXPECT_EQ(texte(PAGES[1].etat->vue.compteur), std::to_string(l.devis));
+        EXPECT_EQ(texte(PAGES[2].etat->vue.compteur), std::to_string(l.chantiers));
     };
     attendre_listes(0);
     // Another language, then out and in again (the sign-in refreshes the lists).

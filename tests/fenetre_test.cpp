@@ -50,9 +50,9 @@ std::vector<Champ> champs() {
                             {"A.toast_texte", A.toast_texte}};
     for (int i = 0; i < 3; i++) {
         const std::string n = "[" + std::to_string(i) + "]";
-        c.push_back({"A.nav" + n, A.nav[i]});
-        c.push_back({"A.compteurs" + n, A.compteurs[i]});
-        c.push_back({"A.listes" + n, A.listes[i]});
+        c.push_back({"A.nav" + n, PAGES[i].etat->vue.nav});
+        c.push_back({"A.compteurs" + n, PAGES[i].etat->vue.compteur});
+        c.push_back({"A.listes" + n, PAGES[i].etat->vue.liste});
     }
     return c;
 }
@@ -538,8 +538,8 @@ TEST_F(Fenetre, UneReconstructionRemplaceChaqueWidgetGardeEtVideCeQuIlsMontraien
     EXPECT_EQ(A.minuterie_toast, 0u);
     EXPECT_EQ(g_main_context_find_source_by_id(nullptr, minuterie_toast), nullptr);
     EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
-    for (GtkWidget *c : A.compteurs)
-        EXPECT_FALSE(gtk_widget_get_visible(c));
+    for (const auto &q : PAGES)
+        EXPECT_FALSE(gtk_widget_get_visible(q.etat->vue.compteur));
 }
 
 TEST_F(Fenetre, ConnecteUneReconstructionRevientALaPageAvecLeProfil) {
@@ -547,7 +547,7 @@ TEST_F(Fenetre, ConnecteUneReconstructionRevientALaPageAvecLeProfil) {
     config_ecrire("token", "jeton");
     session_ouvrir("jeton", R"({"raison_sociale":"Toitures Durand","statut_label":"Vérifié"})");
     ASSERT_TRUE(attendre_repos());
-    gtk_button_clicked(GTK_BUTTON(A.nav[PAGE_CHANTIERS]));
+    gtk_button_clicked(GTK_BUTTON(PAGE_CHANTIERS.etat->vue.nav));
     const gint32 generation = A.generation;
     const guint minuterie = A.minuterie;
 
@@ -556,15 +556,15 @@ TEST_F(Fenetre, ConnecteUneReconstructionRevientALaPageAvecLeProfil) {
     EXPECT_EQ(A.minuterie, minuterie);
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile_pages)), "chantiers");
-    EXPECT_TRUE(a_classe(A.nav[PAGE_CHANTIERS], "actif"));
+    EXPECT_TRUE(a_classe(PAGE_CHANTIERS.etat->vue.nav, "actif"));
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.titre_page)), "Chantiers signés");
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.profil_nom)), "Toitures Durand");
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.profil_statut)), "Vérifié");
     // The lists come back with the answers of the new generation.
     EXPECT_EQ(A.occupations, 3);
     ASSERT_TRUE(attendre_repos());
-    for (GtkWidget *l : A.listes)
-        EXPECT_EQ(lignes(l).size(), 1u);
+    for (const auto &q : PAGES)
+        EXPECT_EQ(lignes(q.etat->vue.liste).size(), 1u);
 }
 
 TEST_F(Fenetre, ReconstruireSansFenetreNeFaitRien) {

@@ -112,7 +112,7 @@ TEST_F(Langue, ConnecteLaMemePageRevientEtLesListesSontRedemandeesDansLaNouvelle
     config_ecrire("token", "jeton");
     fenetre_construire();
     session_ouvrir("jeton", PROFIL);
-    gtk_button_clicked(GTK_BUTTON(A.nav[PAGE_DEVIS]));
+    gtk_button_clicked(GTK_BUTTON(PAGE_DEVIS.etat->vue.nav));
     ASSERT_TRUE(service.attendre_retenues(3));
     const gint32 generation = A.generation;
     const guint minuterie = A.minuterie;
@@ -132,26 +132,26 @@ TEST_F(Langue, ConnecteLaMemePageRevientEtLesListesSontRedemandeesDansLaNouvelle
     EXPECT_STREQ(A.page, "devis");
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile_pages)), "devis");
     for (int i = 0; i < 3; i++)
-        EXPECT_EQ(a_classe(A.nav[i], "actif"), i == 1) << i;
+        EXPECT_EQ(a_classe(PAGES[i].etat->vue.nav, "actif"), i == 1) << i;
     EXPECT_EQ(texte(A.titre_page), "My quotes");
     EXPECT_EQ(texte(A.sous_titre),
               traduit("Suivez la validation de vos devis et le choix des clients.", "en"));
-    EXPECT_EQ(texte(A.nav[PAGE_OFFRES]), "Job requests");
+    EXPECT_EQ(texte(PAGE_OFFRES.etat->vue.nav), "Job requests");
     EXPECT_EQ(texte(A.profil_nom), "Toitures Durand");
     EXPECT_EQ(texte(A.profil_statut), "Vérifié");
     for (const char *e : {"connexion", "principal"})
         EXPECT_STREQ(gtk_combo_box_get_active_id(GTK_COMBO_BOX(choix_langue_de(e))), "en") << e;
     // Empty until the new answers come.
-    for (GtkWidget *l : A.listes)
-        EXPECT_TRUE(lignes(l).empty());
+    for (const auto &q : PAGES)
+        EXPECT_TRUE(lignes(q.etat->vue.liste).empty());
     EXPECT_EQ(A.occupations, 3);
 
     // The answers in the old language come while the new requests are still out: dropped.
     ASSERT_TRUE(service.attendre_retenues(6));
     service.relacher(3);
     ASSERT_TRUE(attendre([] { return api_reponses_attendues() == 3; }));
-    for (GtkWidget *l : A.listes)
-        EXPECT_TRUE(lignes(l).empty());
+    for (const auto &q : PAGES)
+        EXPECT_TRUE(lignes(q.etat->vue.liste).empty());
     service.relacher();
     ASSERT_TRUE(attendre_fin_requetes());
     EXPECT_EQ(A.occupations, 0);
@@ -166,9 +166,9 @@ TEST_F(Langue, ConnecteLaMemePageRevientEtLesListesSontRedemandeesDansLaNouvelle
         chemins.push_back(r[i].chemin);
     std::sort(chemins.begin(), chemins.end());
     EXPECT_EQ(chemins, (std::vector<std::string>{"/chantiers", "/devis", "/offres"}));
-    for (GtkWidget *l : A.listes)
-        EXPECT_EQ(lignes(l).size(), 1u);
-    const std::vector<std::string> offres = textes(A.listes[PAGE_OFFRES]);
+    for (const auto &q : PAGES)
+        EXPECT_EQ(lignes(q.etat->vue.liste).size(), 1u);
+    const std::vector<std::string> offres = textes(PAGE_OFFRES.etat->vue.liste);
     EXPECT_NE(std::find(offres.begin(), offres.end(), "No pending job requests"), offres.end());
     EXPECT_EQ(texte(A.maj).rfind("Updated at", 0), 0u) << texte(A.maj);
     EXPECT_EQ(A.connecte, 1);

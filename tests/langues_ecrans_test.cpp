@@ -51,7 +51,7 @@ const std::string DEVIS = R"({"devis":[{"travaux":["Peinture"],"lieu":"Villeurba
 
 // The card of the only signed job.
 GtkWidget *carte_signee() {
-    std::vector<GtkWidget *> l = lignes(A.listes[PAGE_CHANTIERS]);
+    std::vector<GtkWidget *> l = lignes(PAGE_CHANTIERS.etat->vue.liste);
     return l.size() == 1 ? gtk_bin_get_child(GTK_BIN(l[0])) : nullptr;
 }
 
@@ -94,7 +94,7 @@ void ouvrir_chantier(EcranTest &e) {
     e.actualiser();
     ASSERT_TRUE(carte_signee());
     // Shown and allocated, so that the wrapping values are laid out at their real width.
-    gtk_button_clicked(GTK_BUTTON(A.nav[PAGE_CHANTIERS]));
+    gtk_button_clicked(GTK_BUTTON(PAGE_CHANTIERS.etat->vue.nav));
     ASSERT_TRUE(attendre_alloue(carte_signee()));
 }
 
@@ -185,7 +185,7 @@ TEST_P(Separateurs, UnLibelleSuiviDUneValeurSuitLaLangue) {
     e.service.repondre("GET", "/devis", json(200, DEVIS));
     e.service.repondre("GET", "/chantiers", json(200, chantier()));
     e.actualiser();
-    ASSERT_EQ(lignes(A.listes[PAGE_DEVIS]).size(), 1u);
+    ASSERT_EQ(lignes(PAGE_DEVIS.etat->vue.liste).size(), 1u);
     ASSERT_TRUE(carte_signee());
 
     std::vector<std::string> tous = textes(A.fenetre);
@@ -360,8 +360,8 @@ TEST_P(Largeurs, ToutTientDansLaFenetreParDefaut) {
     EXPECT_LE(largeur_min(A.fenetre), largeur);
     EXPECT_LE(largeur_min(ecran("connexion")), largeur);
     const int pages = largeur - gtk_widget_get_allocated_width(sidebar());
-    for (int i = 0; i < NB_PAGES; i++)
-        for (GtkWidget *l : lignes(A.listes[i])) {
+    for (size_t i = 0; i < NB_PAGES; i++)
+        for (GtkWidget *l : lignes(PAGES[i].etat->vue.liste)) {
             GtkWidget *carte = gtk_bin_get_child(GTK_BIN(l));
             ASSERT_TRUE(carte);
             EXPECT_LE(largeur_min(carte), pages) << "page " << i << ": " << textes(carte)[0];
@@ -387,7 +387,7 @@ TEST(Largeurs, LaBarreLateraleGardeSaLargeurDUneLangueALAutre) {
     EcranTest e;
     e.ouvrir(OFFRES_VALIDES);
     ASSERT_TRUE(attendre_alloue(sidebar()));
-    ASSERT_TRUE(gtk_widget_get_visible(A.compteurs[PAGE_OFFRES]));
+    ASSERT_TRUE(gtk_widget_get_visible(PAGE_OFFRES.etat->vue.compteur));
     const int largeur = gtk_widget_get_allocated_width(sidebar());
     const int x_page = x_fenetre(A.pile_pages);
     for (const char *code : {"en", "tr", "es", "ar", "fr"}) {
@@ -396,7 +396,7 @@ TEST(Largeurs, LaBarreLateraleGardeSaLargeurDUneLangueALAutre) {
         ASSERT_TRUE(attendre_alloue(sidebar()));
         EXPECT_EQ(gtk_widget_get_allocated_width(sidebar()), largeur);
         ASSERT_TRUE(attendre_repos());
-        ASSERT_TRUE(gtk_widget_get_visible(A.compteurs[PAGE_OFFRES]));
+        ASSERT_TRUE(gtk_widget_get_visible(PAGE_OFFRES.etat->vue.compteur));
         int min = 0, nat = 0;
         gtk_widget_get_preferred_width(sidebar(), &min, &nat);
         EXPECT_EQ(nat, largeur);

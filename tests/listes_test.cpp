@@ -123,27 +123,27 @@ struct Cas {
 
 // Shows avant on page p, marks its rows, shows apres; then checks which rows stayed, and
 // that a window rebuilt from scratch, whose list knows only apres, shows the same.
-void verifier_cas(EcranTest &e, int p, const Cas &c) {
+void verifier_cas(EcranTest &e, const Page &p, const Cas &c) {
     SCOPED_TRACE(c.nom);
-    e.service.repondre("GET", PAGES[p].chemin, c.avant);
+    e.service.repondre("GET", p.chemin, c.avant);
     e.actualiser();
-    std::vector<GtkWidget *> avant = lignes(A.listes[p]);
+    std::vector<GtkWidget *> avant = lignes(p.etat->vue.liste);
     for (size_t k = 0; k < avant.size(); k++)
         g_object_set_qdata(G_OBJECT(avant[k]), marque(), GSIZE_TO_POINTER(k + 1));
 
-    e.service.repondre("GET", PAGES[p].chemin, c.apres);
+    e.service.repondre("GET", p.chemin, c.apres);
     e.actualiser();
-    std::vector<GtkWidget *> apres = lignes(A.listes[p]);
+    std::vector<GtkWidget *> apres = lignes(p.etat->vue.liste);
     std::vector<int> origine;
     for (GtkWidget *l : apres)
         origine.push_back(
             static_cast<int>(GPOINTER_TO_SIZE(g_object_get_qdata(G_OBJECT(l), marque()))) - 1);
     EXPECT_EQ(origine, c.origine);
-    const std::string vu = arbre(A.listes[p]);
+    const std::string vu = arbre(p.etat->vue.liste);
 
     reconstruire(nullptr);
     ASSERT_TRUE(attendre_repos());
-    EXPECT_EQ(arbre(A.listes[p]), vu);
+    EXPECT_EQ(arbre(p.etat->vue.liste), vu);
 }
 
 std::string offre(int id, const char *lieu = "Lyon") {
@@ -208,7 +208,7 @@ TEST(Listes, LesOffresSuiventLaReponseEnGardantLesCartesInchangees) {
 
 TEST(Listes, DevisEtChantiersSuiventLaReponseEnGardantLesCartesInchangees) {
     struct Page {
-        int p;
+        const ::Page &p;
         const char *membre;
         std::vector<std::string> elements;
         std::string change;
@@ -273,7 +273,7 @@ TEST(Listes, LeFocusEtLeDefilementRestentAuRafraichissement) {
     ASSERT_TRUE(notifications_demarrer());
     EcranTest e;
     e.ouvrir(offres(elements));
-    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
     GtkWidget *defil = gtk_widget_get_ancestor(liste, GTK_TYPE_SCROLLED_WINDOW);
     ASSERT_TRUE(defil);
     GtkAdjustment *adj = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(defil));
@@ -437,9 +437,9 @@ GtkWidget *carte_du_focus() {
 TEST(Listes, UneLongueListeNeConstruitQueCeQuiEstEnVue) {
     EcranTest e;
     e.ouvrir(longue());
-    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
     ASSERT_TRUE(une_image());
-    EXPECT_EQ(texte(A.compteurs[PAGE_OFFRES]), "300");
+    EXPECT_EQ(texte(PAGE_OFFRES.etat->vue.compteur), "300");
     verifier_vue(liste, 0);
     EXPECT_LT(lignes(liste).size(), 150u);
     EXPECT_LT(construites(liste), 40u);
@@ -451,7 +451,7 @@ TEST(Listes, AvecUnLecteurDEcranChaqueElementASaLigne) {
     ASSERT_TRUE(assistance_annoncer(false));
     EcranTest e;
     e.ouvrir(longue());
-    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
     ASSERT_TRUE(une_image());
     EXPECT_LT(lignes(liste).size(), 300u);
 
@@ -475,7 +475,7 @@ TEST(Listes, UneLongueListeArriveeAvantLaMiseEnPageAttendSaLargeur) {
     gtk_widget_hide(A.fenetre);
     session_ouvrir("t");
     ASSERT_TRUE(attendre_repos());
-    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
     ASSERT_LE(gtk_widget_get_allocated_width(liste), 1);
     vider_boucle();
     EXPECT_LT(construites(liste), 40u);
@@ -490,7 +490,7 @@ TEST(Listes, UneLongueListeArriveeAvantLaMiseEnPageAttendSaLargeur) {
 TEST(Listes, CeQuiArriveEnVueEstConstruitAvantDEtrePeint) {
     EcranTest e;
     e.ouvrir(longue());
-    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
     GtkWidget *defil = gtk_widget_get_ancestor(liste, GTK_TYPE_SCROLLED_WINDOW);
     GtkAdjustment *adj = defilement(liste);
     ASSERT_TRUE(une_image());
@@ -552,7 +552,7 @@ TEST(Listes, CeQuiArriveEnVueEstConstruitAvantDEtrePeint) {
 TEST(Listes, LeFocusPasseALaCarteSuivanteMemeNonConstruite) {
     EcranTest e;
     e.ouvrir(longue());
-    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
     ASSERT_TRUE(une_image());
     std::vector<GtkWidget *> l = lignes(liste);
     size_t derniere = 0;
@@ -580,7 +580,7 @@ TEST(Listes, LeFocusPasseALaCarteSuivanteMemeNonConstruite) {
 TEST(Listes, LeFocusVaAuBoutDUneLongueListe) {
     EcranTest e;
     e.ouvrir(longue(2000));
-    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
     ASSERT_TRUE(une_image());
     gtk_widget_grab_focus(lignes(liste)[0]);
     const struct {
@@ -609,7 +609,7 @@ TEST(Listes, UneLongueListeGardeSesCartesEtSaPositionAuRafraichissement) {
     ASSERT_TRUE(notifications_demarrer());
     EcranTest e;
     e.ouvrir(longue());
-    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
     GtkAdjustment *adj = defilement(liste);
     ASSERT_TRUE(une_image());
     gtk_adjustment_set_value(adj, 20000);
@@ -641,7 +641,7 @@ TEST(Listes, UneTresLongueListeSeRemplitParTranchesSansTrouALEcran) {
     ASSERT_TRUE(assistance_annoncer(true));
     EcranTest e;
     e.ouvrir(longue(2000));
-    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
     GtkWidget *defil = gtk_widget_get_ancestor(liste, GTK_TYPE_SCROLLED_WINDOW);
     GtkAdjustment *adj = defilement(liste);
     gtk_adjustment_set_value(
@@ -656,7 +656,7 @@ TEST(Listes, UneTresLongueListeSeRemplitParTranchesSansTrouALEcran) {
     }
     ASSERT_TRUE(attendre_lignes(liste, 2000));
     EXPECT_EQ(noms(liste), noms_attendus(2000));
-    EXPECT_EQ(texte(A.compteurs[PAGE_OFFRES]), "2000");
+    EXPECT_EQ(texte(PAGE_OFFRES.etat->vue.compteur), "2000");
     EXPECT_EQ(atk_object_get_n_accessible_children(gtk_widget_get_accessible(liste)), 2000);
     ASSERT_TRUE(une_image());
     verifier_vue(liste);
@@ -669,13 +669,13 @@ TEST(Listes, UneReponseAuMilieuDuRemplissageLeRemplace) {
     ASSERT_TRUE(assistance_annoncer(true));
     EcranTest e;
     e.ouvrir(longue(2000));
-    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
     e.service.repondre("GET", "/offres", longue_de(1500, "Autre "));
     e.actualiser();
     ASSERT_TRUE(attendre_lignes(liste, 1500));
     vider_boucle();
     EXPECT_EQ(noms(liste), noms_attendus(1500, "Autre "));
-    EXPECT_EQ(texte(A.compteurs[PAGE_OFFRES]), "1500");
+    EXPECT_EQ(texte(PAGE_OFFRES.etat->vue.compteur), "1500");
     ASSERT_TRUE(une_image());
     verifier_vue(liste, 0, "Autre ");
 }
@@ -865,7 +865,7 @@ TEST_P(Gestes, LaVueNeResteJamaisSansCartes) {
     const Geste &g = GetParam();
     EcranTest e;
     e.ouvrir(longue(g.n));
-    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
     GtkAdjustment *adj = defilement(liste);
     Pointeur p;
     ASSERT_TRUE(p.present());

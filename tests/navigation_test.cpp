@@ -58,17 +58,17 @@ TEST_P(Pages, LeBoutonDeNavigationMontreLaPageSesTitresEtSeulLuiEstActif) {
     const Page &p = GetParam();
     connecte();
     // Start from another page, so that the click has something to change.
-    gtk_button_clicked(GTK_BUTTON(A.nav[(p.index + 1) % 3]));
+    gtk_button_clicked(GTK_BUTTON(PAGES[(p.index + 1) % 3].etat->vue.nav));
     const size_t vues = service.requetes().size();
 
     for (int fois = 0; fois < 2; fois++) {
-        gtk_button_clicked(GTK_BUTTON(A.nav[p.index]));
+        gtk_button_clicked(GTK_BUTTON(PAGES[p.index].etat->vue.nav));
         EXPECT_STREQ(A.page, p.cle);
         EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile_pages)), p.cle);
         EXPECT_EQ(texte(A.titre_page), p.titre);
         EXPECT_EQ(texte(A.sous_titre), p.sous_titre);
         for (int i = 0; i < 3; i++)
-            EXPECT_EQ(a_classe(A.nav[i], "actif"), i == p.index) << "button " << i;
+            EXPECT_EQ(a_classe(PAGES[i].etat->vue.nav, "actif"), i == p.index) << "button " << i;
     }
     // Switching pages asks the service nothing.
     EXPECT_EQ(api_reponses_attendues(), 0);
@@ -90,12 +90,12 @@ TEST_F(Navigation, LaPremiereFoisLaPageEstOffres) {
     EXPECT_EQ(A.page, nullptr);
     // Before the first main screen, the header is empty and no button is marked.
     EXPECT_EQ(texte(A.titre_page), "");
-    for (GtkWidget *b : A.nav)
-        EXPECT_FALSE(a_classe(b, "actif"));
+    for (const auto &q : PAGES)
+        EXPECT_FALSE(a_classe(q.etat->vue.nav, "actif"));
     connecte();
     EXPECT_STREQ(A.page, "offres");
     EXPECT_EQ(texte(A.titre_page), "Appels d’offres");
-    EXPECT_TRUE(a_classe(A.nav[PAGE_OFFRES], "actif"));
+    EXPECT_TRUE(a_classe(PAGE_OFFRES.etat->vue.nav, "actif"));
 }
 
 TEST_F(Navigation, UneClePassantParAllerPageEstCopiee) {

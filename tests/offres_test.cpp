@@ -32,10 +32,10 @@ std::string offres(std::initializer_list<long long> ids) {
 }
 
 std::string badge() {
-    return gtk_label_get_text(GTK_LABEL(A.compteurs[PAGE_OFFRES]));
+    return gtk_label_get_text(GTK_LABEL(PAGE_OFFRES.etat->vue.compteur));
 }
 bool badge_visible() {
-    return gtk_widget_get_visible(A.compteurs[PAGE_OFFRES]);
+    return gtk_widget_get_visible(PAGE_OFFRES.etat->vue.compteur);
 }
 std::string maj() {
     return texte(A.maj);
@@ -103,7 +103,7 @@ TEST(Offres, UnPremierChargementEchoueNeFaitPasNotifierLeSuivant) {
     EcranTest e;
     e.ouvrir(json(500, R"({"message":"Indisponible"})"));
     ASSERT_TRUE(attendre_repos());
-    EXPECT_EQ(A.premier_chargement, 1);
+    EXPECT_EQ(PAGE_OFFRES.etat->premier_chargement, 1);
 
     e.service.repondre("GET", "/offres", json(200, offres({1, 2})));
     e.actualiser();
@@ -261,7 +261,7 @@ TEST(Offres, ComptesValidesEtEnVerification) {
         EXPECT_EQ(badge_visible(), std::string(c.badge) != "0");
         EXPECT_EQ(maj().rfind("Mis à jour à ", 0), 0u) << maj();
         EXPECT_EQ(maj().size(), std::string("Mis à jour à ").size() + 5);
-        EXPECT_EQ(A.premier_chargement, 0);
+        EXPECT_EQ(PAGE_OFFRES.etat->premier_chargement, 0);
     }
     // The last not-validated list with cards: sending is barred, declining is not.
     e.service.repondre("GET", "/offres", json(200, cas[3].reponse));

@@ -103,12 +103,12 @@ void fenetre_ouverte(const char *page) {
 }
 
 std::string badge(int i) {
-    return gtk_label_get_text(GTK_LABEL(A.compteurs[i]));
+    return gtk_label_get_text(GTK_LABEL(PAGES[i].etat->vue.compteur));
 }
 
 size_t cartes(int i) {
     size_t n = 0;
-    for (GtkWidget *l : lignes(A.listes[i]))
+    for (GtkWidget *l : lignes(PAGES[i].etat->vue.liste))
         if (premier(l, [](GtkWidget *w) { return a_classe(w, "carte"); })) n++;
     return n;
 }
@@ -137,7 +137,7 @@ void listes_nourrir(uint64_t graine, size_t n, Forme forme, int i, ApiCallback l
         g_autoptr(Response) r = reponse(statut, corps);
         SCOPED_TRACE(testing::Message() << "answer " << k << ", status " << statut);
 
-        const std::vector<GtkWidget *> avant = lignes(A.listes[i]);
+        const std::vector<GtkWidget *> avant = lignes(PAGES[i].etat->vue.liste);
         const std::string badge_avant = badge(i);
         const int occupe_avant = A.occupations;
         occupe(TRUE);
@@ -146,7 +146,7 @@ void listes_nourrir(uint64_t graine, size_t n, Forme forme, int i, ApiCallback l
         ASSERT_EQ(A.occupations, occupe_avant);
 
         if (perimee || statut == 401) {
-            EXPECT_EQ(lignes(A.listes[i]), avant);
+            EXPECT_EQ(lignes(PAGES[i].etat->vue.liste), avant);
             EXPECT_EQ(badge(i), badge_avant);
             if (!perimee) {
                 verifier_401_puis_rendre(depart);
@@ -158,7 +158,7 @@ void listes_nourrir(uint64_t graine, size_t n, Forme forme, int i, ApiCallback l
             const bool objet = statut == 200 && r->lu.objet;
             if (i == 0 && !objet) {
                 // The failure row alone; the badge keeps the last count.
-                EXPECT_EQ(lignes(A.listes[i]).size(), 1u);
+                EXPECT_EQ(lignes(PAGES[i].etat->vue.liste).size(), 1u);
                 EXPECT_EQ(badge(i), badge_avant);
             } else {
                 // The job requests page lists every element of an object answer; the two
@@ -166,9 +166,9 @@ void listes_nourrir(uint64_t graine, size_t n, Forme forme, int i, ApiCallback l
                 const size_t attendu = longueur > 0 ? size_t(longueur) : 0;
                 EXPECT_EQ(cartes(i), attendu);
                 EXPECT_EQ(badge(i), std::to_string(attendu));
-                EXPECT_EQ(gtk_widget_get_visible(A.compteurs[i]), attendu > 0);
+                EXPECT_EQ(gtk_widget_get_visible(PAGES[i].etat->vue.compteur), attendu > 0);
                 if (i > 0 && attendu == 0) {
-                    EXPECT_EQ(lignes(A.listes[i]).size(), 1u);
+                    EXPECT_EQ(lignes(PAGES[i].etat->vue.liste).size(), 1u);
                 }
             }
         }

@@ -135,7 +135,7 @@ TEST(Revues, UneCorrectionDemandeeNotifieeEtSonClicOuvreLeDevisAvecSonBrouillon)
 
     // Clicked while the window is hidden on another page: the window comes forward with the
     // quote dialog of job request 7, its draft in place.
-    gtk_button_clicked(GTK_BUTTON(A.nav[PAGE_CHANTIERS]));
+    gtk_button_clicked(GTK_BUTTON(PAGE_CHANTIERS.etat->vue.nav));
     gtk_widget_hide(A.fenetre);
     notifications_cliquer(1);
     ASSERT_TRUE(attendre([] { return dialogue_ouvert() != nullptr; }));
@@ -159,7 +159,7 @@ TEST(Revues, UneCorrectionDemandeeNotifieeEtSonClicOuvreLeDevisAvecSonBrouillon)
     ASSERT_TRUE(attendre_notifications(3));
     n = notifications_recues()[2];
     EXPECT_EQ(n.corps, "2 devis sont à corriger.");
-    gtk_button_clicked(GTK_BUTTON(A.nav[PAGE_DEVIS]));
+    gtk_button_clicked(GTK_BUTTON(PAGE_DEVIS.etat->vue.nav));
     gtk_widget_hide(A.fenetre);
     notifications_cliquer(2);
     EXPECT_TRUE(attendre([] { return gtk_widget_get_visible(A.fenetre); }));
@@ -231,7 +231,7 @@ TEST(Revues, DesDevisExaminesNotifiesEtLeClicMontreMesDevis) {
     EXPECT_EQ(n.corps, "2 devis ont été examinés par votre conseiller.");
     EXPECT_EQ(n.remplace, 1u);
 
-    gtk_button_clicked(GTK_BUTTON(A.nav[PAGE_CHANTIERS]));
+    gtk_button_clicked(GTK_BUTTON(PAGE_CHANTIERS.etat->vue.nav));
     gtk_widget_hide(A.fenetre);
     notifications_cliquer(1);
     EXPECT_TRUE(attendre([] { return gtk_widget_get_visible(A.fenetre); }));

@@ -597,22 +597,22 @@ TEST_F(Session, ReponsesDeListeArriveesApresLaDeconnexionSontIgnorees) {
     EXPECT_EQ(A.generation, generation);
     EXPECT_EQ(texte(A.erreur_connexion), "");
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
-    for (GtkWidget *liste : A.listes)
-        EXPECT_TRUE(lignes(liste).empty());
+    for (const auto &q : PAGES)
+        EXPECT_TRUE(lignes(q.etat->vue.liste).empty());
 }
 
 TEST_F(Session, ReconnexionRevientALaDernierePage) {
     service.repondre("POST", "/login", json(200, R"({"token":"jeton-2"})"));
     fenetre();
     connecte("jeton-1");
-    gtk_button_clicked(GTK_BUTTON(A.nav[PAGE_CHANTIERS]));
+    gtk_button_clicked(GTK_BUTTON(PAGE_CHANTIERS.etat->vue.nav));
     gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
     saisir("marie@toitures.fr", "secret");
     gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
     ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
     EXPECT_STREQ(A.page, "chantiers");
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile_pages)), "chantiers");
-    EXPECT_EQ(A.premier_chargement, 1);
+    EXPECT_EQ(PAGE_OFFRES.etat->premier_chargement, 1);
     ASSERT_TRUE(attendre_fin_requetes());
 }
 

@@ -66,24 +66,25 @@ TEST(TextesRecus, TextesDemesuresDansLesTroisListes) {
                                      json_chaine(mots) + R"(,"adresse":)" + sans_fin +
                                      R"(,"signe_le":)" + ligne + "}]}"));
     e.actualiser();
-    ASSERT_EQ(lignes(A.listes[1]).size(), 1u);
-    ASSERT_EQ(lignes(A.listes[2]).size(), 1u);
+    ASSERT_EQ(lignes(PAGES[1].etat->vue.liste).size(), 1u);
+    ASSERT_EQ(lignes(PAGES[2].etat->vue.liste).size(), 1u);
     ASSERT_EQ(lignes_offres().size(), 2u);
 
     // A one-line text shows its start and ellipsizes; a wrapping one stops with "…".
-    GtkWidget *montant = premier(A.listes[1], [](GtkWidget *w) { return a_classe(w, "montant"); });
+    GtkWidget *montant =
+        premier(PAGES[1].etat->vue.liste, [](GtkWidget *w) { return a_classe(w, "montant"); });
     ASSERT_TRUE(montant);
     EXPECT_EQ(gtk_label_get_ellipsize(GTK_LABEL(montant)), PANGO_ELLIPSIZE_END);
     EXPECT_TRUE(g_str_has_prefix(gtk_label_get_text(GTK_LABEL(montant)), "4444"));
     GtkWidget *description =
-        premier(A.listes[0], [](GtkWidget *w) { return a_classe(w, "description"); });
+        premier(PAGES[0].etat->vue.liste, [](GtkWidget *w) { return a_classe(w, "description"); });
     ASSERT_TRUE(description);
     EXPECT_TRUE(gtk_label_get_selectable(GTK_LABEL(description)));
     EXPECT_TRUE(g_str_has_suffix(gtk_label_get_text(GTK_LABEL(description)), "…"));
     // 5000 trades: a row of chips no wider than a few, then "…".
     std::vector<std::string> chips;
     for (GtkWidget *c :
-         chercher(A.listes[0], [](GtkWidget *w) { return a_classe(w, "pill-chip"); }))
+         chercher(PAGES[0].etat->vue.liste, [](GtkWidget *w) { return a_classe(w, "pill-chip"); }))
         chips.push_back(texte(c));
     ASSERT_EQ(chips.size(), CHIPS_MAX + 1);
     EXPECT_EQ(chips.back(), "…");

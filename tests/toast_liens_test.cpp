@@ -105,7 +105,7 @@ class Liens : public Toast {
 
 TEST_F(Liens, EspaceWebOuvreLEspaceSansRienChangerDansLeClient) {
     connecte();
-    gtk_button_clicked(GTK_BUTTON(A.nav[PAGE_CHANTIERS]));
+    gtk_button_clicked(GTK_BUTTON(PAGE_CHANTIERS.etat->vue.nav));
     const size_t vues = service.requetes().size();
     GtkWidget *web = bouton_de(ecran("principal"), on_web);
     ASSERT_NE(web, nullptr);

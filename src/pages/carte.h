@@ -18,8 +18,8 @@
 // the row's end.
 GtkWidget *carte(GtkWidget *debut, GtkWidget *fin);
 
-// List i's badge: the count, shown only when there is something.
-void badge_compter(int i, guint n);
+// The page's badge: the count, shown only when there is something.
+void badge_compter(const Page &p, guint n);
 
 // A wrapping text of a card. Its minimum width is a few words rather than one character,
 // which GTK would otherwise measure by laying the whole text out at width 0; every card
@@ -45,15 +45,16 @@ struct EtatVide {
 };
 
 // The end of liste_remplir: the empty state when nothing is wanted, the rows, the badge.
-void liste_remplir_fin(int i, GtkWidget *liste, std::vector<Voulue> &voulues, const EtatVide &vide);
+void liste_remplir_fin(const Page &p, GtkWidget *liste, std::vector<Voulue> &voulues,
+                       const EtatVide &vide);
 
-// Brings list i to the elements of a successful answer (null for none, or a failed one):
-// one read-only row per element, or the empty state; then the badge. nom gives each row's
-// name for screen readers.
+// Brings the page's list to the elements of a successful answer (null for none, or a
+// failed one): one read-only row per element, or the empty state; then the badge. nom
+// gives each row's name for screen readers.
 template <typename T, GtkWidget *(*fabrique)(const T &), char *(*nom)(const T &)>
-void liste_remplir(int i, const std::shared_ptr<const std::vector<T>> &elements,
+void liste_remplir(const Page &p, const std::shared_ptr<const std::vector<T>> &elements,
                    const EtatVide &vide) {
-    GtkWidget *liste = A.listes[i];
+    GtkWidget *liste = p.etat->vue.liste;
     if (!liste) return;
     const size_t n = elements ? std::min<size_t>(elements->size(), CARTES_MAX) : 0;
     std::vector<Voulue> voulues;
@@ -63,5 +64,5 @@ void liste_remplir(int i, const std::shared_ptr<const std::vector<T>> &elements,
         voulues.push_back(
             {cle_carte(e.identite), fabrique_de(elements, e, fabrique), {}, nom_de<T, nom>, &e});
     }
-    liste_remplir_fin(i, liste, voulues, vide);
+    liste_remplir_fin(p, liste, voulues, vide);
 }

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-// The id rides in the buttons' user data and in A.offres_vues' keys.
+// The id rides in the buttons' user data and in its page's set of ids seen.
 static_assert(sizeof(gintptr) >= sizeof(gint64), "a job request's id must fit in a pointer");
 
 namespace {
@@ -86,18 +86,19 @@ void notifier(guint nouveaux) {
 
 // Whether the id counts as new; either way it is now in the set.
 bool nouvelle(gint64 id) {
-    if (!A.offres_vues) return false;
+    EtatPage &e = *PAGE_OFFRES.etat;
+    if (!e.vus) return false;
     gpointer cle = reinterpret_cast<gpointer>(static_cast<gintptr>(id));
-    if (g_hash_table_contains(A.offres_vues, cle)) return false;
-    g_hash_table_add(A.offres_vues, cle);
-    return A.premier_chargement == 0;
+    if (g_hash_table_contains(e.vus, cle)) return false;
+    g_hash_table_add(e.vus, cle);
+    return e.premier_chargement == 0;
 }
 
 } // namespace
 
 void offres_recues(Response *resp, gpointer tag) {
     if (!liste_recue(resp, tag)) return;
-    GtkWidget *liste = A.listes[PAGE_OFFRES];
+    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
     if (!liste) return;
     std::vector<Voulue> voulues;
 
@@ -164,7 +165,7 @@ void offres_recues(Response *resp, gpointer tag) {
     badge_compter(PAGE_OFFRES, n);
     if (nouveaux > 0) notifier(nouveaux);
     corrections_notifier(lues);
-    A.premier_chargement = 0;
+    PAGE_OFFRES.etat->premier_chargement = 0;
 
     if (A.maj) {
         g_autoptr(GDateTime) maintenant = g_date_time_new_now_local();

@@ -36,16 +36,13 @@ struct DevisLu {
 // The statuses that end a review and are worth telling.
 constexpr std::string_view STATUTS_REVUS[] = {"valide", "refuse", "non_retenu"};
 
-constexpr gint32 AUCUNE = G_MININT32;
-
-struct Suivi {
-    gint32 generation = AUCUNE;
-    bool premier() const { return generation != A.generation; }
-};
-
-Suivi g_suivi_offres, g_suivi_devis;
-std::map<gint64, bool> g_corrections; // job request id: whether it had a correction
-std::map<std::string, std::optional<std::string>> g_statuts; // quote: its last status
+// Whether this answer is the page's first of the generation; either way it is now seen.
+bool premier(EtatPage &e) {
+    const bool debut = e.revue_generation != A.generation;
+    if (debut) e.revus.clear();
+    e.revue_generation = A.generation;
+    return debut;
+}
 
 // An element that is no object is one quote with nothing in it.
 std::vector<DevisLu> devis_lus(const std::vector<Devis> &devis) {
@@ -101,15 +98,13 @@ bool revu(const std::optional<std::string> &statut) {
 } // namespace
 
 void corrections_notifier(const std::vector<OffreLue> &offres) {
-    bool premier = g_suivi_offres.premier();
-    if (premier) g_corrections.clear();
-    g_suivi_offres.generation = A.generation;
+    EtatPage &e = *PAGE_OFFRES.etat;
+    const bool debut = premier(e);
     std::vector<const OffreLue *> nouvelles;
     for (const OffreLue &o : offres) {
-        bool corrige = o.correction.has_value();
-        auto [avant, inconnue] = g_corrections.try_emplace(o.id, false);
-        if (corrige && !avant->second && !premier) nouvelles.push_back(&o);
-        avant->second = corrige;
+        auto [avant, inconnue] = e.revus.try_emplace(std::to_string(o.id), std::nullopt);
+        if (o.correction && !avant->second && !debut) nouvelles.push_back(&o);
+        avant->second = o.correction;
     }
     if (nouvelles.empty()) return;
 
@@ -129,9 +124,8 @@ void corrections_notifier(const std::vector<OffreLue> &offres) {
 }
 
 void devis_revus(const std::vector<Devis> &devis) {
-    bool premier = g_suivi_devis.premier();
-    if (premier) g_statuts.clear();
-    g_suivi_devis.generation = A.generation;
+    EtatPage &e = *PAGE_DEVIS.etat;
+    const bool debut = premier(e);
     std::map<std::string, int> vus;
     std::vector<DevisLu> lus = devis_lus(devis);
     std::vector<const DevisLu *> revus;
@@ -140,9 +134,9 @@ void devis_revus(const std::vector<Devis> &devis) {
         int rang = vus[d.identite]++;
         d.identite += '#';
         d.identite += std::to_string(rang);
-        auto [avant, inconnu] = g_statuts.try_emplace(d.identite, std::nullopt);
+        auto [avant, inconnu] = e.revus.try_emplace(d.identite, std::nullopt);
         bool change = inconnu || avant->second != d.statut;
-        if (revu(d.statut) && change && !premier) revus.push_back(&d);
+        if (revu(d.statut) && change && !debut) revus.push_back(&d);
         avant->second = d.statut;
     }
     if (revus.empty()) return;

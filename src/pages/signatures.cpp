@@ -14,9 +14,10 @@ namespace {
 // Whether the job counts as new; either way it is now in the set. A signed job carries no
 // id: it is what it says, its identity.
 bool nouveau(const Chantier &ch) {
-    if (g_hash_table_contains(A.chantiers_vus, ch.identite.c_str())) return false;
-    g_hash_table_add(A.chantiers_vus, g_strdup(ch.identite.c_str()));
-    return A.chantiers_premier_chargement == 0;
+    EtatPage &e = *PAGE_CHANTIERS.etat;
+    if (g_hash_table_contains(e.vus, ch.identite.c_str())) return false;
+    g_hash_table_add(e.vus, g_strdup(ch.identite.c_str()));
+    return e.premier_chargement == 0;
 }
 
 // seul: the new job when there is one alone, named by its client and its site.
@@ -41,7 +42,7 @@ void notifier(guint nouveaux, const Chantier *seul) {
 } // namespace
 
 void chantiers_nouveaux(const std::vector<Chantier> *chantiers) {
-    if (!A.chantiers_vus) return;
+    if (!PAGE_CHANTIERS.etat->vus) return;
     // Only the jobs that get a card.
     const size_t n = chantiers ? std::min<size_t>(chantiers->size(), CARTES_MAX) : 0;
     guint nouveaux = 0;
@@ -51,5 +52,5 @@ void chantiers_nouveaux(const std::vector<Chantier> *chantiers) {
         if (nouveau(ch) && nouveaux++ == 0) seul = &ch;
     }
     if (nouveaux > 0) notifier(nouveaux, seul);
-    A.chantiers_premier_chargement = 0;
+    PAGE_CHANTIERS.etat->premier_chargement = 0;
 }

@@ -9,8 +9,8 @@
 namespace {
 
 guint g_retour_focus;
-// The row of a list that last held the focus: list index and row index, -1 for none.
-int g_liste_focus = -1;
+// The row of a list that last held the focus: its page (null for none) and its index.
+const Page *g_page_focus = nullptr;
 int g_rang_focus = -1;
 
 void on_raccourci_actualiser(GSimpleAction *, GVariant *, gpointer) {
@@ -42,10 +42,11 @@ gboolean focus_retrouver(gpointer) {
     }
     // The card that took the place of the one that held the focus (the next one, after a
     // decline), else the page's first card; its navigation button while the list is empty.
-    for (int i = 0; i < NB_PAGES; i++) {
-        if (!A.page || strcmp(PAGES[i].cle, A.page) != 0) continue;
-        GtkListBox *liste = A.listes[i] ? GTK_LIST_BOX(A.listes[i]) : nullptr;
-        if (liste && g_liste_focus == i) {
+    for (const Page &p : PAGES) {
+        if (!A.page || strcmp(p.cle, A.page) != 0) continue;
+        const VuePage &v = p.etat->vue;
+        GtkListBox *liste = v.liste ? GTK_LIST_BOX(v.liste) : nullptr;
+        if (liste && g_page_focus == &p) {
             GtkListBoxRow *rang = nullptr;
             for (int k = g_rang_focus; k >= 0 && !rang; k--)
                 rang = gtk_list_box_get_row_at_index(liste, k);
@@ -55,7 +56,7 @@ gboolean focus_retrouver(gpointer) {
             }
         }
         if (liste && gtk_widget_child_focus(GTK_WIDGET(liste), GTK_DIR_TAB_FORWARD)) break;
-        if (A.nav[i]) gtk_widget_grab_focus(A.nav[i]);
+        if (v.nav) gtk_widget_grab_focus(v.nav);
         break;
     }
     return G_SOURCE_REMOVE;
@@ -63,11 +64,12 @@ gboolean focus_retrouver(gpointer) {
 
 void on_focus_change(GtkWindow *, GtkWidget *focus, gpointer) {
     if (focus) {
-        g_liste_focus = g_rang_focus = -1;
+        g_page_focus = nullptr;
+        g_rang_focus = -1;
         GtkWidget *rang = gtk_widget_get_ancestor(focus, GTK_TYPE_LIST_BOX_ROW);
-        for (int i = 0; rang && i < NB_PAGES; i++)
-            if (gtk_widget_get_parent(rang) == A.listes[i]) {
-                g_liste_focus = i;
+        for (const Page &p : PAGES)
+            if (rang && gtk_widget_get_parent(rang) == p.etat->vue.liste) {
+                g_page_focus = &p;
                 g_rang_focus = gtk_list_box_row_get_index(GTK_LIST_BOX_ROW(rang));
             }
         return;

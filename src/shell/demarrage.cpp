@@ -47,8 +47,7 @@ int corvane_main(int argc, char **argv) {
 
     A.config_chemin =
         g_build_filename(g_get_user_config_dir(), "corvane-pro", "config.ini", nullptr);
-    A.offres_vues = g_hash_table_new(g_direct_hash, g_direct_equal);
-    A.chantiers_vus = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, nullptr);
+    pages_ouvrir();
 
     g_autofree char *langue = config_lire("langue");
     if (!langue) langue = g_strdup(i18n_detecter());
@@ -67,8 +66,7 @@ int corvane_main(int argc, char **argv) {
     // A request that hangs must not keep a worker busy past the window.
     seance_finir();
     g_clear_object(&A.app);
-    g_clear_pointer(&A.offres_vues, g_hash_table_destroy);
-    g_clear_pointer(&A.chantiers_vus, g_hash_table_destroy);
+    pages_fermer();
     A.profil.reset();
     g_clear_pointer(&A.config_chemin, g_free);
     g_clear_pointer(&A.page, g_free);

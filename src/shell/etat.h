@@ -18,7 +18,8 @@ struct Seance {
     GCancellable *annulation;
 };
 
-// The fields that point into the window's tree: a rebuild forgets them all at once.
+// The fields that point into the window's tree: a rebuild forgets them all at once, with
+// each page's VuePage.
 struct Arbre {
     GtkWidget *racine;
     GtkWidget *bandeau;
@@ -34,9 +35,6 @@ struct Arbre {
     GtkWidget *sous_titre;
     GtkWidget *maj;
     GtkWidget *spinner;
-    GtkWidget *nav[NB_PAGES];
-    GtkWidget *compteurs[NB_PAGES];
-    GtkWidget *listes[NB_PAGES];
     GtkWidget *profil_nom;
     GtkWidget *profil_statut;
     GtkWidget *toast_revealer;
@@ -47,12 +45,6 @@ struct Etat : Arbre {
     GtkApplication *app;
     GtkWidget *fenetre;
     std::optional<Profil> profil;
-    GHashTable *offres_vues;
-    gint32 premier_chargement;
-    // The signed jobs listed since the main screen was shown, by identity (owned strings),
-    // and whether their first load after that is still to come.
-    GHashTable *chantiers_vus;
-    gint32 chantiers_premier_chargement;
     gint32 connecte;
     // The current session, owned; null when there is none.
     Seance *seance;

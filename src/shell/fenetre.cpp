@@ -15,6 +15,8 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,6 +39,8 @@ void principal_oublier();
 void oublier_widgets(GtkWidget *, gpointer) {
     principal_oublier();
     static_cast<Arbre &>(A) = Arbre{};
+    for (const Page &p : PAGES)
+        p.etat->vue = VuePage{};
 }
 
 GtkWidget *icone_langue() {
@@ -175,13 +179,14 @@ GtkWidget *construire_sidebar() {
     pack(side, marque);
     pack(side, vbox(0), 12);
 
-    for (int i = 0; i < NB_PAGES; i++) {
+    for (const Page &p : PAGES) {
+        VuePage &v = p.etat->vue;
         // The page keys are static strings, so the handler may keep the pointer.
-        A.nav[i] = bouton_nav(PAGES[i].icone, T(PAGES[i].titre), &A.compteurs[i],
-                              G_CALLBACK(on_nav), const_cast<char *>(PAGES[i].cle));
+        v.nav = bouton_nav(p.icone, T(p.titre), &v.compteur, G_CALLBACK(on_nav),
+                           const_cast<char *>(p.cle));
         // As wide in every language: a live switch does not move the page.
-        largeur_commune(A.nav[i], i18n_traductions(PAGES[i].titre));
-        pack(side, A.nav[i]);
+        largeur_commune(v.nav, i18n_traductions(p.titre));
+        pack(side, v.nav);
     }
     pack_expand(side, vbox(0));
 
@@ -237,8 +242,8 @@ GtkWidget *construire_contenu() {
 
     A.pile_pages = gtk_stack_new();
     gtk_stack_set_transition_type(GTK_STACK(A.pile_pages), GTK_STACK_TRANSITION_TYPE_CROSSFADE);
-    for (int i = 0; i < NB_PAGES; i++)
-        gtk_stack_add_named(GTK_STACK(A.pile_pages), liste_defilante(&A.listes[i]), PAGES[i].cle);
+    for (const Page &p : PAGES)
+        gtk_stack_add_named(GTK_STACK(A.pile_pages), liste_defilante(&p.etat->vue.liste), p.cle);
     pack_expand(contenu, A.pile_pages);
     gtk_container_add(GTK_CONTAINER(overlay), contenu);
 
@@ -337,8 +342,8 @@ void construire(bool principal_apres) {
 
     gtk_widget_show_all(A.fenetre);
     gtk_widget_set_visible(A.spinner, FALSE);
-    for (GtkWidget *c : A.compteurs)
-        gtk_widget_set_visible(c, FALSE);
+    for (const Page &p : PAGES)
+        gtk_widget_set_visible(p.etat->vue.compteur, FALSE);
     A.occupations = 0;
     if (principal_apres) principal_differer(principal);
 
@@ -374,13 +379,13 @@ void principal_joindre() {
     g_object_unref(principal);
     // The busy spinner and the badges keep what was set while it waited; the rest shows now.
     bool spinner = gtk_widget_get_visible(A.spinner);
-    bool badges[std::size(A.compteurs)];
-    for (size_t i = 0; i < std::size(A.compteurs); i++)
-        badges[i] = gtk_widget_get_visible(A.compteurs[i]);
+    std::vector<std::pair<GtkWidget *, bool>> badges;
+    for (const Page &p : PAGES)
+        badges.emplace_back(p.etat->vue.compteur, gtk_widget_get_visible(p.etat->vue.compteur));
     gtk_widget_show_all(principal);
     gtk_widget_set_visible(A.spinner, spinner);
-    for (size_t i = 0; i < std::size(A.compteurs); i++)
-        gtk_widget_set_visible(A.compteurs[i], badges[i]);
+    for (const auto &[badge, visible] : badges)
+        gtk_widget_set_visible(badge, visible);
 }
 
 gboolean reconstruire(gpointer) {

@@ -7,13 +7,14 @@
 #include "shell/session.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
 const Page &page_de(const char *cle) {
     for (const Page &p : PAGES)
         if (strcmp(p.cle, cle) == 0) return p;
-    return PAGES[NB_PAGES - 1];
+    return PAGES[std::size(PAGES) - 1];
 }
 
 } // namespace
@@ -25,10 +26,10 @@ void aller_page(const char *page) {
     }
     if (!A.pile_pages) return;
     gtk_stack_set_visible_child_name(GTK_STACK(A.pile_pages), A.page);
-    for (int i = 0; i < NB_PAGES; i++) {
-        if (!A.nav[i]) continue;
-        GtkStyleContext *ctx = gtk_widget_get_style_context(A.nav[i]);
-        if (strcmp(PAGES[i].cle, A.page) == 0)
+    for (const Page &q : PAGES) {
+        if (!q.etat->vue.nav) continue;
+        GtkStyleContext *ctx = gtk_widget_get_style_context(q.etat->vue.nav);
+        if (strcmp(q.cle, A.page) == 0)
             gtk_style_context_add_class(ctx, "actif");
         else
             gtk_style_context_remove_class(ctx, "actif");

@@ -132,10 +132,7 @@ void montrer_principal(const Profil *profil) {
     remplir_profil();
     if (A.pile) gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "principal");
     aller_page(A.page ? A.page : "offres");
-    A.premier_chargement = 1;
-    if (A.offres_vues) g_hash_table_remove_all(A.offres_vues);
-    A.chantiers_premier_chargement = 1;
-    if (A.chantiers_vus) g_hash_table_remove_all(A.chantiers_vus);
+    pages_recommencer();
     rafraichir();
     if (A.minuterie == 0) A.minuterie = g_timeout_add_seconds(60, tic, nullptr);
 }

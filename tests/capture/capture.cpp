@@ -58,7 +58,7 @@ void widgets_de(GtkWidget *w, GType type, std::vector<GtkWidget *> &v) {
 // The first card's send button, once the job requests are listed.
 GtkWidget *bouton_envoyer() {
     std::vector<GtkWidget *> boutons;
-    widgets_de(GTK_WIDGET(A.listes[0]), GTK_TYPE_BUTTON, boutons);
+    widgets_de(GTK_WIDGET(PAGE_OFFRES.etat->vue.liste), GTK_TYPE_BUTTON, boutons);
     for (GtkWidget *b : boutons) {
         const char *texte = gtk_button_get_label(GTK_BUTTON(b));
         std::vector<GtkWidget *> labels;
@@ -136,7 +136,7 @@ gboolean etape(gpointer) {
     case 1: // signed in, the three lists answered
         if (A.connecte != 1 || A.occupations != 0 || !A.maj) break;
         if (!*gtk_label_get_text(GTK_LABEL(A.maj))) break;
-        gtk_button_clicked(GTK_BUTTON(A.nav[g_page]));
+        gtk_button_clicked(GTK_BUTTON(PAGES[g_page].etat->vue.nav));
         g_etape = g_dialogue ? 4 : 2;
         break;
     case 4: // the quote dialog of the first job request

@@ -133,13 +133,15 @@ bool contient(GtkWidget *w, const std::string &t) {
 
 // The row of a page's list that shows the text t, or null.
 GtkWidget *ligne_avec(int page, const std::string &t) {
-    for (GtkWidget *l : lignes(A.listes[page]))
+    for (GtkWidget *l : lignes(PAGES[page].etat->vue.liste))
         if (contient(l, t)) return l;
     return nullptr;
 }
 
 std::string badge(int page) {
-    return gtk_widget_get_visible(A.compteurs[page]) ? texte(A.compteurs[page]) : "";
+    return gtk_widget_get_visible(PAGES[page].etat->vue.compteur)
+               ? texte(PAGES[page].etat->vue.compteur)
+               : "";
 }
 
 std::string toast() {
@@ -201,7 +203,7 @@ TEST(BoutEnBout, ArtisanValideEnvoieUnDevisAvecSonPdfPuisDecline) {
     ASSERT_FALSE(jeton.empty());
 
     // The seeded job requests, quotes and signed jobs, as the pages show them.
-    EXPECT_EQ(lignes(A.listes[PAGE_OFFRES]).size(), 8u);
+    EXPECT_EQ(lignes(PAGE_OFFRES.etat->vue.liste).size(), 8u);
     EXPECT_EQ(badge(0), "8");
     GtkWidget *corriger = ligne_avec(0, "Écully (69130)");
     ASSERT_TRUE(corriger);
@@ -212,7 +214,7 @@ TEST(BoutEnBout, ArtisanValideEnvoieUnDevisAvecSonPdfPuisDecline) {
     EXPECT_FALSE(bouton_texte(ligne_avec(0, "Caluire-et-Cuire (69300)"), "Décliner"));
     EXPECT_EQ(badge(1), "8");
     std::set<std::string> couleurs;
-    for (GtkWidget *l : lignes(A.listes[PAGE_DEVIS]))
+    for (GtkWidget *l : lignes(PAGE_DEVIS.etat->vue.liste))
         for (const char *c : {"pill-ok", "pill-alerte", "pill-neutre", "pill-attente"})
             if (premier(l, [c](GtkWidget *w) { return GTK_IS_LABEL(w) && a_classe(w, c); }))
                 couleurs.insert(c);
@@ -255,7 +257,7 @@ TEST(BoutEnBout, ArtisanValideEnvoieUnDevisAvecSonPdfPuisDecline) {
 
     // It waits for the advisor in "Mes devis", and the job request can no longer be declined.
     EXPECT_EQ(badge(1), "9");
-    GtkWidget *envoye = lignes(A.listes[PAGE_DEVIS]).front();
+    GtkWidget *envoye = lignes(PAGE_DEVIS.etat->vue.liste).front();
     EXPECT_TRUE(contient(envoye, "Lyon 3e (69003)"));
     EXPECT_TRUE(contient(envoye, "4\u202f850,00\u00a0€"));
     EXPECT_TRUE(contient(envoye, "Démarrage : Sous 3 semaines"));
@@ -276,7 +278,7 @@ TEST(BoutEnBout, ArtisanValideEnvoieUnDevisAvecSonPdfPuisDecline) {
     EXPECT_TRUE(attendre([] { return toast() == "Appel d’offres décliné."; }));
     ASSERT_TRUE(attendre([] {
         return api_reponses_attendues() == 0 && A.occupations == 0 &&
-               lignes(A.listes[PAGE_OFFRES]).size() == 7;
+               lignes(PAGE_OFFRES.etat->vue.liste).size() == 7;
     }));
     EXPECT_FALSE(ligne_avec(0, "Sainte-Foy-lès-Lyon (69110)"));
     EXPECT_EQ(badge(0), "7");
@@ -306,7 +308,7 @@ TEST(BoutEnBout, CompteEnVerificationVoitLAvisDansSaLangue) {
     EXPECT_EQ(texte(A.profil_nom), "Durand Électricité");
     EXPECT_EQ(texte(A.profil_statut), "Verification in progress");
 
-    std::vector<GtkWidget *> l = lignes(A.listes[PAGE_OFFRES]);
+    std::vector<GtkWidget *> l = lignes(PAGE_OFFRES.etat->vue.liste);
     ASSERT_EQ(l.size(), 4u);
     EXPECT_TRUE(contient(l[0], T("Compte en cours de vérification")));
     // English writes no space before the colon.
@@ -429,9 +431,8 @@ TEST(BoutEnBout, LAvisDuConseillerNotifie) {
     notifications_reponses_lues();
     n = notifications_recues()[1];
     EXPECT_EQ(n.titre, "Avis du conseiller");
-    EXPECT_EQ(
-        n.corps,
-        "Votre devis pour \u2068Bron (69500)\u2069 : \u2068Validé, présenté au client\u2069");
+    EXPECT_EQ(n.corps,
+              "Votre devis pour \u2068Bron (69500)\u2069 : \u2068Validé, présenté au client\u2069");
     ASSERT_TRUE(attendre([] { return A.occupations == 0; }));
     notifications_cliquer(1);
     EXPECT_TRUE(attendre([] {

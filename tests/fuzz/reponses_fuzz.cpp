@@ -129,9 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *octets, size_t taille) {
 
     static unsigned n;
     const int occupe_avant = A.occupations;
-    const std::string badges[3] = {gtk_label_get_text(GTK_LABEL(A.compteurs[0])),
-                                   gtk_label_get_text(GTK_LABEL(A.compteurs[1])),
-                                   gtk_label_get_text(GTK_LABEL(A.compteurs[2]))};
+    const std::string badges[3] = {gtk_label_get_text(GTK_LABEL(PAGES[0].etat->vue.compteur)),
+                                   gtk_label_get_text(GTK_LABEL(PAGES[1].etat->vue.compteur)),
+                                   gtk_label_get_text(GTK_LABEL(PAGES[2].etat->vue.compteur))};
     constexpr ApiCallback LISTES[3] = {offres_recues, devis_recus, chantiers_recus};
     switch (lecteur) {
     case PROTOCOLE: {
@@ -155,10 +155,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *octets, size_t taille) {
         }
         std::string attendu = std::to_string(longueur);
         if (statut == 401)
-            exiger(gtk_label_get_text(GTK_LABEL(A.compteurs[i])) == badges[i],
+            exiger(gtk_label_get_text(GTK_LABEL(PAGES[i].etat->vue.compteur)) == badges[i],
                    "a 401 leaves the badge");
         else if (i > 0 || (statut == 200 && r->lu.objet))
-            exiger(gtk_label_get_text(GTK_LABEL(A.compteurs[i])) == attendu,
+            exiger(gtk_label_get_text(GTK_LABEL(PAGES[i].etat->vue.compteur)) == attendu,
                    "the badge counts the list");
         break;
     }

@@ -56,7 +56,7 @@ std::vector<Requete> requetes_sur(const ServiceTest &s, const std::string &metho
 }
 
 std::vector<GtkWidget *> lignes_offres() {
-    return lignes(A.listes[PAGE_OFFRES]);
+    return lignes(PAGE_OFFRES.etat->vue.liste);
 }
 
 bool attendre_repos() {

@@ -22,8 +22,7 @@ void app_preparer(const char *base) {
     notifications_demarrer();
     A.config_chemin =
         g_build_filename(g_get_user_config_dir(), "corvane-pro", "config.ini", nullptr);
-    A.offres_vues = g_hash_table_new(g_direct_hash, g_direct_equal);
-    A.chantiers_vus = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, nullptr);
+    pages_ouvrir();
     api_init(base);
     api_set_locale(i18n_code());
     A.app = gtk_application_new("me.corvane.pro", G_APPLICATION_DEFAULT_FLAGS);
