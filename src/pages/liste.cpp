@@ -101,6 +101,10 @@ struct Suivi {
     guint avance = 0;
     // The tick callback that builds what the last layout brought into view.
     guint tic = 0;
+    // What a layout brought into view is built once that layout is done, before the frame
+    // is painted: the frame clock lays the window out again for it.
+    bool apres_mise_en_page = false;
+    GdkFrameClock *horloge = nullptr;
     // The width of the rows at the last layout; 0 before the first.
     int largeur = 0;
 
@@ -537,7 +541,14 @@ void demander_tic(Suivi &s) {
 
 // A move of the view (an event, a scroll animation's step, the focus brought into view) comes
 // before the layout of the frame that paints it: what it brings into view is built at once.
-void on_defile(GtkAdjustment *, gpointer liste) {
+void on_defile(GtkAdjustment *adj, gpointer liste) {
+    // A scroll animation ends where it aimed, past the end when the cards built on its way
+    // came out shorter than their estimate: the view is brought back onto the list.
+    const double fin = gtk_adjustment_get_upper(adj) - gtk_adjustment_get_page_size(adj);
+    if (gtk_adjustment_get_value(adj) > fin + 0.5 && fin >= gtk_adjustment_get_lower(adj)) {
+        gtk_adjustment_set_value(adj, fin);
+        return;
+    }
     remplir_vue(GTK_WIDGET(liste));
 }
 
@@ -562,13 +573,31 @@ bool vue_a_remplir(Suivi &s) {
     }
 }
 
+// After the window's layout, within the same frame: rows added here make the frame clock lay
+// the window out again before it paints, so the frame shows them.
+void on_mise_en_page(GdkFrameClock *, gpointer liste) {
+    Suivi *s = suivi_de(GTK_WIDGET(liste));
+    if (!s || !s->apres_mise_en_page) return;
+    s->apres_mise_en_page = false;
+    remplir_vue(GTK_WIDGET(liste));
+}
+
 void on_allouee(GtkWidget *liste, GdkRectangle *, gpointer) {
     Suivi *s = suivi_de(liste);
     if (!s) return;
     s->change = false;
     if (s->a_montrer && !s->montre)
         s->montre = g_idle_add_full(G_PRIORITY_HIGH_IDLE, montrer, s, nullptr);
-    if (vue_a_remplir(*s)) demander_tic(*s);
+    if (!vue_a_remplir(*s)) return;
+    GdkFrameClock *horloge = gtk_widget_get_frame_clock(liste);
+    if (horloge && horloge != s->horloge) {
+        g_signal_connect_object(horloge, "layout", G_CALLBACK(on_mise_en_page), liste,
+                                G_CONNECT_AFTER);
+        s->horloge = horloge;
+    }
+    s->apres_mise_en_page = horloge != nullptr;
+    // Should the frame clock stop laying out again, the next frame's tick does it.
+    demander_tic(*s);
 }
 
 // Builds the rows that the view shows, before the frame that paints them; the rows around
