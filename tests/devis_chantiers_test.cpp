@@ -10,6 +10,7 @@
 #include "api/api.h"
 #include "i18n/i18n.h"
 #include "kit/icones.h"
+#include "shell/config.h"
 #include "shell/etat.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
@@ -394,23 +395,25 @@ TEST(Chantiers, DeuxChantiersPuisAucun) {
     verifier_vide(CHANTIERS);
 }
 
-// Whatever goes wrong, the page shows its empty state and no message of its own.
-TEST(DevisChantiers, EchecDonneEtatVideSansMessage) {
+// A failure leaves the cards as they were, under the notice; a success without a list
+// shows the empty state. Neither shows a message in the list.
+TEST(DevisChantiers, UnEchecGardeLesCartesUneReponseSansListeLesVide) {
     Reponse coupee = json(200, R"({"devis":[{}],"chantiers":[{}]})");
     coupee.couper_corps = true;
     struct Cas {
         const char *nom;
         Reponse reponse;
+        bool echec;
     };
     const std::vector<Cas> cas = {
-        {"500", json(500, R"({"message":"Erreur interne"})")},
-        {"transfert coupé", coupee},
-        {"500 avec une liste", json(500, R"({"devis":[{}],"chantiers":[{}]})")},
-        {"tableau à la racine", json(200, "[{}]")},
-        {"corps illisible", json(200, "{\"devis\":[")},
-        {"membre absent", json(200, R"({"autre":[{}]})")},
-        {"membre objet", json(200, R"({"devis":{"0":{}},"chantiers":{"0":{}}})")},
-        {"membre null", json(200, R"({"devis":null,"chantiers":null})")},
+        {"500", json(500, R"({"message":"Erreur interne"})"), true},
+        {"transfert coupé", coupee, true},
+        {"500 avec une liste", json(500, R"({"devis":[{}],"chantiers":[{}]})"), true},
+        {"tableau à la racine", json(200, "[{}]"), true},
+        {"corps illisible", json(200, "{\"devis\":["), true},
+        {"membre absent", json(200, R"({"autre":[{}]})"), false},
+        {"membre objet", json(200, R"({"devis":{"0":{}},"chantiers":{"0":{}}})"), false},
+        {"membre null", json(200, R"({"devis":null,"chantiers":null})"), false},
     };
     ASSERT_TRUE(notifications_demarrer());
     EcranTest e;
@@ -419,13 +422,43 @@ TEST(DevisChantiers, EchecDonneEtatVideSansMessage) {
         for (const Cas &c : cas) {
             SCOPED_TRACE(std::string(p->chemin) + " " + c.nom);
             charger(e, *p, json(200, corps(*p, {"{}", "{}"})));
+            const std::vector<GtkWidget *> avant = lignes(p->page.etat->vue.liste);
             ASSERT_EQ(cartes(*p).size(), 2u);
             charger(e, *p, c.reponse);
-            verifier_vide(*p);
+            if (c.echec) {
+                EXPECT_EQ(lignes(p->page.etat->vue.liste), avant);
+                EXPECT_EQ(badge(*p), "2");
+                EXPECT_TRUE(gtk_widget_get_visible(p->page.etat->vue.avis));
+                for (const std::string &t : textes(p->page.etat->vue.liste))
+                    EXPECT_NE(t, p->vide[0]);
+            } else {
+                verifier_vide(*p);
+                EXPECT_FALSE(gtk_widget_get_visible(p->page.etat->vue.avis));
+            }
             EXPECT_EQ(dialogue_ouvert(), nullptr);
             EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
             EXPECT_STREQ(seance_jeton(), "t");
         }
+}
+
+// Before any success the page has nothing to keep: a failed first load shows the empty
+// state, as it always did.
+TEST(DevisChantiers, PremierChargementEnEchecDonneLEtatVide) {
+    ASSERT_TRUE(notifications_demarrer());
+    EcranTest e;
+    e.service.repondre("GET", "/devis", json(500, R"({"message":"Erreur interne"})"));
+    e.service.repondre("GET", "/chantiers", json(500, R"({"message":"Erreur interne"})"));
+    e.service.repondre("GET", "/offres", json(200, AUCUNE_OFFRE));
+    app_preparer(e.service.base_url().c_str());
+    fenetre_construire();
+    config_ecrire("token", "t");
+    session_ouvrir("t");
+    ASSERT_TRUE(attendre_repos());
+    for (const Liste *p : {&DEVIS, &CHANTIERS}) {
+        SCOPED_TRACE(p->chemin);
+        verifier_vide(*p);
+        EXPECT_FALSE(gtk_widget_get_visible(p->page.etat->vue.avis));
+    }
 }
 
 namespace {

@@ -184,8 +184,9 @@ TEST(Listes, LesOffresSuiventLaReponseEnGardantLesCartesInchangees) {
         {"un élément retiré", offres(trois), offres({o1, o3}), {0, 2}},
         {"tous partis", offres(trois), offres({}), {-1}},
         {"plus rien, encore", offres({}), offres({}), {0}},
-        {"une erreur après des cartes", offres(trois), PANNE, {-1}},
-        {"la même erreur", PANNE, PANNE, {0}},
+        // A failure leaves what the last success showed, in a rebuilt window too.
+        {"une erreur après des cartes", offres(trois), PANNE, {0, 1, 2}},
+        {"une erreur après la liste vide", offres({}), PANNE, {0}},
         {"des cartes après une erreur", PANNE, offres(trois), {-1, -1, -1}},
         {"deux éléments pareils", offres({o1, o1, o2}), offres({o1, o2, o1}), {0, 2, 1}},
         // The send buttons follow the account: every card changes with it.
@@ -254,8 +255,8 @@ TEST(Listes, DevisEtChantiersSuiventLaReponseEnGardantLesCartesInchangees) {
              {0, 1, -1, 2}},
             {"un élément retiré", liste(pg.membre, trois), liste(pg.membre, {x[1], x[2]}), {1, 2}},
             {"tous partis", liste(pg.membre, trois), liste(pg.membre, {}), {-1}},
-            {"une erreur après des cartes", liste(pg.membre, trois), PANNE, {-1}},
-            // The page shows its empty state for an error as for an empty list.
+            // A failure leaves what the last success showed, in a rebuilt window too.
+            {"une erreur après des cartes", liste(pg.membre, trois), PANNE, {0, 1, 2}},
             {"une erreur après la liste vide", liste(pg.membre, {}), PANNE, {0}},
             {"des cartes après une erreur", PANNE, liste(pg.membre, trois), {-1, -1, -1}},
         };

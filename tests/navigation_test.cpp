@@ -119,7 +119,8 @@ TEST_F(Navigation, UneCleInconnueMontreLesTitresDesChantiers) {
     EXPECT_EQ(texte(A.titre_page), "");
 }
 
-TEST_F(Navigation, ActualiserDeuxFoisEnvoieSixRequetesEtLeSpinnerTourneJusquALaDerniere) {
+// A list whose answer is on the way is not asked again: the second press sends nothing.
+TEST_F(Navigation, ActualiserDeuxFoisNEnvoieQueTroisRequetesEtLeSpinnerTourneJusquALaDerniere) {
     connecte();
     EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
     listes_vides(service, true);
@@ -128,25 +129,28 @@ TEST_F(Navigation, ActualiserDeuxFoisEnvoieSixRequetesEtLeSpinnerTourneJusquALaD
     ASSERT_NE(actualiser, nullptr);
     gtk_button_clicked(GTK_BUTTON(actualiser));
     gtk_button_clicked(GTK_BUTTON(actualiser));
-    EXPECT_EQ(A.occupations, 6);
+    EXPECT_EQ(A.occupations, 3);
+    EXPECT_EQ(api_reponses_attendues(), 3);
     EXPECT_TRUE(spinner_tourne(A.spinner));
-    ASSERT_TRUE(service.attendre_retenues(6));
+    ASSERT_TRUE(service.attendre_retenues(3));
 
     // Every answer but the last leaves it turning.
-    for (int n = 6; n > 1; n--) {
+    for (int n = 3; n > 1; n--) {
         service.relacher(1);
         ASSERT_TRUE(attendre([n] { return A.occupations < n; }));
         EXPECT_EQ(A.occupations, n - 1);
         EXPECT_TRUE(spinner_tourne(A.spinner)) << A.occupations << " in flight";
     }
-    service.relacher(1);
+    // A list answered is asked again at once, the others are still on the way.
+    gtk_button_clicked(GTK_BUTTON(actualiser));
+    EXPECT_EQ(A.occupations, 3);
+    ASSERT_TRUE(service.attendre_retenues(3));
+    service.relacher();
     ASSERT_TRUE(attendre([] { return A.occupations == 0; }));
     EXPECT_FALSE(spinner_tourne(A.spinner));
     EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
     ASSERT_TRUE(attendre_fin_requetes());
-    EXPECT_EQ(service.requetes().size(), avant + 6);
-    for (const char *c : CHEMINS)
-        EXPECT_EQ(requetes_sur(service, "GET", c).size(), 3u) << c;
+    EXPECT_EQ(service.requetes().size(), avant + 5);
     for (const Requete &r : service.requetes())
         EXPECT_STREQ(header(r, "Authorization"), "Bearer jeton") << r.chemin;
 }

@@ -4,11 +4,13 @@
 
 #include <curl/curl.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "kit/icones.h"
 #include "shell/etat.h"
+#include "shell/session.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
@@ -289,43 +291,78 @@ TEST(Offres, Session401GardeLesLignesEtOublieLeJeton) {
     verifier_session_expiree();
 }
 
-TEST(Offres, ErreurRemplaceLesLignesEtGardeBadgeEtHeure) {
-    Reponse coupee = json(200, offres({1, 2, 3}));
-    coupee.couper_corps = true;
-    Reponse html{503, "<html><body>Bad gateway</body></html>", {{"Content-Type", "text/html"}}};
-    Reponse pas_json{200, "pas du json", {{"Content-Type", "text/plain"}}};
-    struct Cas {
-        Reponse reponse;
-        std::string message;
-    };
-    const std::vector<Cas> cas = {
-        {json(500, R"({"message":"Service en maintenance"})"), "Service en maintenance"},
-        {json(422, R"({"errors":{"zone":["Zone inconnue","Autre"]},"message":"m"})"),
-         "Zone inconnue"},
-        {json(400, R"({"message":null})"), ""},
-        {html, "HTTP 503"},
-        {pas_json, "HTTP 200"},
-        {json(200, "[1,2]"), "HTTP 200"},
-        {coupee, "La connexion au service a été coupée. Réessayez."},
-    };
+// The reason the notice gives, or the failure row of a first load.
+const std::vector<std::pair<Reponse, std::string>> &erreurs() {
+    static const std::vector<std::pair<Reponse, std::string>> cas = [] {
+        Reponse coupee = json(200, offres({1, 2, 3}));
+        coupee.couper_corps = true;
+        Reponse html{503, "<html><body>Bad gateway</body></html>", {{"Content-Type", "text/html"}}};
+        Reponse pas_json{200, "pas du json", {{"Content-Type", "text/plain"}}};
+        return std::vector<std::pair<Reponse, std::string>>{
+            {json(500, R"({"message":"Service en maintenance"})"), "Service en maintenance"},
+            {json(422, R"({"errors":{"zone":["Zone inconnue","Autre"]},"message":"m"})"),
+             "Zone inconnue"},
+            {json(400, R"({"message":null})"), ""},
+            {html, "HTTP 503"},
+            {pas_json, "HTTP 200"},
+            {json(200, "[1,2]"), "HTTP 200"},
+            {coupee, "La connexion au service a été coupée. Réessayez."},
+        };
+    }();
+    return cas;
+}
+
+TEST(Offres, ErreurGardeLesCartesLeBadgeEtLHeureSousLAvis) {
     EcranTest e;
     e.ouvrir(offres({1, 2}));
-    for (const Cas &c : cas) {
-        SCOPED_TRACE(c.message);
+    for (const auto &[reponse, message] : erreurs()) {
+        SCOPED_TRACE(message);
         e.service.repondre("GET", "/offres", json(200, offres({1, 2})));
         e.actualiser();
-        ASSERT_EQ(lignes_offres().size(), 2u);
+        const std::vector<GtkWidget *> avant = lignes_offres();
+        ASSERT_EQ(avant.size(), 2u);
+        const std::string heure = maj().substr(strlen("Mis à jour à "));
         gtk_label_set_text(GTK_LABEL(A.maj), "avant l’erreur");
 
-        e.service.repondre("GET", "/offres", c.reponse);
+        e.service.repondre("GET", "/offres", reponse);
         e.actualiser();
-        std::vector<GtkWidget *> l = lignes_offres();
-        ASSERT_EQ(l.size(), 1u);
-        EXPECT_EQ(icone_ligne(l[0]), "network-error-symbolic");
-        EXPECT_EQ(textes(l[0]), (std::vector<std::string>{"Connexion impossible", c.message}));
+        EXPECT_EQ(lignes_offres(), avant);
         EXPECT_EQ(badge(), "2");
         EXPECT_TRUE(badge_visible());
         EXPECT_EQ(maj(), "avant l’erreur");
+        GtkWidget *avis = PAGE_OFFRES.etat->vue.avis;
+        ASSERT_TRUE(gtk_widget_get_visible(avis));
+        std::vector<std::string> vu = {"Connexion impossible"};
+        if (!message.empty()) vu.push_back(message);
+        vu.push_back("Dernière mise à jour à " + heure);
+        std::vector<std::string> montres;
+        for (GtkWidget *l : chercher(avis, [](GtkWidget *w) {
+                 return GTK_IS_LABEL(w) && gtk_widget_get_visible(w);
+             }))
+            montres.push_back(texte(l));
+        EXPECT_EQ(montres, vu);
+    }
+}
+
+TEST(Offres, PremierChargementEnErreurDonneLaLigneDErreur) {
+    EcranTest e;
+    e.ouvrir(erreurs().front().first);
+    for (const auto &[reponse, message] : erreurs()) {
+        SCOPED_TRACE(message);
+        // Signed in again: the next load is a first one.
+        montrer_connexion(nullptr);
+        e.service.repondre("GET", "/offres", reponse);
+        session_ouvrir("t");
+        ASSERT_TRUE(attendre_repos());
+        std::vector<GtkWidget *> l = lignes_offres();
+        ASSERT_EQ(l.size(), 1u);
+        EXPECT_EQ(icone_ligne(l[0]), "network-error-symbolic");
+        EXPECT_EQ(textes(l[0]), (std::vector<std::string>{"Connexion impossible", message}));
+        EXPECT_EQ(badge(), "0");
+        EXPECT_FALSE(badge_visible());
+        EXPECT_EQ(maj(), "");
+        // Nothing shown, nothing to keep: the row says it, not the notice.
+        EXPECT_FALSE(gtk_widget_get_visible(PAGE_OFFRES.etat->vue.avis));
     }
 }
 

@@ -17,6 +17,7 @@
 #include "shell/etat.h"
 #include "shell/mise_a_jour.h"
 #include "shell/navigation.h"
+#include "shell/relance.h"
 #include "shell/session.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
@@ -129,6 +130,8 @@ void listes_nourrir(uint64_t graine, size_t n, Forme forme, int i, ApiCallback l
                     const char *membre) {
     const std::string depart = reglages_de_depart();
     Hasard h{graine};
+    // Whether the list shows a success of this session: a failure then leaves it as it is.
+    bool montree = false;
     for (size_t k = 0; k < n; k++) {
         const long statut = statut_genere(h);
         const std::string corps =
@@ -143,12 +146,15 @@ void listes_nourrir(uint64_t graine, size_t n, Forme forme, int i, ApiCallback l
         occupe(TRUE);
         gpointer tag = perimee ? GINT_TO_POINTER(A.generation - 1) : generation_tag();
         lire(r, tag);
+        // No service answers here: a retry would race the next answer.
+        relance_annuler();
         ASSERT_EQ(A.occupations, occupe_avant);
 
         if (perimee || statut == 401) {
             EXPECT_EQ(lignes(PAGES[i].etat->vue.liste), avant);
             EXPECT_EQ(badge(i), badge_avant);
             if (!perimee) {
+                montree = false;
                 verifier_401_puis_rendre(depart);
                 // Back on the lists, so that the next answers are laid out too.
                 gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "principal");
@@ -156,7 +162,12 @@ void listes_nourrir(uint64_t graine, size_t n, Forme forme, int i, ApiCallback l
         } else {
             const long longueur = longueur_liste(r, membre);
             const bool objet = statut == 200 && r->lu.objet;
-            if (i == 0 && !objet) {
+            if (!objet && montree) {
+                // What the last success showed stays, badge and all, under the notice.
+                EXPECT_EQ(lignes(PAGES[i].etat->vue.liste), avant);
+                EXPECT_EQ(badge(i), badge_avant);
+                EXPECT_TRUE(gtk_widget_get_visible(PAGES[i].etat->vue.avis));
+            } else if (i == 0 && !objet) {
                 // The failure row alone; the badge keeps the last count.
                 EXPECT_EQ(lignes(PAGES[i].etat->vue.liste).size(), 1u);
                 EXPECT_EQ(badge(i), badge_avant);
@@ -170,6 +181,10 @@ void listes_nourrir(uint64_t graine, size_t n, Forme forme, int i, ApiCallback l
                 if (i > 0 && attendu == 0) {
                     EXPECT_EQ(lignes(PAGES[i].etat->vue.liste).size(), 1u);
                 }
+            }
+            if (objet) {
+                montree = true;
+                EXPECT_FALSE(gtk_widget_get_visible(PAGES[i].etat->vue.avis));
             }
         }
         ASSERT_EQ(fichier_reglages(), depart);

@@ -370,8 +370,9 @@ void api_get_async(Porteur porteur, const char *path, ApiCallback callback, gpoi
 }
 
 void api_post_json_async(Porteur porteur, const char *path, const char *json, ApiCallback callback,
-                         gpointer user_data) {
+                         gpointer user_data, GDestroyNotify liberer) {
     Job *job = job_new(JOB_POST_JSON, porteur, path, callback, user_data);
+    job->liberer = liberer;
     job->body = g_strdup(json ? json : "{}");
     job_start(job);
 }

@@ -53,7 +53,7 @@ void api_set_locale(const char *code);
 
 void api_get_async(Porteur porteur, const char *path, ApiCallback callback, gpointer user_data);
 void api_post_json_async(Porteur porteur, const char *path, const char *json, ApiCallback callback,
-                         gpointer user_data);
+                         gpointer user_data, GDestroyNotify liberer = nullptr);
 // offre_id keeps the service's id at full width.
 void api_post_devis_async(Porteur porteur, gint64 offre_id, const char *montant_ttc,
                           const char *demarrage, const char *duree, const char *message,

@@ -525,5 +525,10 @@ const Texte TEXTES[NB_TEXTES] = {
       "Danışmanınız bir teklifi değerlendirdi.",
       "Su asesor ha revisado un presupuesto.",
       "راجع مستشارك عرض سعر."}},
+    {{"Dernière mise à jour à",
+      "Last updated at",
+      "Son başarılı güncelleme:",
+      "Última actualización a las",
+      "آخر تحديث ناجح:"}},
 };
 // clang-format on

@@ -6,6 +6,7 @@
 #include "pages/contact.h"
 #include "shell/navigation.h"
 #include "shell/page.h"
+#include "shell/relance.h"
 
 namespace {
 
@@ -67,13 +68,17 @@ char *nom_chantier(const Chantier &ch) {
 } // namespace
 
 void chantiers_recus(Response *resp, gpointer tag) {
-    if (!liste_recue(resp, tag)) return;
-    // A failed answer lists nothing: it must not pass for an empty list.
-    const auto &chantiers = resp->status == 200 && resp->lu.objet ? resp->lu.chantiers : nullptr;
+    if (!liste_recue(PAGE_CHANTIERS, resp, tag)) return;
+    bool garder = false;
+    const Lu *lu = liste_lue(PAGE_CHANTIERS, resp, &garder);
+    // A failure leaves the client's details shown, under the notice.
+    if (garder) return;
+    // A failed first load lists nothing: it must not pass for an empty list.
+    const auto &chantiers = lu ? lu->chantiers : nullptr;
     liste_remplir<Chantier, carte_chantier, nom_chantier>(
         PAGE_CHANTIERS, chantiers,
         {"emblem-ok-symbolic", "Pas encore de chantier signé",
          "Quand un client signe votre devis, ses coordonnées et l’adresse du chantier "
          "apparaissent ici."});
-    if (resp->status == 200 && resp->lu.objet) chantiers_nouveaux(chantiers.get());
+    if (lu) chantiers_nouveaux(chantiers.get());
 }

@@ -9,25 +9,57 @@
 #include "shell/session.h"
 #include "shell/toast.h"
 
+#include <set>
+
 namespace {
 
 constexpr auto MODALE =
     static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT);
 
+// The job requests whose decline is being confirmed or sent: pressed again meanwhile,
+// "Décliner" asks and sends nothing more, so a slow network never sends one twice.
+std::set<gint64> g_en_cours;
+
+struct Declin {
+    gint64 offre;
+    gint32 generation;
+};
+
 GtkWindow *parent() {
     return A.fenetre ? GTK_WINDOW(A.fenetre) : nullptr;
 }
 
-void decliner_envoyer(gpointer id) {
-    gint64 offre = static_cast<gint64>(reinterpret_cast<gintptr>(id));
+gint64 offre_de(gpointer id) {
+    return static_cast<gint64>(reinterpret_cast<gintptr>(id));
+}
+
+// The session ended under the request: no answer comes.
+void declin_abandonne(gpointer data) {
+    auto *d = static_cast<Declin *>(data);
+    g_en_cours.erase(d->offre);
+    delete d;
+}
+
+void declin_recu(Response *resp, gpointer data) {
+    auto *d = static_cast<Declin *>(data);
+    g_en_cours.erase(d->offre);
+    gpointer tag = GINT_TO_POINTER(d->generation);
+    delete d;
+    decline(resp, tag);
+}
+
+void decliner_envoyer(gint64 offre) {
     g_autofree char *chemin = g_strdup_printf("/offres/%" G_GINT64_FORMAT "/decliner", offre);
     occupe(TRUE);
-    api_post_json_async(porteur(), chemin, "{}", decline, generation_tag());
+    api_post_json_async(porteur(), chemin, "{}", declin_recu, new Declin{offre, A.generation},
+                        declin_abandonne);
 }
 
 } // namespace
 
 void decliner(GtkButton *, gpointer id) {
+    const gint64 offre = offre_de(id);
+    if (!g_en_cours.insert(offre).second) return;
     // Only the id, held by value, rides with the confirmation: a refresh may rebuild the
     // card under it.
     GtkWidget *question =
@@ -35,7 +67,10 @@ void decliner(GtkButton *, gpointer id) {
                                T("Décliner cet appel d’offres ?"));
     g_signal_connect(question, "response", G_CALLBACK(+[](GtkDialog *d, int reponse, gpointer id) {
                          gtk_widget_destroy(GTK_WIDGET(d));
-                         if (reponse == GTK_RESPONSE_YES) decliner_envoyer(id);
+                         if (reponse == GTK_RESPONSE_YES)
+                             decliner_envoyer(offre_de(id));
+                         else
+                             g_en_cours.erase(offre_de(id));
                      }),
                      id);
     gtk_widget_show(question);

@@ -5,6 +5,7 @@
 #include "pages/carte.h"
 #include "shell/navigation.h"
 #include "shell/page.h"
+#include "shell/relance.h"
 
 #include <cstring>
 
@@ -63,8 +64,12 @@ char *nom_devis(const Devis &d) {
 } // namespace
 
 void devis_recus(Response *resp, gpointer tag) {
-    if (!liste_recue(resp, tag)) return;
-    const auto &devis = resp->status == 200 ? resp->lu.devis : nullptr;
+    if (!liste_recue(PAGE_DEVIS, resp, tag)) return;
+    bool garder = false;
+    const Lu *lu = liste_lue(PAGE_DEVIS, resp, &garder);
+    // A failure leaves the quotes shown, under the notice.
+    if (garder) return;
+    const auto &devis = lu ? lu->devis : nullptr;
     liste_remplir<Devis, carte_devis, nom_devis>(PAGE_DEVIS, devis,
                                                  {"document-send-symbolic",
                                                   "Aucun devis envoyé pour l’instant.",

@@ -8,6 +8,7 @@
 #include "shell/etat.h"
 #include "shell/notification.h"
 #include "shell/navigation.h"
+#include "shell/relance.h"
 
 #include <algorithm>
 
@@ -97,19 +98,23 @@ bool nouvelle(gint64 id) {
 } // namespace
 
 void offres_recues(Response *resp, gpointer tag) {
-    if (!liste_recue(resp, tag)) return;
+    if (!liste_recue(PAGE_OFFRES, resp, tag)) return;
     GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
     if (!liste) return;
     std::vector<Voulue> voulues;
 
-    const ListeOffres *o = resp->status == 200 && resp->lu.objet ? resp->lu.offres.get() : nullptr;
+    const bool deja = PAGE_OFFRES.etat->echec;
+    bool garder = false;
+    const Lu *lu = liste_lue(PAGE_OFFRES, resp, &garder);
+    if (garder) return;
+    const ListeOffres *o = lu ? lu->offres.get() : nullptr;
     if (!o) {
         g_autofree char *message = message_erreur(resp);
         voulues.push_back(voulue_etat("network-error-symbolic", T("Connexion impossible"),
                                       message ? message : ""));
         liste_accorder(liste, voulues);
-        // Said again at every failed answer, as when the row was built anew each time.
-        if (GtkListBoxRow *r = gtk_list_box_get_row_at_index(GTK_LIST_BOX(liste), 0))
+        // Said when the failure begins, not at every retry.
+        if (GtkListBoxRow *r = gtk_list_box_get_row_at_index(GTK_LIST_BOX(liste), 0); r && !deja)
             annoncer(GTK_WIDGET(r));
         return;
     }
@@ -136,7 +141,7 @@ void offres_recues(Response *resp, gpointer tag) {
     std::vector<OffreLue> lues;
     lues.reserve(n);
     // The rows keep the whole answer's list, which holds their records.
-    std::shared_ptr<const void> garde = resp->lu.offres;
+    std::shared_ptr<const void> garde = lu->offres;
     for (guint i = 0; i < n; i++) {
         const Offre &offre = o->offres[i];
         if (offre.id_sur) {
@@ -167,10 +172,9 @@ void offres_recues(Response *resp, gpointer tag) {
     corrections_notifier(lues);
     PAGE_OFFRES.etat->premier_chargement = 0;
 
+    // The last success, never a failed attempt.
     if (A.maj) {
-        g_autoptr(GDateTime) maintenant = g_date_time_new_now_local();
-        g_autofree char *heure = g_date_time_format(maintenant, "%H:%M");
-        g_autofree char *texte = i18n_suivi(T("Mis à jour à"), heure);
+        g_autofree char *texte = i18n_suivi(T("Mis à jour à"), liste_heure(PAGE_OFFRES).c_str());
         gtk_label_set_text(GTK_LABEL(A.maj), texte);
     }
 }

@@ -12,6 +12,7 @@
 #include "shell/fenetre.h"
 #include "shell/mise_a_jour.h"
 #include "shell/navigation.h"
+#include "shell/relance.h"
 #include "shell/session.h"
 
 #ifdef G_OS_WIN32
@@ -95,6 +96,7 @@ void on_activate(GtkApplication *app) {
     // The window lives as long as the process; forget it once GTK destroys it at the end.
     g_signal_connect(A.fenetre, "destroy", G_CALLBACK(gtk_widget_destroyed), &A.fenetre);
     clavier_installer();
+    reseau_suivre(g_network_monitor_get_default());
 
     construire_ui_premier();
     api_get_async({}, "/version", version_recue, nullptr);

@@ -52,6 +52,9 @@ struct Etat : Arbre {
     char *maj_url;
     gint32 occupations;
     guint minuterie;
+    // The retry after a failed refresh, and the failed refreshes since the last good one.
+    guint relance;
+    gint32 echecs;
     guint minuterie_toast;
     gint32 generation;
     char *config_chemin;

@@ -9,6 +9,7 @@
 #include "shell/etat.h"
 #include "shell/mise_a_jour.h"
 #include "shell/navigation.h"
+#include "shell/relance.h"
 #include "shell/session.h"
 #include "shell/toast.h"
 
@@ -242,8 +243,12 @@ GtkWidget *construire_contenu() {
 
     A.pile_pages = gtk_stack_new();
     gtk_stack_set_transition_type(GTK_STACK(A.pile_pages), GTK_STACK_TRANSITION_TYPE_CROSSFADE);
-    for (const Page &p : PAGES)
-        gtk_stack_add_named(GTK_STACK(A.pile_pages), liste_defilante(&p.etat->vue.liste), p.cle);
+    for (const Page &p : PAGES) {
+        GtkWidget *page = vbox(0);
+        pack(page, avis_construire(p.etat->vue));
+        pack_expand(page, liste_defilante(&p.etat->vue.liste));
+        gtk_stack_add_named(GTK_STACK(A.pile_pages), page, p.cle);
+    }
     pack_expand(contenu, A.pile_pages);
     gtk_container_add(GTK_CONTAINER(overlay), contenu);
 

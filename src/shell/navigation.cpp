@@ -4,6 +4,7 @@
 #include "i18n/i18n.h"
 #include "kit/kit.h"
 #include "shell/etat.h"
+#include "shell/relance.h"
 #include "shell/session.h"
 
 #include <cstring>
@@ -45,8 +46,12 @@ void on_nav(GtkButton *, gpointer data) {
 
 void rafraichir() {
     if (!seance_jeton() || !A.connecte) return;
+    relance_annuler();
     gpointer tag = generation_tag();
     for (const Page &p : PAGES) {
+        // Its answer is on the way: a second request would only race it.
+        if (p.etat->vol_generation == A.generation) continue;
+        p.etat->vol_generation = A.generation;
         occupe(TRUE);
         api_get_async(porteur(), p.chemin, p.rappel, tag);
     }
@@ -83,6 +88,16 @@ gpointer generation_tag() {
 
 bool reponse_perimee(gpointer tag) {
     return static_cast<gint32>(GPOINTER_TO_INT(tag)) != A.generation;
+}
+
+bool liste_recue(const Page &p, Response *resp, gpointer tag) {
+    if (static_cast<gint32>(GPOINTER_TO_INT(tag)) == p.etat->vol_generation)
+        p.etat->vol_generation = G_MININT32;
+    return liste_recue(resp, tag);
+}
+
+bool liste_lisible(const Response *resp) {
+    return resp->status == 200 && resp->lu.objet;
 }
 
 bool liste_recue(Response *resp, gpointer tag) {

@@ -17,6 +17,11 @@ gpointer generation_tag();
 bool reponse_perimee(gpointer tag);
 
 struct Response;
-// The first steps of every list answer: lowers the busy counter, drops a stale answer and
-// ends the session on 401. True when the page should handle the answer.
+struct Page;
+// The first steps of every answer of a guarded request: lowers the busy counter, drops a
+// stale answer and ends the session on 401. True when the caller should handle the answer.
 bool liste_recue(Response *resp, gpointer tag);
+// The same for the answer of p's list, which is then no longer in flight.
+bool liste_recue(const Page &p, Response *resp, gpointer tag);
+// Whether a list answer holds a list: a 200 whose body is a JSON object.
+bool liste_lisible(const Response *resp);

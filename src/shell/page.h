@@ -18,6 +18,9 @@ struct VuePage {
     GtkWidget *nav;      // its navigation button
     GtkWidget *compteur; // the button's badge
     GtkWidget *liste;    // its list of cards
+    GtkWidget *avis;     // above the list: the last refresh failed
+    GtkWidget *avis_texte; // its reason
+    GtkWidget *avis_heure; // the time of the last success
 };
 
 struct EtatPage {
@@ -32,6 +35,14 @@ struct EtatPage {
     // status.
     gint32 revue_generation = G_MININT32;
     std::map<std::string, std::optional<std::string>> revus;
+    // The refresh of its list: the generation of the one request in flight, and of the list
+    // shown; the last success of the session (what it read, its time as "%H:%M"), and
+    // whether the answer after it failed. A failure leaves what a success showed.
+    gint32 vol_generation = G_MININT32;
+    gint32 reussite_generation = G_MININT32;
+    std::optional<Lu> reussite;
+    std::string reussite_heure;
+    bool echec = false;
 };
 
 struct Page {

@@ -9,6 +9,7 @@
 #include "shell/etat.h"
 #include "shell/fenetre.h"
 #include "shell/navigation.h"
+#include "shell/relance.h"
 
 #include <utility>
 
@@ -111,6 +112,7 @@ void montrer_connexion(const char *message) {
         g_source_remove(A.minuterie);
         A.minuterie = 0;
     }
+    relance_oublier();
     if (A.champ_mdp) gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "");
     texte_erreur(message);
     if (A.pile) gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "connexion");
@@ -151,6 +153,9 @@ void seance_finir() {
     Seance *s = std::exchange(A.seance, nullptr);
     if (!s) return;
     g_cancellable_cancel(s->annulation);
+    // None of its list requests will answer.
+    for (const Page &p : PAGES)
+        p.etat->vol_generation = G_MININT32;
     g_object_unref(s->annulation);
     g_free(s->jeton);
     delete s;

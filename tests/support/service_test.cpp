@@ -297,6 +297,11 @@ void ServiceTest::Impl::traiter(httplib::Response &res) {
     else
         enregistrer(c.requete);
     c.enregistree = true;
+    // Nothing written: httplib's answer fails and the connection closes.
+    if (r.raccrocher) {
+        c.coupee = true;
+        return;
+    }
 
     if (r.delai_ms > 0) patienter(r.delai_ms);
     res.status = r.status;

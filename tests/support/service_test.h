@@ -26,6 +26,7 @@ struct Reponse {
                                // connection while the client is still sending
     bool sans_fin = false;     // after corps, stream it again and again, chunked, until the
                                // client hangs up
+    bool raccrocher = false;   // read the request, then close the connection without a word
 };
 
 // An answer with a JSON body.
