@@ -11,6 +11,7 @@
 #include "shell/etat.h"
 #include "shell/navigation.h"
 
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -36,12 +37,23 @@ void avis_montrer(const Page &p, const char *raison) {
     label_texte(v.avis_texte, texte.c_str());
     gtk_widget_set_visible(v.avis_texte, !texte.empty());
     label_texte(v.avis_heure, heure);
-    g_autofree char *detail =
-        texte.empty() ? g_strdup(heure) : g_strdup_printf("%s. %s", texte.c_str(), heure);
+    // A reason that ends its own sentence takes no second full stop.
+    const bool fini = !texte.empty() && strchr(".!?", texte.back());
+    g_autofree char *detail = texte.empty() ? g_strdup(heure)
+                                            : g_strdup_printf(fini ? "%s %s" : "%s. %s",
+                                                              texte.c_str(), heure);
     nommer_etat(v.avis, T("Connexion impossible"), detail);
     if (gtk_widget_get_visible(v.avis)) return;
     gtk_widget_show(v.avis);
     annoncer(v.avis);
+}
+
+// Back to a plain panel: shown again, it would otherwise be spoken twice, by GTK as it
+// maps a notification and by annoncer.
+void avis_cacher(VuePage &v) {
+    if (!v.avis || !gtk_widget_get_visible(v.avis)) return;
+    gtk_widget_hide(v.avis);
+    atk_object_set_role(gtk_widget_get_accessible(v.avis), ATK_ROLE_PANEL);
 }
 
 bool une_page_en_echec() {
@@ -107,7 +119,7 @@ const Lu *liste_lue(const Page &p, const Response *resp, bool *garder) {
         g_autoptr(GDateTime) maintenant = g_date_time_new_now_local();
         g_autofree char *heure = g_date_time_format(maintenant, "%H:%M");
         e.reussite_heure = heure ? heure : "";
-        if (e.vue.avis) gtk_widget_hide(e.vue.avis);
+        avis_cacher(e.vue);
         if (!une_page_en_echec()) {
             A.echecs = 0;
             relance_annuler();

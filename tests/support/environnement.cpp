@@ -70,6 +70,9 @@ void environnement_preparer() {
     // Set here rather than by CTest, whose property lists would split these at ';'.
     g_setenv("NO_AT_BRIDGE", "1", TRUE);
     g_setenv("GNOTIFICATION_BACKEND", "freedesktop", TRUE);
+    // GLib's plain network monitor, which never changes by itself: the tests say when the
+    // network comes back.
+    g_setenv("GIO_USE_NETWORK_MONITOR", "base", TRUE);
     g_setenv("GDK_BACKEND", "x11", TRUE);
     g_setenv("LC_ALL", "C.UTF-8", TRUE);
     g_unsetenv("CORVANE_API");
