@@ -11,12 +11,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "api/api.h"
 #include "i18n/i18n.h"
 #include "shell/config.h"
 #include "shell/etat.h"
 #include "shell/navigation.h"
+#include "shell/relance.h"
 #include "shell/session.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
@@ -241,4 +246,139 @@ TEST(Endurance, CyclesDeRafraichissement) {
     RecordProperty("tas_fin_kib", std::to_string(fin.tas));
     RecordProperty("rss_repere_kib", std::to_string(repere.rss));
     RecordProperty("rss_fin_kib", std::to_string(fin.rss));
+}
+
+namespace {
+
+std::string offres_ids(const std::vector<int> &ids) {
+    std::string s = R"({"valide":true,"offres":[)";
+    for (size_t k = 0; k < ids.size(); k++) {
+        if (k) s += ",";
+        s += R"({"id":)" + std::to_string(ids[k]) +
+             R"(,"travaux":["Plomberie"],"lieu":"Lyon 3e","delai":"Sous 2 semaines",)"
+             R"("recu_le":"12/03/2026","devis":null})";
+    }
+    return s + "]}";
+}
+
+// A failed answer of every kind the network gives: refused by a proxy, cut before a word,
+// cut mid-body, unreadable.
+Reponse echec_au_hasard(std::mt19937 &hasard, const std::string &corps) {
+    switch (hasard() % 4) {
+    case 0:
+        return json(503, R"({"message":"Service en maintenance"})");
+    case 1: {
+        Reponse r{};
+        r.raccrocher = true;
+        return r;
+    }
+    case 2: {
+        Reponse r = json(200, corps);
+        r.couper_corps = true;
+        return r;
+    }
+    default:
+        return {200, "<html>Portail captif</html>", {{"Content-Type", "text/html"}}};
+    }
+}
+
+} // namespace
+
+// Refresh cycles on a network that fails 30 % of the answers (seeded): a page whose data
+// did not change never loses a card, nothing is notified twice, and what is new once.
+TEST(Endurance, PannesAuHasard) {
+    constexpr int CYCLES = 300;
+    constexpr int REPERE = 50;
+    ASSERT_TRUE(notifications_demarrer());
+    Vivants vivants;
+    ServiceTest service;
+    std::vector<int> ids;
+    for (int i = 1; i <= 20; i++)
+        ids.push_back(i);
+    int prochain = 21;
+    const std::string corps[3] = {"", liste_devis(10), liste_chantiers(4)};
+    const char *const chemins[3] = {"/offres", "/devis", "/chantiers"};
+    auto liste = [&](int i) { return i == 0 ? offres_ids(ids) : corps[i]; };
+    for (int i = 0; i < 3; i++)
+        service.repondre("GET", chemins[i], json(200, liste(i)));
+    app_preparer(service.base_url().c_str());
+    fenetre_construire();
+    config_ecrire("token", "t");
+    session_ouvrir("t");
+    ASSERT_TRUE(attendre([] { return api_reponses_attendues() == 0 && A.occupations == 0; }));
+    notifications_reponses_lues();
+    const size_t notifiees = notifications_recues().size();
+
+    std::mt19937 hasard(22);
+    // What each page last showed from a success; the ids a success ever listed.
+    std::string montre[3] = {liste(0), liste(1), liste(2)};
+    std::set<int> vus(ids.begin(), ids.end());
+    size_t attendues = 0;
+    long widgets_repere = 0;
+    Memoire repere{};
+    for (int c = 1; c <= CYCLES; c++) {
+        SCOPED_TRACE(testing::Message() << "cycle " << c);
+        // Now and then a job request goes and a new one comes.
+        if (c % 25 == 0) {
+            ids.erase(ids.begin());
+            ids.push_back(prochain++);
+        }
+        bool reussit[3];
+        std::vector<GtkWidget *> avant[3];
+        for (int i = 0; i < 3; i++) {
+            reussit[i] = hasard() % 10 >= 3;
+            service.repondre("GET", chemins[i],
+                             reussit[i] ? json(200, liste(i)) : echec_au_hasard(hasard, liste(i)));
+            avant[i] = lignes(PAGES[i].etat->vue.liste);
+        }
+        service.oublier_requetes();
+        on_actualiser();
+        ASSERT_TRUE(attendre([&] {
+            return service.requetes().size() >= 3 && api_reponses_attendues() == 0 &&
+                   A.occupations == 0;
+        }));
+        for (int i = 0; i < 3; i++) {
+            SCOPED_TRACE(PAGES[i].cle);
+            const bool change = reussit[i] && montre[i] != liste(i);
+            if (!change) {
+                EXPECT_EQ(lignes(PAGES[i].etat->vue.liste), avant[i]);
+            }
+            EXPECT_EQ(gtk_widget_get_visible(PAGES[i].etat->vue.avis), !reussit[i]);
+            if (reussit[i]) montre[i] = liste(i);
+        }
+        EXPECT_EQ(cartes(0), 20u);
+        EXPECT_EQ(cartes(1), 10u);
+        EXPECT_EQ(cartes(2), 4u);
+        if (reussit[0]) {
+            bool nouveau = false;
+            for (int id : ids)
+                nouveau |= vus.insert(id).second;
+            attendues += nouveau;
+        }
+        if (testing::Test::HasFailure()) return;
+        if (c == REPERE) {
+            vider_boucle();
+            widgets_repere = vivants.n;
+            repere = memoire();
+        }
+    }
+    relance_annuler();
+    vider_boucle();
+    notifications_reponses_lues();
+    const std::vector<NotificationRecue> &recues = notifications_recues();
+    ASSERT_GE(recues.size(), notifiees);
+    std::vector<std::string> titres;
+    for (size_t k = notifiees; k < recues.size(); k++)
+        titres.push_back(recues[k].titre);
+    EXPECT_EQ(titres, std::vector<std::string>(attendues, "Nouvel appel d’offres"));
+    EXPECT_GT(attendues, 0u);
+    EXPECT_EQ(vivants.n, widgets_repere);
+    const Memoire fin = memoire();
+    printf("%d cycles, 30 %% failing: live widgets %ld after %d cycles, %ld at the end; heap %ld "
+           "KiB, then %ld KiB\n",
+           CYCLES, widgets_repere, REPERE, vivants.n, repere.tas, fin.tas);
+    // ASan's heap is not ours: judged in the release build of `make soak`.
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LE(fin.tas, repere.tas * 105 / 100);
+#endif
 }
