@@ -335,10 +335,9 @@ TEST(Offres, ErreurGardeLesCartesLeBadgeEtLHeureSousLAvis) {
         std::vector<std::string> vu = {"Connexion impossible"};
         if (!message.empty()) vu.push_back(message);
         vu.push_back("Dernière mise à jour à " + heure);
+        auto montre = [](GtkWidget *w) { return GTK_IS_LABEL(w) && gtk_widget_get_visible(w); };
         std::vector<std::string> montres;
-        for (GtkWidget *l : chercher(avis, [](GtkWidget *w) {
-                 return GTK_IS_LABEL(w) && gtk_widget_get_visible(w);
-             }))
+        for (GtkWidget *l : chercher(avis, montre))
             montres.push_back(texte(l));
         EXPECT_EQ(montres, vu);
     }

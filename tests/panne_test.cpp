@@ -75,8 +75,9 @@ std::string badge(const Page &p) {
 std::vector<std::string> avis(const Page &p) {
     std::vector<std::string> out;
     if (!gtk_widget_get_visible(p.etat->vue.avis)) return out;
-    for (GtkWidget *l : chercher(p.etat->vue.avis,
-                                 [](GtkWidget *w) { return GTK_IS_LABEL(w) && gtk_widget_get_visible(w); }))
+    for (GtkWidget *l : chercher(p.etat->vue.avis, [](GtkWidget *w) {
+             return GTK_IS_LABEL(w) && gtk_widget_get_visible(w);
+         }))
         out.push_back(texte(l));
     return out;
 }
@@ -188,9 +189,9 @@ TEST(Panne, ChaquePageGardeSesCartesEtDitLaPanneUneFois) {
                 SCOPED_TRACE(PAGES[i].cle);
                 EXPECT_EQ(f.lignes_de(i), avant[i]);
                 EXPECT_EQ(badge(PAGES[i]), badges[i]);
-                EXPECT_EQ(avis(PAGES[i]), (std::vector<std::string>{
-                                              "Connexion impossible", p.raison,
-                                              "Dernière mise à jour à " + heure}));
+                EXPECT_EQ(avis(PAGES[i]),
+                          (std::vector<std::string>{"Connexion impossible", p.raison,
+                                                    "Dernière mise à jour à " + heure}));
                 for (const std::string &t : textes(PAGES[i].etat->vue.liste))
                     EXPECT_EQ(std::count(VIDES.begin(), VIDES.end(), t), 0) << t;
             }
@@ -321,7 +322,8 @@ TEST(Panne, ApresLeRetourUnSeulNouvelAppelDOffresUneSeuleNotification) {
     vider_boucle();
     ASSERT_EQ(notifications_recues().size(), avant + 1);
     EXPECT_EQ(notifications_recues().back().titre, "Nouvel appel d’offres");
-    EXPECT_EQ(notifications_recues().back().corps, "Un nouveau projet correspond à votre activité.");
+    EXPECT_EQ(notifications_recues().back().corps,
+              "Un nouveau projet correspond à votre activité.");
     EXPECT_EQ(f.lignes_de(0).size(), 4u);
     for (const Page &p : PAGES)
         EXPECT_TRUE(avis(p).empty()) << p.cle;
@@ -366,8 +368,7 @@ TEST(Panne, UnDevisEnvoyePendantLaPanneResteDansSonDialogue) {
     gtk_button_clicked(GTK_BUTTON(bouton_texte(f.lignes_de(0)[1], "Envoyer mon devis")));
     GtkWidget *d = dialogue_ouvert();
     ASSERT_TRUE(d);
-    std::vector<GtkWidget *> champs =
-        chercher(d, [](GtkWidget *w) { return GTK_IS_ENTRY(w); });
+    std::vector<GtkWidget *> champs = chercher(d, [](GtkWidget *w) { return GTK_IS_ENTRY(w); });
     ASSERT_GE(champs.size(), 3u);
     gtk_entry_set_text(GTK_ENTRY(champs[0]), "4850");
     gtk_entry_set_text(GTK_ENTRY(champs[1]), "Sous 2 semaines");

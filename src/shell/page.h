@@ -15,10 +15,10 @@
 
 // The page's widgets in the window's tree.
 struct VuePage {
-    GtkWidget *nav;      // its navigation button
-    GtkWidget *compteur; // the button's badge
-    GtkWidget *liste;    // its list of cards
-    GtkWidget *avis;     // above the list: the last refresh failed
+    GtkWidget *nav;        // its navigation button
+    GtkWidget *compteur;   // the button's badge
+    GtkWidget *liste;      // its list of cards
+    GtkWidget *avis;       // above the list: the last refresh failed
     GtkWidget *avis_texte; // its reason
     GtkWidget *avis_heure; // the time of the last success
 };

@@ -32,16 +32,17 @@ void relance_prevoir() {
 void avis_montrer(const Page &p, const char *raison) {
     VuePage &v = p.etat->vue;
     if (!v.avis) return;
-    g_autofree char *heure = i18n_suivi(T("Dernière mise à jour à"), p.etat->reussite_heure.c_str());
+    g_autofree char *heure =
+        i18n_suivi(T("Dernière mise à jour à"), p.etat->reussite_heure.c_str());
     std::string texte = raison && *raison ? texte_borne(raison, TEXTE_MAX, TEXTE_SAUTS, true) : "";
     label_texte(v.avis_texte, texte.c_str());
     gtk_widget_set_visible(v.avis_texte, !texte.empty());
     label_texte(v.avis_heure, heure);
     // A reason that ends its own sentence takes no second full stop.
     const bool fini = !texte.empty() && strchr(".!?", texte.back());
-    g_autofree char *detail = texte.empty() ? g_strdup(heure)
-                                            : g_strdup_printf(fini ? "%s %s" : "%s. %s",
-                                                              texte.c_str(), heure);
+    g_autofree char *detail =
+        texte.empty() ? g_strdup(heure)
+                      : g_strdup_printf(fini ? "%s %s" : "%s. %s", texte.c_str(), heure);
     nommer_etat(v.avis, T("Connexion impossible"), detail);
     if (gtk_widget_get_visible(v.avis)) return;
     gtk_widget_show(v.avis);
@@ -64,6 +65,19 @@ bool une_page_en_echec() {
 
 void on_reseau(GNetworkMonitor *, gboolean disponible, gpointer) {
     if (disponible && une_page_en_echec()) rafraichir();
+}
+
+bool liste_montree(const Page &p) {
+    return p.etat->reussite_generation == A.generation;
+}
+
+void liste_echouee(const Page &p, const Response *resp) {
+    p.etat->echec = true;
+    if (liste_montree(p)) {
+        g_autofree char *raison = message_erreur(resp);
+        avis_montrer(p, raison);
+    }
+    relance_prevoir();
 }
 
 } // namespace
@@ -91,23 +105,6 @@ GtkWidget *avis_construire(VuePage &v) {
     gtk_widget_hide(v.avis);
     return v.avis;
 }
-
-namespace {
-
-bool liste_montree(const Page &p) {
-    return p.etat->reussite_generation == A.generation;
-}
-
-void liste_echouee(const Page &p, const Response *resp) {
-    p.etat->echec = true;
-    if (liste_montree(p)) {
-        g_autofree char *raison = message_erreur(resp);
-        avis_montrer(p, raison);
-    }
-    relance_prevoir();
-}
-
-} // namespace
 
 const Lu *liste_lue(const Page &p, const Response *resp, bool *garder) {
     EtatPage &e = *p.etat;
@@ -154,7 +151,6 @@ void relance_oublier() {
         e.echec = false;
         e.reussite.reset();
         e.reussite_heure.clear();
-        e.reussite_generation = G_MININT32;
     }
 }
 
