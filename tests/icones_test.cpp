@@ -12,6 +12,7 @@
 #include "kit/kit.h"
 #include "shell/etat.h"
 #include "shell/navigation.h"
+#include "shell/session.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
@@ -126,8 +127,15 @@ TEST(Icones, ToutesCellesDeLaFenetreSontLesSiennesASaTaille) {
         montrer_pages();
         vues.merge(verifier_images());
     }
+    // A failure after a success keeps the list under its notice; a first load that fails
+    // shows its failure row.
     e.service.repondre("GET", "/offres", json(503, "{}"));
     e.actualiser();
+    montrer_pages();
+    vues.merge(verifier_images());
+    montrer_connexion(nullptr);
+    session_ouvrir("t");
+    ASSERT_TRUE(attendre_repos());
     montrer_pages();
     vues.merge(verifier_images());
     ASSERT_TRUE(attendre_image());

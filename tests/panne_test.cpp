@@ -29,7 +29,10 @@ std::string offres(std::initializer_list<int> ids) {
         if (s.back() == '}') s += ",";
         s += R"({"id":)" + std::to_string(id) +
              R"(,"travaux":["Plomberie"],"lieu":"Lyon 3e","delai":"Sous 15 jours",)"
-             R"("recu_le":"12/03/2026","devis":null})";
+             R"("recu_le":"12/03/2026",)";
+        // The third already has a correction requested, seen from the first load.
+        s += id == 3 ? R"("correction":"Détaillez la main-d’œuvre.","devis":{"id":9}})"
+                     : R"("devis":null})";
     }
     return s + "]}";
 }
@@ -304,7 +307,8 @@ TEST(Panne, LeReseauRetrouveRafraichitAussitot) {
     reseau_suivre(nullptr);
 }
 
-// What was seen before the outage is not news after it; what is new is told once.
+// What was seen before the outage (job requests, a correction requested, signed jobs,
+// reviewed quotes) is not news after it; what is new is told once.
 TEST(Panne, ApresLeRetourUnSeulNouvelAppelDOffresUneSeuleNotification) {
     Fixture f;
     const size_t avant = notifications_recues().size();

@@ -88,7 +88,7 @@ GtkWidget *avis_construire(VuePage &v) {
     gtk_widget_set_margin_start(v.avis, 30);
     gtk_widget_set_margin_end(v.avis, 30);
     gtk_widget_set_margin_bottom(v.avis, 8);
-    GtkWidget *img = icone("network-error-symbolic", 16);
+    GtkWidget *img = icone("dialog-warning-symbolic", 16);
     gtk_widget_set_valign(img, GTK_ALIGN_START);
     pack(v.avis, img);
     GtkWidget *textes = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
