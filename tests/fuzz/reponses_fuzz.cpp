@@ -16,6 +16,7 @@
 #include "shell/etat.h"
 #include "shell/mise_a_jour.h"
 #include "shell/navigation.h"
+#include "shell/relance.h"
 #include "shell/session.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
@@ -144,7 +145,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *octets, size_t taille) {
     case CHANTIERS: {
         int i = lecteur - OFFRES;
         occupe(TRUE);
+        // Whether the page shows a success of this session, which a failure leaves as it is.
+        const bool montree = !liste_heure(PAGES[i]).empty();
         LISTES[i](r, generation_tag());
+        // Nothing answers here: no retry.
+        relance_annuler();
         exiger(A.occupations == occupe_avant, "a list answer lowers the busy counter once");
         size_t longueur = 0;
         if (statut == 200 && r->lu.objet) {
@@ -154,10 +159,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *octets, size_t taille) {
                                 : (lu.chantiers ? lu.chantiers->size() : 0);
         }
         std::string attendu = std::to_string(longueur);
-        if (statut == 401)
+        const bool lisible = statut == 200 && r->lu.objet;
+        if (statut == 401 || (!lisible && montree))
             exiger(gtk_label_get_text(GTK_LABEL(PAGES[i].etat->vue.compteur)) == badges[i],
-                   "a 401 leaves the badge");
-        else if (i > 0 || (statut == 200 && r->lu.objet))
+                   "a 401 or a failure after a success leaves the badge");
+        else if (i > 0 || lisible)
             exiger(gtk_label_get_text(GTK_LABEL(PAGES[i].etat->vue.compteur)) == attendu,
                    "the badge counts the list");
         break;
