@@ -394,3 +394,33 @@ TEST(Panne, UnDevisEnvoyePendantLaPanneResteDansSonDialogue) {
     EXPECT_EQ(dialogue_ouvert(), nullptr);
     EXPECT_EQ(f.e.compter("POST", "/offres/2/devis"), 2u);
 }
+
+// A language switch during the outage rebuilds the window: it shows the last success again,
+// under the notice in the new language, and says nothing new.
+TEST(Panne, UneLangueChangeePendantLaPanneGardeLesCartes) {
+    Fixture f;
+    const size_t avant = notifications_recues().size();
+    const std::string heure = heure_maj();
+    Reponse raccroche{};
+    raccroche.raccrocher = true;
+    pannes(f.e.service, raccroche);
+    f.e.actualiser();
+    ASSERT_TRUE(langue_choisir("principal", "en"));
+    ASSERT_TRUE(attendre_repos());
+    EXPECT_EQ(f.lignes_de(0).size(), 3u);
+    EXPECT_EQ(f.lignes_de(1).size(), 2u);
+    EXPECT_EQ(f.lignes_de(2).size(), 2u);
+    for (const Page &p : PAGES) {
+        SCOPED_TRACE(p.cle);
+        EXPECT_EQ(badge(p), p.cle == PAGE_OFFRES.cle ? "3" : "2");
+        EXPECT_EQ(avis(p), (std::vector<std::string>{
+                               "Unable to connect",
+                               "The connection to the service was cut off. Try again.",
+                               "Last updated at " + heure}));
+    }
+    EXPECT_EQ(texte(A.maj), "Updated at " + heure);
+    notifications_reponses_lues();
+    vider_boucle();
+    EXPECT_EQ(notifications_recues().size(), avant);
+    i18n_set("fr");
+}
