@@ -413,10 +413,10 @@ TEST(Panne, UneLangueChangeePendantLaPanneGardeLesCartes) {
     for (const Page &p : PAGES) {
         SCOPED_TRACE(p.cle);
         EXPECT_EQ(badge(p), p.cle == PAGE_OFFRES.cle ? "3" : "2");
-        EXPECT_EQ(avis(p), (std::vector<std::string>{
-                               "Unable to connect",
-                               "The connection to the service was cut off. Try again.",
-                               "Last updated at " + heure}));
+        EXPECT_EQ(avis(p),
+                  (std::vector<std::string>{"Unable to connect",
+                                            "The connection to the service was cut off. Try again.",
+                                            "Last updated at " + heure}));
     }
     EXPECT_EQ(texte(A.maj), "Updated at " + heure);
     notifications_reponses_lues();
