@@ -8,6 +8,13 @@ GtkWidget *choix_langue(GCallback on_change) {
         gtk_combo_box_text_append(GTK_COMBO_BOX_TEXT(combo), l.code, l.nom);
     gtk_combo_box_set_active_id(GTK_COMBO_BOX(combo), i18n_code());
     atk_object_set_name(gtk_widget_get_accessible(combo), T("Langue"));
+    // The list's own button is what takes the focus: it says what the list is for.
+    gtk_container_forall(
+        GTK_CONTAINER(combo),
+        [](GtkWidget *w, gpointer) {
+            if (GTK_IS_BUTTON(w)) atk_object_set_name(gtk_widget_get_accessible(w), T("Langue"));
+        },
+        nullptr);
     // Connected last, so that selecting the current language above fires nothing.
     g_signal_connect(combo, "changed", on_change, nullptr);
     return combo;

@@ -2,6 +2,7 @@
 
 #include "api/protocole.h"
 #include "i18n/i18n.h"
+#include "kit/accessible.h"
 #include "kit/kit.h"
 #include "shell/erreur.h"
 #include "shell/etat.h"
@@ -27,12 +28,16 @@ void decliner_envoyer(gpointer id) {
 
 } // namespace
 
-void decliner(GtkButton *, gpointer id) {
+void decliner(GtkButton *bouton, gpointer id) {
     // Only the id, held by value, rides with the confirmation: a refresh may rebuild the
     // card under it.
     GtkWidget *question =
         gtk_message_dialog_new(parent(), MODALE, GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO, "%s",
                                T("Décliner cet appel d’offres ?"));
+    g_autofree char *sujet = offre_sujet(bouton ? GTK_WIDGET(bouton) : nullptr,
+                                         static_cast<gint64>(reinterpret_cast<gintptr>(id)));
+    // Which job request the question is about.
+    if (sujet) decrire_texte(question, sujet);
     g_signal_connect(question, "response", G_CALLBACK(+[](GtkDialog *d, int reponse, gpointer id) {
                          gtk_widget_destroy(GTK_WIDGET(d));
                          if (reponse == GTK_RESPONSE_YES) decliner_envoyer(id);
