@@ -204,7 +204,8 @@ TEST_F(Contact, SansNumeroNiEmailPlausibles) {
     EXPECT_EQ(bouton_texte(c, T("Écrire")), nullptr);
     EXPECT_EQ(bouton_nomme(c, T("Copier l’email")), nullptr);
     verifier_accessible(bouton_nomme(c, T("Copier le téléphone")), T("Copier le téléphone"));
-    verifier_accessible(bouton_texte(c, T("Exporter le contact")), avec_client(ACTIONS[2], "M. Roux"));
+    verifier_accessible(bouton_texte(c, T("Exporter le contact")),
+                        avec_client(ACTIONS[2], "M. Roux"));
     EXPECT_EQ(exporter(c, "M. Roux.vcf"), "BEGIN:VCARD\r\n"
                                           "VERSION:4.0\r\n"
                                           "FN:M. Roux\r\n"

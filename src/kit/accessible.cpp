@@ -143,7 +143,8 @@ GtkWidget *premier_bouton(GtkWidget *w) {
 void choix_nommer(GtkWidget *choix, GtkWidget *bouton) {
     g_autofree char *chemin = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(choix));
     g_autofree char *nom = chemin ? g_filename_display_basename(chemin) : nullptr;
-    nommer(bouton, nom ? nom : static_cast<const char *>(g_object_get_data(G_OBJECT(choix), "vide")));
+    nommer(bouton,
+           nom ? nom : static_cast<const char *>(g_object_get_data(G_OBJECT(choix), "vide")));
 }
 
 } // namespace

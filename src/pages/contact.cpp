@@ -119,8 +119,8 @@ GtkWidget *contact_actions(const Coordonnees &c) {
     g_object_set_data_full(G_OBJECT(rangee), "coordonnees", a,
                            [](gpointer p) { delete static_cast<Actions *>(p); });
     if (!a->tel.empty())
-        action(rangee, T("Appeler"), T("Appeler %s"), "call-start-symbolic",
-               G_CALLBACK(on_appeler), a);
+        action(rangee, T("Appeler"), T("Appeler %s"), "call-start-symbolic", G_CALLBACK(on_appeler),
+               a);
     if (!a->mailto.empty())
         action(rangee, T("Écrire"), T("Écrire à %s"), "mail-send-symbolic", G_CALLBACK(on_ecrire),
                a);

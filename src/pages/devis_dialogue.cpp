@@ -66,9 +66,9 @@ void erreur_sur(DialogueDevis *d, const std::string &champ) {
                   {"pdf", d->choix_pdf}};
     GtkWidget *premier = nullptr;
     for (const auto &c : champs) {
-        bool en_faute = champ.empty() ? GTK_IS_ENTRY(c.champ) &&
-                                            !*gtk_entry_get_text(GTK_ENTRY(c.champ))
-                                      : champ == c.nom;
+        bool en_faute = champ.empty()
+                            ? GTK_IS_ENTRY(c.champ) && !*gtk_entry_get_text(GTK_ENTRY(c.champ))
+                            : champ == c.nom;
         GtkWidget *message = en_faute ? d->label_erreur : nullptr;
         if (GTK_IS_ENTRY(c.champ)) {
             saisie_invalide(c.champ, message);

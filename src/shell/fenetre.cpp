@@ -424,8 +424,8 @@ void on_langue(GtkComboBox *combo) {
     config_ecrire("langue", id);
     // The new picker takes the focus where the old one had it.
     GtkWidget *focus = A.fenetre ? gtk_window_get_focus(GTK_WINDOW(A.fenetre)) : nullptr;
-    g_langue_refocus = focus && (focus == GTK_WIDGET(combo) ||
-                                 gtk_widget_is_ancestor(focus, GTK_WIDGET(combo)));
+    g_langue_refocus =
+        focus && (focus == GTK_WIDGET(combo) || gtk_widget_is_ancestor(focus, GTK_WIDGET(combo)));
     // The combo that emitted "changed" is destroyed by the rebuild: wait until it returns.
     g_idle_add(reconstruire, nullptr);
 }
