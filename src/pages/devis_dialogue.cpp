@@ -236,6 +236,8 @@ void devis_reponse(GtkDialog *, int reponse, DialogueDevis *d) {
     g_autofree char *pdf = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d->choix_pdf));
 
     gtk_label_set_text(GTK_LABEL(d->label_erreur), "");
+    // Nothing is in error while the quote is on its way.
+    erreur_sur(d, "");
     gtk_widget_set_sensitive(d->btn_envoyer, FALSE);
     gtk_spinner_start(GTK_SPINNER(d->spinner_envoi));
     d->en_vol = true;
