@@ -1,12 +1,15 @@
 // What a screen reader finds, read through GTK's accessibility objects: names, the captions
 // that label the fields, and what is spoken when it appears.
 #include <gtest/gtest.h>
+#include <glib/gstdio.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "i18n/i18n.h"
+#include "shell/config.h"
 #include "shell/etat.h"
 #include "shell/session.h"
 #include "shell/toast.h"
@@ -40,6 +43,45 @@ GtkWidget *etiquete_par(GtkWidget *racine, const std::string &legende) {
     if (!atk_relation_set_contains_target(inverses, ATK_RELATION_LABELLED_BY, acc(l)))
         return nullptr;
     return gtk_accessible_get_widget(GTK_ACCESSIBLE(cible));
+}
+
+// A caption and its value, or a label running on into it, as the language writes them.
+std::string legende(const char *fr, const char *valeur) {
+    g_autofree char *t = i18n_legende(T(fr), valeur);
+    return lisible(t);
+}
+std::string suivi(const char *fr, const char *valeur) {
+    g_autofree char *t = i18n_suivi(T(fr), valeur);
+    return lisible(t);
+}
+
+std::string description(GtkWidget *w) {
+    const char *d = atk_object_get_description(acc(w));
+    return lisible(d ? d : "");
+}
+
+bool a_etat(GtkWidget *w, AtkStateType etat) {
+    g_autoptr(AtkStateSet) etats = atk_object_ref_state_set(acc(w));
+    return atk_state_set_contains_state(etats, etat);
+}
+
+// The widgets w's accessible is related to by type, and whether each holds the inverse.
+std::vector<GtkWidget *> relies(GtkWidget *w, AtkRelationType type, AtkRelationType inverse) {
+    std::vector<GtkWidget *> r;
+    g_autoptr(AtkRelationSet) relations = atk_object_ref_relation_set(acc(w));
+    AtkRelation *rel = atk_relation_set_get_relation_by_type(relations, type);
+    GPtrArray *cibles = rel ? atk_relation_get_target(rel) : nullptr;
+    for (guint i = 0; cibles && i < cibles->len; i++) {
+        auto *c = ATK_OBJECT(g_ptr_array_index(cibles, i));
+        g_autoptr(AtkRelationSet) inverses = atk_object_ref_relation_set(c);
+        if (!atk_relation_set_contains_target(inverses, inverse, acc(w))) continue;
+        r.push_back(gtk_accessible_get_widget(GTK_ACCESSIBLE(c)));
+    }
+    return r;
+}
+
+std::vector<GtkWidget *> decrit_par(GtkWidget *w) {
+    return relies(w, ATK_RELATION_DESCRIBED_BY, ATK_RELATION_DESCRIPTION_FOR);
 }
 
 // What a screen reader is told to speak: the name of each notification that says it shows.
@@ -118,8 +160,11 @@ TEST_P(Accessibilite, BarreLateraleCartesEtDialogue) {
 
     std::vector<GtkWidget *> offres = lignes(PAGES[0].etat->vue.liste);
     ASSERT_EQ(offres.size(), 2u);
-    EXPECT_EQ(nom(offres[0]), "Plomberie, Chauffage, Lyon 3e");
-    EXPECT_EQ(nom(offres[1]), "Toiture, Bron");
+    EXPECT_EQ(lisible(nom(offres[0])), "Plomberie, Chauffage, Lyon 3e, " +
+                                           legende("Démarrage", "Sous 1 mois") + ", " +
+                                           suivi("Reçu le", "12/05"));
+    // No date received: nothing is said of it.
+    EXPECT_EQ(lisible(nom(offres[1])), "Toiture, Bron, " + legende("Démarrage", T("non précisé")));
     std::vector<std::string> icones;
     for (GtkWidget *img : chercher(offres[0], [](GtkWidget *w) { return GTK_IS_IMAGE(w); }))
         icones.push_back(atk_object_get_role(acc(img)) == ATK_ROLE_REDUNDANT_OBJECT ? "(decoration)"
@@ -188,6 +233,245 @@ TEST_P(Accessibilite, ConnexionImpossibleDite) {
     EXPECT_EQ(nom(l[0]), std::string(T("Connexion impossible")) + ". Toujours en maintenance");
     EXPECT_EQ(a.dites, std::vector<std::string>{std::string(T("Connexion impossible")) +
                                                 ". Toujours en maintenance"});
+}
+
+// A card whose quote the advisor asks to correct, and one that can still be declined.
+const std::string A_CORRIGER = R"J({"valide":true,"offres":[
+    {"id":5,"travaux":["Menuiserie"],"lieu":"Écully (69130)","delai":"En septembre",
+     "recu_le":"01/01/2027","description":"Trois fenêtres à remplacer.",
+     "correction":"Séparez la fourniture et la pose.","devis":{"id":9}},
+    {"id":6,"travaux":["Toiture","Zinguerie"],"lieu":"Bron","devis":null}]})J";
+// A signed job with every contact field.
+const std::string SIGNE = R"({"chantiers":[{"travaux":["Plomberie"],"client":"Claire Fontaine",
+    "telephone":"06 39 98 12 34","email":"claire.fontaine@example.com",
+    "adresse":"14 rue des Tanneurs, 69007 Lyon","signe_le":"23/12/2026","montant":"6 420,00 €"}]})";
+
+// The correction is said with its card and with the button that corrects it; the rows, in
+// lists named after their pages, are not offered for a selection.
+TEST_P(Accessibilite, CorrectionDecriteEtListesSansSelection) {
+    EcranTest e;
+    e.ouvrir(A_CORRIGER);
+    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
+    EXPECT_EQ(nom(liste), T("Appels d’offres"));
+    EXPECT_EQ(nom(PAGE_DEVIS.etat->vue.liste), T("Mes devis"));
+    EXPECT_EQ(nom(PAGE_CHANTIERS.etat->vue.liste), T("Chantiers signés"));
+    EXPECT_FALSE(ATK_IS_SELECTION(acc(liste)));
+    EXPECT_EQ(atk_object_get_role(acc(liste)), ATK_ROLE_LIST_BOX);
+
+    std::vector<GtkWidget *> l = lignes(liste);
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(lisible(nom(l[0])), "Menuiserie, Écully (69130), " +
+                                      legende("Démarrage", "En septembre") + ", " +
+                                      suivi("Reçu le", "01/01/2027"));
+    EXPECT_EQ(atk_object_get_n_accessible_children(acc(liste)), 2);
+    const std::string correction =
+        suivi("Correction demandée :", "Séparez la fourniture et la pose.");
+    GtkWidget *corriger = bouton_texte(l[0], T("Corriger mon devis"));
+    ASSERT_TRUE(corriger);
+    for (GtkWidget *w : {l[0], corriger}) {
+        SCOPED_TRACE(nom(w));
+        std::vector<GtkWidget *> par = decrit_par(w);
+        ASSERT_EQ(par.size(), 1u);
+        EXPECT_EQ(texte(par[0]), correction);
+        EXPECT_EQ(description(w), correction);
+        EXPECT_FALSE(a_etat(w, ATK_STATE_SELECTABLE));
+        EXPECT_FALSE(a_etat(w, ATK_STATE_SELECTED));
+    }
+    // Nothing to correct, nothing said beyond the name.
+    EXPECT_TRUE(decrit_par(l[1]).empty());
+    EXPECT_EQ(description(l[1]), "");
+
+    // A text the keyboard reaches is not selected whole, which a reader would say.
+    GtkWidget *texte_projet = premier(l[0], [](GtkWidget *w) {
+        return GTK_IS_LABEL(w) && gtk_label_get_selectable(GTK_LABEL(w));
+    });
+    ASSERT_TRUE(texte_projet);
+    gtk_widget_grab_focus(texte_projet);
+    int debut = 0, fin = 0;
+    EXPECT_FALSE(gtk_label_get_selection_bounds(GTK_LABEL(texte_projet), &debut, &fin));
+}
+
+// Every value of a signed job is labelled by its caption, and its actions say whom.
+TEST_P(Accessibilite, ChantierSigneLuAvecSesLegendesEtSesActionsDisentQui) {
+    EcranTest e;
+    e.ouvrir(R"({"valide":true,"offres":[]})");
+    e.service.repondre("GET", "/chantiers", json(200, SIGNE));
+    e.actualiser();
+    std::vector<GtkWidget *> l = lignes(PAGE_CHANTIERS.etat->vue.liste);
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(lisible(nom(l[0])),
+              "Claire Fontaine, 6 420,00 €, " + suivi("Signé le", "23/12/2026"));
+    const std::pair<const char *, const char *> valeurs[] = {
+        {"Client", "Claire Fontaine"},
+        {"Téléphone", "06 39 98 12 34"},
+        {"Email", "claire.fontaine@example.com"},
+        {"Adresse du chantier", "14 rue des Tanneurs, 69007 Lyon"},
+    };
+    for (const auto &[legende_fr, valeur] : valeurs) {
+        SCOPED_TRACE(legende_fr);
+        GtkWidget *v = etiquete_par(l[0], T(legende_fr));
+        ASSERT_TRUE(v);
+        EXPECT_EQ(texte(v), valeur);
+    }
+    const std::pair<const char *, const char *> actions[] = {
+        {"Appeler", "Appeler %s"},
+        {"Écrire", "Écrire à %s"},
+        {"Exporter le contact", "Exporter le contact de %s"},
+    };
+    for (const auto &[montre, dit] : actions) {
+        SCOPED_TRACE(montre);
+        GtkWidget *b = bouton_texte(l[0], T(montre));
+        ASSERT_TRUE(b);
+        g_autofree char *attendu = g_strdup_printf(T(dit), "Claire Fontaine");
+        EXPECT_EQ(lisible(nom(b)), attendu);
+    }
+}
+
+// The quote dialog says which job request it answers; its required fields say so; a
+// refused send puts the focus on the first field in error, which says why.
+TEST_P(Accessibilite, DialogueDeDevisChampsRequisEtChampEnErreur) {
+    EcranTest e;
+    e.ouvrir(A_CORRIGER);
+    gtk_button_clicked(
+        GTK_BUTTON(bouton_texte(lignes(PAGE_OFFRES.etat->vue.liste)[0], T("Corriger mon devis"))));
+    GtkWidget *d = dialogue_ouvert();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(description(d), "Menuiserie, Écully (69130)");
+    auto champ = [d](const char *legende_fr) { return etiquete_par(d, T(legende_fr)); };
+    GtkWidget *montant = champ("Montant TTC (€)"), *demarrage = champ("Démarrage possible"),
+              *duree = champ("Durée des travaux"),
+              *message = champ("Message au client (ce qui est inclus, matériaux, visite…)"),
+              *pdf = champ("Devis détaillé (PDF, 10 Mo max)");
+    ASSERT_TRUE(montant && demarrage && duree && message && pdf);
+    for (GtkWidget *w : {montant, demarrage, duree}) {
+        EXPECT_TRUE(a_etat(w, ATK_STATE_REQUIRED)) << nom(w);
+        EXPECT_FALSE(a_etat(w, ATK_STATE_INVALID_ENTRY)) << nom(w);
+    }
+    EXPECT_FALSE(a_etat(message, ATK_STATE_REQUIRED));
+    // The chooser's button, which takes the focus, names the file chosen.
+    EXPECT_TRUE(gtk_widget_get_can_focus(pdf));
+    EXPECT_EQ(nom(pdf), T("aucun fichier"));
+    g_autofree char *fichier =
+        g_build_filename(dossier_test().c_str(), "devis-fenetres.pdf", nullptr);
+    ASSERT_TRUE(g_file_set_contents(fichier, "%PDF-1.4\n", -1, nullptr));
+    gtk_file_chooser_set_filename(
+        GTK_FILE_CHOOSER(gtk_widget_get_ancestor(pdf, GTK_TYPE_FILE_CHOOSER_BUTTON)), fichier);
+    EXPECT_TRUE(attendre([pdf] { return nom(pdf) == "devis-fenetres.pdf"; })) << nom(pdf);
+
+    GtkWidget *erreur = premier(d, [](GtkWidget *w) { return a_classe(w, "erreur"); });
+    gtk_entry_set_text(GTK_ENTRY(demarrage), "Sous 2 semaines");
+    gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(GTK_DIALOG(d), GTK_RESPONSE_OK));
+    gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
+    const std::string manque = T("Indiquez le montant, le démarrage et la durée.");
+    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(d)), montant);
+    for (GtkWidget *w : {montant, duree}) {
+        SCOPED_TRACE(nom(w));
+        EXPECT_TRUE(a_etat(w, ATK_STATE_INVALID_ENTRY));
+        EXPECT_EQ(description(w), manque);
+        EXPECT_EQ(decrit_par(w), std::vector<GtkWidget *>{erreur});
+    }
+    EXPECT_FALSE(a_etat(demarrage, ATK_STATE_INVALID_ENTRY));
+    EXPECT_EQ(description(demarrage), "");
+    // Filled in, a field is no longer in error.
+    gtk_entry_set_text(GTK_ENTRY(montant), "abc");
+    EXPECT_FALSE(a_etat(montant, ATK_STATE_INVALID_ENTRY));
+    EXPECT_TRUE(decrit_par(montant).empty());
+
+    // The service's refusal names its field: the duration is the one in error now.
+    e.service.repondre("POST", "/offres/5/devis", json(422, R"({"message":"Données invalides",
+                                     "errors":{"duree":["Indiquez la durée des travaux."]}})"));
+    gtk_entry_set_text(GTK_ENTRY(duree), " ");
+    gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
+    ASSERT_TRUE(attendre([erreur] { return !texte(erreur).empty(); }));
+    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(d)), duree);
+    EXPECT_TRUE(a_etat(duree, ATK_STATE_INVALID_ENTRY));
+    EXPECT_EQ(description(duree), "Indiquez la durée des travaux.");
+    for (GtkWidget *w : {montant, demarrage})
+        EXPECT_FALSE(a_etat(w, ATK_STATE_INVALID_ENTRY));
+    gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_CANCEL);
+    g_unlink(fichier);
+}
+
+TEST_P(Accessibilite, LaQuestionDuDeclinNommeLAppelDOffres) {
+    EcranTest e;
+    e.ouvrir(A_CORRIGER);
+    gtk_button_clicked(
+        GTK_BUTTON(bouton_texte(lignes(PAGE_OFFRES.etat->vue.liste)[1], T("Décliner"))));
+    GtkWidget *q = dialogue_ouvert();
+    ASSERT_TRUE(q);
+    EXPECT_EQ(description(q), "Toiture, Zinguerie, Bron");
+    gtk_dialog_response(GTK_DIALOG(q), GTK_RESPONSE_NO);
+}
+
+// A page switch says the page; job requests and signed jobs that arrive are said once, with
+// their count, as their desktop notifications are.
+TEST_P(Accessibilite, PageEtArriveesDites) {
+    ASSERT_TRUE(notifications_demarrer());
+    EcranTest e;
+    e.ouvrir(OFFRES);
+    {
+        Annonces a;
+        gtk_button_clicked(GTK_BUTTON(PAGES[1].etat->vue.nav));
+        gtk_button_clicked(GTK_BUTTON(PAGES[1].etat->vue.nav)); // already there
+        EXPECT_EQ(a.dites, std::vector<std::string>{T("Mes devis")});
+    }
+    Annonces a;
+    e.service.repondre("GET", "/offres", json(200, R"({"valide":true,"offres":[
+        {"id":1,"devis":null},{"id":2,"devis":null},{"id":3,"devis":null},{"id":4,"devis":null}]})"));
+    e.service.repondre("GET", "/chantiers", json(200, SIGNE));
+    e.actualiser();
+    g_autofree char *deux =
+        g_strdup_printf(T("%d nouveaux projets correspondent à votre activité."), 2);
+    g_autofree char *signe = g_strdup_printf(T("%s a signé votre devis — %s"), "Claire Fontaine",
+                                             "14 rue des Tanneurs, 69007 Lyon");
+    std::vector<std::string> dites;
+    for (const std::string &d : a.dites)
+        dites.push_back(lisible(d));
+    std::sort(dites.begin(), dites.end());
+    std::vector<std::string> attendu{std::string(T("Nouvel appel d’offres")) + ". " + deux,
+                                     std::string(T("Devis signé")) + ". " + lisible(signe)};
+    std::sort(attendu.begin(), attendu.end());
+    EXPECT_EQ(dites, attendu);
+    // Nothing new the next time.
+    a.dites.clear();
+    e.actualiser();
+    EXPECT_TRUE(a.dites.empty());
+}
+
+// The language list says what it is, and keeps the focus across the switch it makes.
+TEST_P(Accessibilite, LaListeDesLanguesGardeLeFocus) {
+    ServiceTest service;
+    listes_vides(service);
+    app_preparer(service.base_url().c_str());
+    fenetre_construire();
+    auto bouton_de_liste = [](const char *ecran_) {
+        GtkWidget *combo = choix_langue_de(ecran_);
+        GtkWidget *b =
+            combo ? premier(combo, [](GtkWidget *w) { return GTK_IS_BUTTON(w); }) : nullptr;
+        return b;
+    };
+    const char *autre = std::string(GetParam()) == "fr" ? "en" : "fr";
+    for (const char *ecran_ : {"connexion", "principal"}) {
+        SCOPED_TRACE(ecran_);
+        if (std::string(ecran_) == "principal") {
+            config_ecrire("token", "t");
+            session_ouvrir("t");
+            ASSERT_TRUE(attendre_repos());
+        }
+        i18n_set(GetParam());
+        GtkWidget *b = bouton_de_liste(ecran_);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(nom(b), T("Langue"));
+        gtk_widget_grab_focus(b);
+        ASSERT_TRUE(langue_choisir(ecran_, autre));
+        GtkWidget *focus = gtk_window_get_focus(GTK_WINDOW(A.fenetre));
+        GtkWidget *nouvelle = choix_langue_de(ecran_);
+        ASSERT_TRUE(focus && nouvelle);
+        EXPECT_TRUE(focus == nouvelle || gtk_widget_is_ancestor(focus, nouvelle));
+        EXPECT_EQ(nom(focus), T("Langue"));
+        // Back to the language of the test, through the new list.
+        ASSERT_TRUE(langue_choisir(ecran_, GetParam()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Langues, Accessibilite, testing::Values("fr", "ar"));

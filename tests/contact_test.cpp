@@ -67,7 +67,23 @@ void verifier_accessible(GtkWidget *b, const std::string &n) {
     EXPECT_TRUE(gtk_widget_get_can_focus(b)) << n;
     EXPECT_TRUE(gtk_widget_is_visible(b)) << n;
     EXPECT_TRUE(gtk_widget_is_sensitive(b)) << n;
-    EXPECT_EQ(nom(b), n);
+    EXPECT_EQ(lisible(nom(b)), n);
+}
+
+// The actions, which show their short text and say whom they reach.
+struct Action {
+    const char *texte;
+    const char *nom;
+};
+constexpr Action ACTIONS[] = {
+    {"Appeler", "Appeler %s"},
+    {"Écrire", "Écrire à %s"},
+    {"Exporter le contact", "Exporter le contact de %s"},
+};
+
+std::string avec_client(const Action &a, const char *client) {
+    g_autofree char *n = g_strdup_printf(T(a.nom), client);
+    return n;
 }
 
 // Exports the card's contact through the save dialog into the test folder; its text.
@@ -99,8 +115,8 @@ std::string exporter(GtkWidget *carte, const std::string &nom_attendu) {
 TEST_F(Contact, AppelerEcrireCopierEtExporterUnContactOrdinaire) {
     GtkWidget *c = carte(MARTIN);
     ASSERT_TRUE(c);
-    for (const char *action : {"Appeler", "Écrire", "Exporter le contact"})
-        verifier_accessible(bouton_texte(c, T(action)), T(action));
+    for (const Action &a : ACTIONS)
+        verifier_accessible(bouton_texte(c, T(a.texte)), avec_client(a, "Claire Martin"));
 
     gtk_button_clicked(GTK_BUTTON(bouton_texte(c, T("Appeler"))));
     ASSERT_TRUE(attendre_uris(1));
@@ -148,13 +164,14 @@ TEST_F(Contact, UnContactMalcommodeEnArabe) {
     i18n_set("ar");
     GtkWidget *c = carte(GIRARD);
     ASSERT_TRUE(c);
-    for (const char *n : {"Appeler", "Écrire", "Exporter le contact", "Copier le téléphone",
-                          "Copier l’email", "Copier l’adresse"})
+    for (const Action &a : ACTIONS)
+        verifier_accessible(bouton_texte(c, T(a.texte)), avec_client(a, "Élise Girard-Müller"));
+    for (const char *n : {"Copier le téléphone", "Copier l’email", "Copier l’adresse"})
         verifier_accessible(bouton_nomme(c, T(n)), T(n));
 
-    gtk_button_clicked(GTK_BUTTON(bouton_nomme(c, T("Appeler"))));
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(c, T("Appeler"))));
     ASSERT_TRUE(attendre_uris(1));
-    gtk_button_clicked(GTK_BUTTON(bouton_nomme(c, T("Écrire"))));
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(c, T("Écrire"))));
     ASSERT_TRUE(attendre_uris(2));
     EXPECT_EQ(uris_ouvertes(),
               (std::vector<std::string>{"tel:+33639981234",
@@ -187,7 +204,8 @@ TEST_F(Contact, SansNumeroNiEmailPlausibles) {
     EXPECT_EQ(bouton_texte(c, T("Écrire")), nullptr);
     EXPECT_EQ(bouton_nomme(c, T("Copier l’email")), nullptr);
     verifier_accessible(bouton_nomme(c, T("Copier le téléphone")), T("Copier le téléphone"));
-    verifier_accessible(bouton_texte(c, T("Exporter le contact")), T("Exporter le contact"));
+    verifier_accessible(bouton_texte(c, T("Exporter le contact")),
+                        avec_client(ACTIONS[2], "M. Roux"));
     EXPECT_EQ(exporter(c, "M. Roux.vcf"), "BEGIN:VCARD\r\n"
                                           "VERSION:4.0\r\n"
                                           "FN:M. Roux\r\n"

@@ -47,7 +47,8 @@ std::vector<Champ> champs() {
                             {"A.profil_nom", A.profil_nom},
                             {"A.profil_statut", A.profil_statut},
                             {"A.toast_revealer", A.toast_revealer},
-                            {"A.toast_texte", A.toast_texte}};
+                            {"A.toast_texte", A.toast_texte},
+                            {"A.annonce", A.annonce}};
     for (int i = 0; i < 3; i++) {
         const std::string n = "[" + std::to_string(i) + "]";
         c.push_back({"A.nav" + n, PAGES[i].etat->vue.nav});
@@ -454,6 +455,7 @@ TEST_F(Fenetre, LEcranPrincipal) {
         "              label start wrap \"\"\n"
         "              label start \"\" {discret}\n"
         "          expand scrolled (A.listes[2])\n"
+        "      label start wrap \"\" hidden A.annonce\n"
         "    overlay: revealer slide-up halign=center valign=end A.toast_revealer\n"
         "      box h 10 {toast}\n"
         "        icon emblem-ok-symbolic 16\n"

@@ -39,6 +39,9 @@ const std::map<std::string, std::vector<std::string>> AVEC_DIRECTIVES = {
     {"%d devis sont à corriger.", {"%d"}},
     {"Votre devis pour %s : %s", {"%s", "%s"}},
     {"%d devis ont été examinés par votre conseiller.", {"%d"}},
+    {"Appeler %s", {"%s"}},
+    {"Écrire à %s", {"%s"}},
+    {"Exporter le contact de %s", {"%s"}},
 };
 
 TEST(Textes, TableComplete) {

@@ -412,7 +412,7 @@ std::vector<std::string> noms(GtkWidget *liste) {
     std::vector<std::string> out;
     for (GtkWidget *l : lignes(liste)) {
         const char *n = atk_object_get_name(gtk_widget_get_accessible(l));
-        out.push_back(n ? n : "");
+        out.push_back(lisible(n ? n : ""));
     }
     return out;
 }
@@ -420,7 +420,8 @@ std::vector<std::string> noms(GtkWidget *liste) {
 std::vector<std::string> noms_attendus(int n, const char *lieu = "Lieu ") {
     std::vector<std::string> out;
     for (int k = 0; k < n; k++)
-        out.push_back("Plomberie, " + std::string(lieu) + std::to_string(k));
+        out.push_back("Plomberie, " + std::string(lieu) + std::to_string(k) +
+                      ", Démarrage : Sous 15 jours, Reçu le 12/03/2026");
     return out;
 }
 

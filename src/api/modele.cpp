@@ -169,17 +169,20 @@ Profil profil(JsonObject *o) {
     return {texte(o, "raison_sociale"), texte(o, "statut_label")};
 }
 
-// The first string of the first member of "errors", or null.
-const char *premiere_erreur(JsonObject *o) {
+// The first string of the first member of "errors", or null; that member's name in champ.
+const char *premiere_erreur(JsonObject *o, std::string &champ) {
     JsonObject *champs = objet(json_object_get_member(o, "errors"));
     if (!champs) return nullptr;
     g_autoptr(GList) noms = json_object_get_members(champs);
     if (!noms) return nullptr;
-    JsonNode *premier = json_object_get_member(champs, static_cast<const char *>(noms->data));
+    const char *nom = static_cast<const char *>(noms->data);
+    JsonNode *premier = json_object_get_member(champs, nom);
     if (!premier || !JSON_NODE_HOLDS_ARRAY(premier)) return nullptr;
     JsonArray *textes = json_node_get_array(premier);
     if (json_array_get_length(textes) == 0) return nullptr;
-    return chaine(json_array_get_element(textes, 0));
+    const char *texte = chaine(json_array_get_element(textes, 0));
+    if (texte) champ = nom;
+    return texte;
 }
 
 } // namespace
@@ -189,7 +192,7 @@ Lu modele_lire(JsonNode *racine) {
     JsonObject *o = objet(racine);
     if (!o) return lu;
     lu.objet = true;
-    if (const char *e = premiere_erreur(o)) {
+    if (const char *e = premiere_erreur(o, lu.champ)) {
         lu.message = e;
     } else if (json_object_has_member(o, "message")) {
         lu.message = texte(o, "message");

@@ -75,6 +75,8 @@ struct Lu {
     // "message" is there but no string.
     Chaine message;
     bool muet = false;
+    // The member of "errors" that message comes from: the field it is about; empty for none.
+    std::string champ;
     // POST "/login".
     Chaine token;
     std::optional<Profil> artisan;

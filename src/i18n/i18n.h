@@ -23,7 +23,7 @@ struct Texte {
     const char *t[NB_LANGUES];
 };
 
-inline constexpr int NB_TEXTES = 105;
+inline constexpr int NB_TEXTES = 109;
 extern const Texte TEXTES[NB_TEXTES];
 
 const char *T(const char *fr);

@@ -1,5 +1,6 @@
 #include "kit/kit.h"
 
+#include "kit/accessible.h"
 #include "kit/icones.h"
 
 #include <algorithm>
@@ -279,15 +280,18 @@ GtkWidget *bouton_nav(const char *nom_icone, const char *texte, GtkWidget **comp
     return b;
 }
 
-void champ(GtkGrid *grille, int n, const char *legende, GtkWidget *widget) {
+void champ(GtkGrid *grille, int n, const char *legende, GtkWidget *widget, const char *vide) {
     GtkWidget *l = label(legende, "champ", 0);
     // Names the field for screen readers; a scrolled window names the view it holds.
     GtkWidget *cible = widget;
     if (GTK_IS_SCROLLED_WINDOW(widget)) cible = gtk_bin_get_child(GTK_BIN(widget));
     if (!cible) cible = widget;
     gtk_label_set_mnemonic_widget(GTK_LABEL(l), cible);
-    // A file chooser button keeps its own name: the file chosen, or none.
-    if (!GTK_IS_FILE_CHOOSER_BUTTON(cible)) nommer(cible, legende);
+    // A file chooser button is named after the file chosen, or none.
+    if (GTK_IS_FILE_CHOOSER_BUTTON(cible))
+        choix_fichier_etiqueter(cible, l, vide);
+    else
+        nommer(cible, legende);
     gtk_grid_attach(grille, l, 0, 2 * n, 1, 1);
     gtk_widget_set_hexpand(widget, TRUE);
     gtk_grid_attach(grille, widget, 0, 2 * n + 1, 1, 1);
@@ -306,10 +310,7 @@ GtkWidget *ligne_contact(const char *nom_icone, const char *legende, const char 
     if (gtk_label_get_width_chars(GTK_LABEL(v)) < 12) gtk_label_set_width_chars(GTK_LABEL(v), 12);
     gtk_label_set_selectable(GTK_LABEL(v), TRUE);
     sens_valeur(v);
-    atk_object_add_relationship(gtk_widget_get_accessible(v), ATK_RELATION_LABELLED_BY,
-                                gtk_widget_get_accessible(l));
-    atk_object_add_relationship(gtk_widget_get_accessible(l), ATK_RELATION_LABEL_FOR,
-                                gtk_widget_get_accessible(v));
+    etiqueter(v, l);
     pack_expand(boite, v);
     return boite;
 }
@@ -354,7 +355,7 @@ GtkWidget *liste_defilante(GtkWidget **slot) {
     GtkWidget *defil = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(defil), GTK_POLICY_NEVER,
                                    GTK_POLICY_AUTOMATIC);
-    *slot = gtk_list_box_new();
+    *slot = liste_sans_selection();
     classe(*slot, "liste");
     gtk_list_box_set_selection_mode(GTK_LIST_BOX(*slot), GTK_SELECTION_NONE);
     gtk_container_add(GTK_CONTAINER(defil), *slot);

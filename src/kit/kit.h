@@ -55,7 +55,9 @@ GtkWidget *lien_side(const char *icone, const char *texte, GCallback handler);
 // The badge, reading "0", goes into *compteur; donnee must outlive the button.
 GtkWidget *bouton_nav(const char *icone, const char *texte, GtkWidget **compteur, GCallback handler,
                       gpointer donnee);
-void champ(GtkGrid *grille, int n, const char *legende, GtkWidget *widget);
+// vide: what a file chooser button is named while no file is chosen.
+void champ(GtkGrid *grille, int n, const char *legende, GtkWidget *widget,
+           const char *vide = nullptr);
 GtkWidget *ligne_contact(const char *icone, const char *legende, const char *valeur);
 void etat_vide(GtkWidget *liste, const char *icone, const char *titre, const char *texte);
 // What etat_vide puts in its row, for a caller that makes the row itself, and the name it

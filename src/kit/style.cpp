@@ -106,4 +106,7 @@ void style_installer() {
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     // The screen keeps the provider alive.
     g_object_unref(fournisseur);
+    // A selectable text that the keyboard reaches is not selected whole: a screen reader
+    // would say "selected" after it, and a click still selects what it drags over.
+    g_object_set(gtk_settings_get_default(), "gtk-label-select-on-focus", FALSE, nullptr);
 }

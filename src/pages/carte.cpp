@@ -1,6 +1,7 @@
 #include "pages/carte.h"
 
 #include "i18n/i18n.h"
+#include "kit/accessible.h"
 #include "kit/kit.h"
 #include "shell/etat.h"
 
@@ -36,6 +37,31 @@ GtkWidget *montant(const Chaine &m, float xalign) {
     gtk_label_set_xalign(GTK_LABEL(l), xalign);
     sens_valeur(l);
     return l;
+}
+
+namespace {
+
+void carte_dans_rangee(GtkWidget *carte) {
+    GtkWidget *rangee = gtk_widget_get_parent(carte);
+    if (!GTK_IS_LIST_BOX_ROW(rangee)) return;
+    nommer(rangee, static_cast<const char *>(g_object_get_data(G_OBJECT(carte), "nom")));
+    decrire(rangee, static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(carte), "description")));
+}
+
+} // namespace
+
+void carte_accessible(GtkWidget *carte, const char *nom, GtkWidget *description) {
+    g_object_set_data_full(G_OBJECT(carte), "nom", g_strdup(nom ? nom : ""), g_free);
+    // A label of the card itself, which lives as long as the card.
+    g_object_set_data(G_OBJECT(carte), "description", description);
+    if (!g_object_get_data(G_OBJECT(carte), "suivie")) {
+        g_object_set_data(G_OBJECT(carte), "suivie", GINT_TO_POINTER(1));
+        g_signal_connect(carte, "parent-set", G_CALLBACK(+[](GtkWidget *c, GtkWidget *, gpointer) {
+                             carte_dans_rangee(c);
+                         }),
+                         nullptr);
+    }
+    carte_dans_rangee(carte);
 }
 
 char *nom_carte(std::initializer_list<const char *> parties) {

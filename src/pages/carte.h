@@ -29,6 +29,11 @@ GtkWidget *texte_carte(const char *texte, const char *classe);
 // The amount exactly as received (empty when absent), in large type.
 GtkWidget *montant(const Chaine &montant, float xalign);
 
+// What a screen reader says of the row that holds carte: nom, then the text of description
+// (a label of the card; none when null). Set on the row the card is in now, or joins later,
+// each time the card is filled.
+void carte_accessible(GtkWidget *carte, const char *nom, GtkWidget *description);
+
 // What a screen reader says for a card: the parts that are there, joined by ", ".
 char *nom_carte(std::initializer_list<const char *> parties);
 // The trades of an element, joined by ", "; null when there are none.

@@ -31,6 +31,13 @@ constexpr Contact CONTACTS[] = {
      "Copier l’adresse", "Adresse copiée."},
 };
 
+// What a sighted artisan reads first: the client, the amount, the signing date.
+char *nom_chantier(const Chantier &ch) {
+    const char *date = texte_c(ch.signe_le);
+    g_autofree char *signe = date && *date ? i18n_suivi(T("Signé le"), date) : nullptr;
+    return nom_carte({texte_c(ch.client), texte_c(ch.montant), signe});
+}
+
 Coordonnees coordonnees(const Chantier &ch) {
     Coordonnees c;
     for (const Contact &k : CONTACTS)
@@ -58,11 +65,9 @@ GtkWidget *carte_chantier(const Chantier &ch) {
     gtk_widget_set_halign(signe, GTK_ALIGN_START);
     pack(c, signe);
     pack(c, contact_actions(coord), 2);
+    g_autofree char *nom = nom_chantier(ch);
+    carte_accessible(c, nom, nullptr);
     return c;
-}
-
-char *nom_chantier(const Chantier &ch) {
-    return nom_carte({texte_c(ch.client), texte_c(ch.montant)});
 }
 
 } // namespace

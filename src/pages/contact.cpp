@@ -77,10 +77,17 @@ void on_exporter(GtkButton *, Actions *a) {
     gtk_widget_show(d);
 }
 
-void action(GtkWidget *rangee, const char *texte, const char *nom_icone, GCallback rappel,
-            Actions *a) {
+// qui: the action's name with the client's, a text holding one %s; the button shows texte.
+void action(GtkWidget *rangee, const char *texte, const char *qui, const char *nom_icone,
+            GCallback rappel, Actions *a) {
     GtkWidget *b = bouton(texte, nom_icone, "btn-secondaire");
     g_signal_connect(b, "clicked", rappel, a);
+    if (!a->c.client.empty()) {
+        g_autofree char *client =
+            i18n_isoler(texte_borne(a->c.client.c_str(), LIGNE_MAX, LIGNE_SAUTS, false).c_str());
+        g_autofree char *nom = g_strdup_printf(qui, client);
+        nommer(b, nom);
+    }
     pack(rangee, b);
 }
 
@@ -112,9 +119,12 @@ GtkWidget *contact_actions(const Coordonnees &c) {
     g_object_set_data_full(G_OBJECT(rangee), "coordonnees", a,
                            [](gpointer p) { delete static_cast<Actions *>(p); });
     if (!a->tel.empty())
-        action(rangee, T("Appeler"), "call-start-symbolic", G_CALLBACK(on_appeler), a);
+        action(rangee, T("Appeler"), T("Appeler %s"), "call-start-symbolic", G_CALLBACK(on_appeler),
+               a);
     if (!a->mailto.empty())
-        action(rangee, T("Écrire"), "mail-send-symbolic", G_CALLBACK(on_ecrire), a);
-    action(rangee, T("Exporter le contact"), "contact-new-symbolic", G_CALLBACK(on_exporter), a);
+        action(rangee, T("Écrire"), T("Écrire à %s"), "mail-send-symbolic", G_CALLBACK(on_ecrire),
+               a);
+    action(rangee, T("Exporter le contact"), T("Exporter le contact de %s"), "contact-new-symbolic",
+           G_CALLBACK(on_exporter), a);
     return rangee;
 }

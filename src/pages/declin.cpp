@@ -2,6 +2,7 @@
 
 #include "api/protocole.h"
 #include "i18n/i18n.h"
+#include "kit/accessible.h"
 #include "kit/kit.h"
 #include "shell/erreur.h"
 #include "shell/etat.h"
@@ -57,7 +58,7 @@ void decliner_envoyer(gint64 offre) {
 
 } // namespace
 
-void decliner(GtkButton *, gpointer id) {
+void decliner(GtkButton *bouton, gpointer id) {
     const gint64 offre = offre_de(id);
     if (!g_en_cours.insert(offre).second) return;
     // Only the id, held by value, rides with the confirmation: a refresh may rebuild the
@@ -65,6 +66,9 @@ void decliner(GtkButton *, gpointer id) {
     GtkWidget *question =
         gtk_message_dialog_new(parent(), MODALE, GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO, "%s",
                                T("Décliner cet appel d’offres ?"));
+    g_autofree char *sujet = offre_sujet(bouton ? GTK_WIDGET(bouton) : nullptr, offre);
+    // Which job request the question is about.
+    if (sujet) decrire_texte(question, sujet);
     g_signal_connect(question, "response", G_CALLBACK(+[](GtkDialog *d, int reponse, gpointer id) {
                          gtk_widget_destroy(GTK_WIDGET(d));
                          if (reponse == GTK_RESPONSE_YES)

@@ -34,6 +34,11 @@ GtkWidget *fait(const char *icone, const char *intitule, const char *valeur) {
     return meta(icone, texte);
 }
 
+// What a sighted artisan reads first: the place, the amount, the status.
+char *nom_devis(const Devis &d) {
+    return nom_carte({texte_c(d.lieu), texte_c(d.montant), texte_c(d.statut_label)});
+}
+
 GtkWidget *carte_devis(const Devis &d) {
     GtkWidget *gauche = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
     pack(gauche, chips(d.travaux));
@@ -53,12 +58,11 @@ GtkWidget *carte_devis(const Devis &d) {
 
     // An empty reason still shows its banner: only its absence hides it.
     // The banner is the label itself: it has no icon and no caption.
-    if (d.motif) pack(c, texte_carte(d.motif->c_str(), "banniere-alerte"));
+    GtkWidget *motif = d.motif ? texte_carte(d.motif->c_str(), "banniere-alerte") : nullptr;
+    if (motif) pack(c, motif);
+    g_autofree char *nom = nom_devis(d);
+    carte_accessible(c, nom, motif);
     return c;
-}
-
-char *nom_devis(const Devis &d) {
-    return nom_carte({texte_c(d.lieu), texte_c(d.montant), texte_c(d.statut_label)});
 }
 
 } // namespace

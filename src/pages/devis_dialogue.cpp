@@ -2,6 +2,7 @@
 
 #include "api/protocole.h"
 #include "i18n/i18n.h"
+#include "kit/accessible.h"
 #include "kit/kit.h"
 #include "shell/brouillon.h"
 #include "shell/erreur.h"
@@ -44,10 +45,46 @@ bool envoi_en_cours(const DialogueDevis *d) {
     return !gtk_widget_get_sensitive(d->btn_envoyer);
 }
 
+// A field the quote cannot go without.
 GtkWidget *entree(const char *exemple) {
-    GtkWidget *e = gtk_entry_new();
+    GtkWidget *e = entree_saisie();
     gtk_entry_set_placeholder_text(GTK_ENTRY(e), exemple);
+    saisie_requise(e, true);
     return e;
+}
+
+// The field a refusal is about, by the service's name for it (empty: the three required
+// fields left empty, the first of them first); it takes the focus and is marked invalid,
+// described by the message. The others are valid again.
+void erreur_sur(DialogueDevis *d, const std::string &champ) {
+    const struct {
+        const char *nom;
+        GtkWidget *champ;
+    } champs[] = {{"montant_ttc", d->champ_montant},
+                  {"demarrage", d->champ_demarrage},
+                  {"duree", d->champ_duree},
+                  {"pdf", d->choix_pdf}};
+    GtkWidget *premier = nullptr;
+    for (const auto &c : champs) {
+        bool en_faute = champ.empty()
+                            ? GTK_IS_ENTRY(c.champ) && !*gtk_entry_get_text(GTK_ENTRY(c.champ))
+                            : champ == c.nom;
+        GtkWidget *message = en_faute ? d->label_erreur : nullptr;
+        if (GTK_IS_ENTRY(c.champ)) {
+            saisie_invalide(c.champ, message);
+        } else if (GtkWidget *b = choix_fichier_bouton(c.champ)) {
+            // The file chooser's own button is what takes the focus.
+            decrire(b, message);
+            if (en_faute && !premier) premier = b;
+        }
+        if (en_faute && !premier) premier = c.champ;
+    }
+    if (premier) gtk_widget_grab_focus(premier);
+}
+
+// A field filled in is no longer in error.
+void champ_rempli(GtkEntry *e) {
+    if (*gtk_entry_get_text(e)) saisie_invalide(GTK_WIDGET(e), nullptr);
 }
 
 // Every field as it stands now, the draft of the job request.
@@ -160,7 +197,10 @@ void devis_envoye(Response *resp, gpointer data) {
     gtk_widget_set_sensitive(d->btn_envoyer, TRUE);
     g_autofree char *message = message_erreur(resp);
     label_texte(d->label_erreur, message);
-    if (message && *message) annoncer(d->label_erreur);
+    if (message && *message) {
+        annoncer(d->label_erreur);
+        erreur_sur(d, resp->lu.champ);
+    }
 }
 
 // The session ended under the upload: the dialog goes with it.
@@ -186,6 +226,7 @@ void devis_reponse(GtkDialog *, int reponse, DialogueDevis *d) {
         gtk_label_set_text(GTK_LABEL(d->label_erreur),
                            T("Indiquez le montant, le démarrage et la durée."));
         annoncer(d->label_erreur);
+        erreur_sur(d, "");
         return;
     }
     GtkTextBuffer *tampon = gtk_text_view_get_buffer(GTK_TEXT_VIEW(d->zone_message));
@@ -195,6 +236,8 @@ void devis_reponse(GtkDialog *, int reponse, DialogueDevis *d) {
     g_autofree char *pdf = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d->choix_pdf));
 
     gtk_label_set_text(GTK_LABEL(d->label_erreur), "");
+    // Nothing is in error while the quote is on its way.
+    erreur_sur(d, "");
     gtk_widget_set_sensitive(d->btn_envoyer, FALSE);
     gtk_spinner_start(GTK_SPINNER(d->spinner_envoi));
     d->en_vol = true;
@@ -235,15 +278,17 @@ GtkWidget *formulaire(DialogueDevis *d) {
     gtk_file_filter_add_pattern(filtre, "*.pdf");
     gtk_file_filter_add_pattern(filtre, "*.PDF");
     gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(d->choix_pdf), filtre);
-    champ(GTK_GRID(grille), 4, T("Devis détaillé (PDF, 10 Mo max)"), d->choix_pdf);
+    champ(GTK_GRID(grille), 4, T("Devis détaillé (PDF, 10 Mo max)"), d->choix_pdf,
+          T("aucun fichier"));
     return grille;
 }
 
 } // namespace
 
-void ouvrir_devis(GtkButton *, gpointer id) {
+void ouvrir_devis(GtkButton *bouton, gpointer id) {
     auto *d = g_new0(DialogueDevis, 1);
     d->offre_id = static_cast<gint64>(reinterpret_cast<gintptr>(id));
+    g_autofree char *sujet = offre_sujet(bouton ? GTK_WIDGET(bouton) : nullptr, d->offre_id);
 
     d->dialogue = gtk_dialog_new_with_buttons(
         T("Envoyer mon devis"), A.fenetre ? GTK_WINDOW(A.fenetre) : nullptr,
@@ -271,9 +316,13 @@ void ouvrir_devis(GtkButton *, gpointer id) {
                        "client. Rédigez-le de préférence en français."),
                      "discret", TRUE));
 
+    // Said with the dialog: which job request the quote answers.
+    if (sujet) decrire_texte(d->dialogue, sujet);
     remplir(d);
-    for (GtkWidget *e : {d->champ_montant, d->champ_demarrage, d->champ_duree})
+    for (GtkWidget *e : {d->champ_montant, d->champ_demarrage, d->champ_duree}) {
         g_signal_connect_swapped(e, "changed", G_CALLBACK(saisie_changee), d);
+        g_signal_connect(e, "changed", G_CALLBACK(champ_rempli), nullptr);
+    }
     g_signal_connect_swapped(gtk_text_view_get_buffer(GTK_TEXT_VIEW(d->zone_message)), "changed",
                              G_CALLBACK(saisie_changee), d);
     g_signal_connect_swapped(d->choix_pdf, "file-set", G_CALLBACK(pdf_choisi), d);

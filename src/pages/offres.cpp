@@ -1,6 +1,7 @@
 #include "pages/pages.h"
 
 #include "i18n/i18n.h"
+#include "kit/accessible.h"
 #include "kit/kit.h"
 #include "pages/carte.h"
 #include "shell/brouillon.h"
@@ -9,6 +10,7 @@
 #include "shell/notification.h"
 #include "shell/navigation.h"
 #include "shell/relance.h"
+#include "shell/toast.h"
 
 #include <algorithm>
 
@@ -17,19 +19,29 @@ static_assert(sizeof(gintptr) >= sizeof(gint64), "a job request's id must fit in
 
 namespace {
 
-GtkWidget *banniere_correction(const char *correction) {
+// The banner, and its text in *texte_ou.
+GtkWidget *banniere_correction(const char *correction, GtkWidget **texte_ou) {
     GtkWidget *banniere = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
     classe(banniere, "banniere-alerte");
     pack(banniere, icone("dialog-warning-symbolic", 16));
     g_autofree char *texte = i18n_suivi(T("Correction demandée :"), correction);
-    pack_expand(banniere, texte_carte(texte, nullptr));
+    *texte_ou = texte_carte(texte, nullptr);
+    pack_expand(banniere, *texte_ou);
     return banniere;
 }
 
-// The trades, then the place.
+char *demarrage_de(const Offre &o) {
+    const char *delai = texte_c(o.delai);
+    return i18n_legende(T("Démarrage"), delai && *delai ? delai : T("non précisé"));
+}
+
+// What a sighted artisan reads first: the trades, the place, the start, the date received.
 char *nom_offre(const Offre &o) {
     g_autofree char *travaux = nom_travaux(o.travaux);
-    return nom_carte({travaux, texte_c(o.lieu)});
+    g_autofree char *demarrage = demarrage_de(o);
+    const char *recu = texte_c(o.recu_le);
+    g_autofree char *reception = recu && *recu ? i18n_suivi(T("Reçu le"), recu) : nullptr;
+    return nom_carte({travaux, texte_c(o.lieu), demarrage, reception});
 }
 
 // An element that is not an object still gets a card, with the defaults.
@@ -37,7 +49,6 @@ GtkWidget *carte_offre(const Offre &o, bool valide) {
     const bool id_sur = o.id_sur;
     gpointer id = reinterpret_cast<gpointer>(static_cast<gintptr>(o.id));
     const char *lieu = texte_c(o.lieu);
-    const char *delai = texte_c(o.delai);
     const char *recu = texte_c(o.recu_le);
     const char *description = texte_c(o.description);
     const char *correction = texte_c(o.correction);
@@ -47,8 +58,7 @@ GtkWidget *carte_offre(const Offre &o, bool valide) {
 
     GtkWidget *metas = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 18);
     pack(metas, meta("mark-location-symbolic", lieu ? lieu : "", T("Lieu")));
-    g_autofree char *demarrage =
-        i18n_legende(T("Démarrage"), delai && *delai ? delai : T("non précisé"));
+    g_autofree char *demarrage = demarrage_de(o);
     pack(metas, meta("alarm-symbolic", demarrage));
     g_autofree char *reception = i18n_suivi(T("Reçu le"), recu);
     pack(metas, meta("x-office-calendar-symbolic", reception));
@@ -59,13 +69,19 @@ GtkWidget *carte_offre(const Offre &o, bool valide) {
         gtk_label_set_selectable(GTK_LABEL(l), TRUE);
         pack(boite, l);
     }
-    if (correction) pack(boite, banniere_correction(correction));
+    GtkWidget *texte_correction = nullptr;
+    if (correction) pack(boite, banniere_correction(correction, &texte_correction));
 
+    // What the dialogs opened from the card say they are about.
+    g_autofree char *travaux = nom_travaux(o.travaux);
+    g_autofree char *sujet = nom_carte({travaux, lieu});
     GtkWidget *actions = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
     GtkWidget *envoyer = bouton(correction ? T("Corriger mon devis") : T("Envoyer mon devis"),
                                 "document-send-symbolic", "btn-primaire");
     g_signal_connect(envoyer, "clicked", G_CALLBACK(ouvrir_devis), id);
     gtk_widget_set_sensitive(envoyer, valide && id_sur);
+    // The correction is what there is to correct: said with the button too.
+    decrire(envoyer, texte_correction);
     pack(actions, envoyer);
     if (o.sans_devis) {
         GtkWidget *refuser = bouton(T("Décliner"), nullptr, "btn-secondaire");
@@ -73,7 +89,11 @@ GtkWidget *carte_offre(const Offre &o, bool valide) {
         gtk_widget_set_sensitive(refuser, id_sur);
         pack(actions, refuser);
     }
+    g_object_set_data_full(G_OBJECT(boite), "sujet", g_strdup(sujet), g_free);
+    g_object_set_data(G_OBJECT(boite), "offre", id);
     pack(boite, actions, 2);
+    g_autofree char *nom = nom_offre(o);
+    carte_accessible(boite, nom, texte_correction);
     return boite;
 }
 
@@ -83,6 +103,8 @@ void notifier(guint nouveaux) {
                       : g_strdup_printf(T("%d nouveaux projets correspondent à votre activité."),
                                         static_cast<int>(nouveaux));
     notification_envoyer("offres", T("Nouvel appel d’offres"), corps, nullptr);
+    g_autofree char *dit = g_strdup_printf("%s. %s", T("Nouvel appel d’offres"), corps);
+    annonce(dit);
 }
 
 // Whether the id counts as new; either way it is now in the set.
@@ -96,6 +118,23 @@ bool nouvelle(gint64 id) {
 }
 
 } // namespace
+
+char *offre_sujet(GtkWidget *depuis, gint64 id) {
+    for (GtkWidget *w = depuis; w; w = gtk_widget_get_parent(w))
+        if (auto *sujet = static_cast<const char *>(g_object_get_data(G_OBJECT(w), "sujet")))
+            return g_strdup(sujet);
+    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
+    if (!liste) return nullptr;
+    gpointer cle = reinterpret_cast<gpointer>(static_cast<gintptr>(id));
+    g_autoptr(GList) rangees = gtk_container_get_children(GTK_CONTAINER(liste));
+    for (GList *r = rangees; r; r = r->next) {
+        GtkWidget *carte = GTK_IS_BIN(r->data) ? gtk_bin_get_child(GTK_BIN(r->data)) : nullptr;
+        if (carte && g_object_get_data(G_OBJECT(carte), "sujet") &&
+            g_object_get_data(G_OBJECT(carte), "offre") == cle)
+            return g_strdup(static_cast<const char *>(g_object_get_data(G_OBJECT(carte), "sujet")));
+    }
+    return nullptr;
+}
 
 void offres_recues(Response *resp, gpointer tag) {
     if (!liste_recue(PAGE_OFFRES, resp, tag)) return;

@@ -27,6 +27,11 @@ struct OffreLue {
 void corrections_notifier(const std::vector<OffreLue> &offres);
 void devis_revus(const std::vector<Devis> &devis);
 
+// What the job request id is, for the dialogs about it: its trades and its place, read from
+// the card that holds depuis (a button of it), else from its card in the list; null when no
+// card shows it. The caller frees it.
+char *offre_sujet(GtkWidget *depuis, gint64 id);
+
 void ouvrir_devis(GtkButton *button, gpointer id);
 // Whether a quote dialog is open: there is never more than one.
 bool devis_dialogue_ouvert();

@@ -6,6 +6,7 @@
 #include "pages/carte.h"
 #include "shell/etat.h"
 #include "shell/notification.h"
+#include "shell/toast.h"
 
 #include <algorithm>
 
@@ -37,6 +38,8 @@ void notifier(guint nouveaux, const Chantier *seul) {
     } else
         corps = g_strdup(T("Un client a signé votre devis."));
     notification_envoyer("chantiers", T("Devis signé"), corps, "app.chantiers");
+    g_autofree char *dit = g_strdup_printf("%s. %s", T("Devis signé"), corps);
+    annonce(dit);
 }
 
 } // namespace

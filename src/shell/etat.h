@@ -39,6 +39,8 @@ struct Arbre {
     GtkWidget *profil_statut;
     GtkWidget *toast_revealer;
     GtkWidget *toast_texte;
+    // Never shown: what it is given to say is said by screen readers only.
+    GtkWidget *annonce;
 };
 
 struct Etat : Arbre {

@@ -44,6 +44,18 @@ void oublier_widgets(GtkWidget *, gpointer) {
         p.etat->vue = VuePage{};
 }
 
+// The language pickers of the two screens, and whether the next build gives the focus back
+// to the visible screen's, as it was when the language was chosen.
+GtkWidget *g_langue_connexion;
+GtkWidget *g_langue_principal;
+bool g_langue_refocus;
+
+GtkWidget *choix_langue_garde(GtkWidget **garde) {
+    *garde = choix_langue(G_CALLBACK(on_langue));
+    g_object_add_weak_pointer(G_OBJECT(*garde), reinterpret_cast<gpointer *>(garde));
+    return *garde;
+}
+
 GtkWidget *icone_langue() {
     GtkWidget *img = icone("preferences-desktop-locale-symbolic", 16);
     nommer(img, T("Langue"));
@@ -147,7 +159,7 @@ GtkWidget *construire_connexion() {
     gtk_widget_set_hexpand(colonne, TRUE);
     GtkWidget *barre = hbox(8);
     gtk_container_set_border_width(GTK_CONTAINER(barre), 18);
-    pack_end(barre, choix_langue(G_CALLBACK(on_langue)));
+    pack_end(barre, choix_langue_garde(&g_langue_connexion));
     pack_end(barre, icone_langue());
     pack(colonne, barre);
     pack_expand(colonne, construire_carte_connexion());
@@ -193,7 +205,7 @@ GtkWidget *construire_sidebar() {
 
     GtkWidget *langue = hbox(8);
     pack(langue, icone_langue());
-    GtkWidget *combo = choix_langue(G_CALLBACK(on_langue));
+    GtkWidget *combo = choix_langue_garde(&g_langue_principal);
     gtk_widget_set_hexpand(combo, TRUE);
     pack_expand(langue, combo);
     pack(side, langue, 6);
@@ -247,9 +259,13 @@ GtkWidget *construire_contenu() {
         GtkWidget *page = vbox(0);
         pack(page, avis_construire(p.etat->vue));
         pack_expand(page, liste_defilante(&p.etat->vue.liste));
+        nommer(p.etat->vue.liste, T(p.titre));
         gtk_stack_add_named(GTK_STACK(A.pile_pages), page, p.cle);
     }
     pack_expand(contenu, A.pile_pages);
+    A.annonce = label("", nullptr, TRUE);
+    gtk_widget_set_no_show_all(A.annonce, TRUE);
+    pack(contenu, A.annonce);
     gtk_container_add(GTK_CONTAINER(overlay), contenu);
 
     A.toast_revealer = gtk_revealer_new();
@@ -363,6 +379,11 @@ void construire(bool principal_apres) {
         gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "connexion");
         connexion_curseur();
     }
+    if (g_langue_refocus) {
+        g_langue_refocus = false;
+        GtkWidget *choix = A.connecte == 1 ? g_langue_principal : g_langue_connexion;
+        if (choix) gtk_widget_grab_focus(choix);
+    }
 }
 
 } // namespace
@@ -405,6 +426,10 @@ void on_langue(GtkComboBox *combo) {
     i18n_catalogue_gtk(id);
     api_set_locale(id);
     config_ecrire("langue", id);
+    // The new picker takes the focus where the old one had it.
+    GtkWidget *focus = A.fenetre ? gtk_window_get_focus(GTK_WINDOW(A.fenetre)) : nullptr;
+    g_langue_refocus =
+        focus && (focus == GTK_WIDGET(combo) || gtk_widget_is_ancestor(focus, GTK_WIDGET(combo)));
     // The combo that emitted "changed" is destroyed by the rebuild: wait until it returns.
     g_idle_add(reconstruire, nullptr);
 }

@@ -6,6 +6,7 @@
 #include "shell/etat.h"
 #include "shell/relance.h"
 #include "shell/session.h"
+#include "shell/toast.h"
 
 #include <cstring>
 #include <iterator>
@@ -21,6 +22,8 @@ const Page &page_de(const char *cle) {
 } // namespace
 
 void aller_page(const char *page) {
+    // A page left for another, not the first one shown.
+    const bool autre = A.page && strcmp(A.page, page) != 0;
     if (page != A.page) {
         g_free(A.page);
         A.page = g_strdup(page);
@@ -38,6 +41,8 @@ void aller_page(const char *page) {
     const Page &p = page_de(A.page);
     if (A.titre_page) gtk_label_set_text(GTK_LABEL(A.titre_page), T(p.titre));
     if (A.sous_titre) gtk_label_set_text(GTK_LABEL(A.sous_titre), T(p.sous_titre));
+    // Said where the page shows: a screen reader hears which page it is on.
+    if (autre) annonce(T(p.titre));
 }
 
 void on_nav(GtkButton *, gpointer data) {

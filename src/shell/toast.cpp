@@ -18,6 +18,12 @@ void toast(const char *texte) {
     A.minuterie_toast = g_timeout_add_seconds(4, toast_cacher, nullptr);
 }
 
+void annonce(const char *texte) {
+    if (!A.annonce) return;
+    label_texte(A.annonce, texte);
+    annoncer(A.annonce);
+}
+
 gboolean toast_cacher(gpointer) {
     if (A.toast_revealer) gtk_revealer_set_reveal_child(GTK_REVEALER(A.toast_revealer), FALSE);
     A.minuterie_toast = 0;
