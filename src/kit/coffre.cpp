@@ -7,9 +7,11 @@
 #include <string>
 
 // One call at a time reaches the Secret Service: libsecret's calls take several round trips
-// each, and a removal overtaking the write before it would leave the secret behind. The one
-// running is cancelled when the service has not answered within DELAI_S (a service that is
-// on the bus but hangs, or an unlock prompt nobody answers): the store then counts as mute.
+// each, and a removal overtaking the write before it would leave the secret behind. Before
+// its first call the service must answer (open a session) within DELAI_S, or the store
+// counts as mute for that call: none on the bus answers at once, one that hangs within that
+// time. Once it has answered, a call waits as long as it takes, since it may be waiting for
+// the user: a prompt to unlock the keyring or to create one.
 
 namespace {
 
@@ -28,6 +30,7 @@ std::deque<Appel> g_file;
 bool g_actif;
 GCancellable *g_annulation;
 guint g_delai;
+SecretService *g_service;
 
 const SecretSchema *schema() {
     static const SecretSchema s = [] {
@@ -75,18 +78,7 @@ void efface(GObject *, GAsyncResult *res, gpointer) {
     finir(e ? Coffre::muet : retire ? Coffre::fait : Coffre::vide, nullptr);
 }
 
-void commencer() {
-    if (g_actif || g_file.empty()) return;
-    g_actif = true;
-    g_annulation = g_cancellable_new();
-    g_delai = g_timeout_add_seconds(
-        DELAI_S,
-        [](gpointer) -> gboolean {
-            g_delai = 0;
-            g_cancellable_cancel(g_annulation);
-            return G_SOURCE_REMOVE;
-        },
-        nullptr);
+void executer() {
     const Appel &a = g_file.front();
     switch (a.genre) {
     case Genre::lire:
@@ -101,6 +93,37 @@ void commencer() {
         secret_password_clear(schema(), g_annulation, efface, nullptr, ATTRIBUT, VALEUR, nullptr);
         break;
     }
+}
+
+void service_obtenu(GObject *, GAsyncResult *res, gpointer) {
+    if (g_delai) g_source_remove(g_delai);
+    g_delai = 0;
+    g_autoptr(GError) e = nullptr;
+    g_service = secret_service_get_finish(res, &e);
+    if (!g_service) {
+        finir(Coffre::muet, nullptr);
+        return;
+    }
+    executer();
+}
+
+void commencer() {
+    if (g_actif || g_file.empty()) return;
+    g_actif = true;
+    g_annulation = g_cancellable_new();
+    if (g_service) {
+        executer();
+        return;
+    }
+    g_delai = g_timeout_add_seconds(
+        DELAI_S,
+        [](gpointer) -> gboolean {
+            g_delai = 0;
+            g_cancellable_cancel(g_annulation);
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
+    secret_service_get(SECRET_SERVICE_OPEN_SESSION, g_annulation, service_obtenu, nullptr);
 }
 
 void ajouter(Appel a) {

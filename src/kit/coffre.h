@@ -1,7 +1,8 @@
 // The user's session secret in the system's protected store: the Secret Service on Linux
 // (libsecret), the Credential Manager on Windows. Every call answers exactly once, on the
-// main context, in the order the calls were made; none waits on the caller's thread, and a
-// store that does not answer within a few seconds counts as none.
+// main context, in the order the calls were made; none waits on the caller's thread. A store
+// that does not answer within a few seconds counts as none; one that has answered may take
+// as long as the user's answer to its own prompt.
 #pragma once
 
 #include <glib.h>

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr guint ATTENTE_MAX_S = 10;
+
 // What the latest call wants kept, and how many calls were made: an answer that a later
 // call has overtaken changes nothing.
 std::optional<std::string> g_voulu;
@@ -76,6 +78,17 @@ void jeton_oublier() {
 }
 
 void jeton_attendre() {
-    while (coffre_en_cours() > 0)
+    // A prompt of the store may still wait for the user: it goes with the program.
+    static bool expire;
+    expire = false;
+    guint id = g_timeout_add_seconds(
+        ATTENTE_MAX_S,
+        [](gpointer) -> gboolean {
+            expire = true;
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
+    while (coffre_en_cours() > 0 && !expire)
         g_main_context_iteration(nullptr, TRUE);
+    if (!expire) g_source_remove(id);
 }

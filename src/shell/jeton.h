@@ -16,6 +16,6 @@ void jeton_garder(const char *jeton);
 // Forgets the kept token: at once from the settings file, then from the store.
 void jeton_oublier();
 
-// Runs the main loop until the store has answered every call (each within its time-out):
-// at the end, so that a sign-in or a sign-out just made is kept.
+// Runs the main loop until the store has answered every call, for 10 s at most: at the end,
+// so that a sign-in or a sign-out just made is kept.
 void jeton_attendre();

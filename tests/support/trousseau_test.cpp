@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>
 
+#include <csignal>
+
 namespace {
 
 constexpr const char *NOM = "org.freedesktop.secrets";

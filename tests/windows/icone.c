@@ -26,8 +26,12 @@ static int attendre(int (*cond)(HWND), HWND h, int secondes) {
     return cond(h);
 }
 
-static int reduite(HWND h) { return IsIconic(h); }
-static int rendue(HWND h) { return !IsIconic(h) && IsWindowVisible(h); }
+static int reduite(HWND h) {
+    return IsIconic(h);
+}
+static int rendue(HWND h) {
+    return !IsIconic(h) && IsWindowVisible(h);
+}
 
 static int icone_presente(HWND cachee) {
     NOTIFYICONDATAW d;
@@ -38,7 +42,9 @@ static int icone_presente(HWND cachee) {
     /* Changes nothing; fails when the tray has no such icon. */
     return Shell_NotifyIconW(NIM_MODIFY, &d);
 }
-static int icone_absente(HWND cachee) { return !icone_presente(cachee); }
+static int icone_absente(HWND cachee) {
+    return !icone_presente(cachee);
+}
 
 int main(int argc, char **argv) {
     HWND cachee = FindWindowW(CLASSE, NULL);
