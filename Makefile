@@ -43,7 +43,8 @@ install: build
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=OFF
 	cmake --build $(BENCH_BUILD)
-	xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- \
+	xvfb-run -a -s "-screen 0 1600x1000x24" \
+	    dbus-run-session --config-file=$(CURDIR)/scripts/dbus-session.conf -- \
 	    $(BENCH_BUILD)/bench/corvane-bench $(BENCH_OPTIONS)
 
 # libFuzzer over every reader of an answer, FUZZ_SECONDS long (0: until stopped).

@@ -1,10 +1,12 @@
 // The request engine against a real service on 127.0.0.1.
 #include "api/api.h"
+#include "api/protocole.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
 #include "support/service_test.h"
 
 #include <gtest/gtest.h>
+#include <glib/gstdio.h>
 #include <json-glib/json-glib.h>
 
 #include <csignal>
@@ -24,6 +26,7 @@ struct Resultat {
     std::optional<std::string> message; // the body's "message" as read, "" when it has none;
                                         // nullopt when nothing was read (no object)
     GThread *fil = nullptr;
+    Echec echec = Echec::aucun;
 };
 
 void noter(Response *r, gpointer p) {
@@ -31,6 +34,7 @@ void noter(Response *r, gpointer p) {
     res->appels++;
     res->status = r->status;
     res->fil = g_thread_self();
+    res->echec = api_echec(r);
     if (r->error) res->erreur = r->error;
     if (r->lu.objet) res->message = r->lu.message ? *r->lu.message : "";
 }
@@ -213,6 +217,12 @@ TEST_F(Api, FormulaireDuDevis) {
     // Bytes that a text-only or NUL-terminated copy would damage.
     const std::string octets("%PDF-1.4\n\0\x01\xff\r\n--fin\r\n", 21);
     const std::string pdf = ecrire_fichier("devis-42.pdf", octets);
+    // As French artisans name their folders and files.
+    const std::string dossier = dossier_test() + "/Devis été";
+    ASSERT_EQ(g_mkdir(dossier.c_str(), 0700), 0);
+    const std::string accentue = dossier + "/devis-rénovation.pdf";
+    ASSERT_TRUE(
+        g_file_set_contents(accentue.c_str(), octets.data(), gssize(octets.size()), nullptr));
     const std::vector<Partie> vides = {{"montant_ttc", "", "", ""},
                                        {"demarrage", "", "", ""},
                                        {"duree", "", "", ""},
@@ -235,6 +245,17 @@ TEST_F(Api, FormulaireDuDevis) {
           {"duree", "", "", "5 jours"},
           {"message", "", "", "Matériaux compris…\r\nMerci"},
           {"pdf", "devis-42.pdf", "application/pdf", octets}}},
+        {7,
+         "1",
+         "2",
+         "3",
+         "4",
+         accentue.c_str(),
+         {{"montant_ttc", "", "", "1"},
+          {"demarrage", "", "", "2"},
+          {"duree", "", "", "3"},
+          {"message", "", "", "4"},
+          {"pdf", "devis-rénovation.pdf", "application/pdf", octets}}},
     };
     std::vector<Resultat> resultats(std::size(cas));
     for (size_t i = 0; i < std::size(cas); i++) {
@@ -255,14 +276,20 @@ TEST_F(Api, FormulaireDuDevis) {
 }
 
 TEST_F(Api, UnPdfIlisibleFaitEchouerLEnvoi) {
-    const std::string pdf = dossier_test() + "/absent.pdf";
-    Resultat r;
-    api_post_devis_async({}, 3, "1", "2", "3", "4", pdf.c_str(), noter, &r);
-    ASSERT_TRUE(recu(r));
-    remis_une_fois(r);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.erreur);
-    EXPECT_EQ(r.message, std::nullopt);
+    const std::string dossier = dossier_test() + "/un-dossier.pdf";
+    ASSERT_EQ(g_mkdir(dossier.c_str(), 0700), 0);
+    for (const std::string &pdf : {dossier_test() + "/absent.pdf", dossier}) {
+        SCOPED_TRACE(pdf);
+        Resultat r;
+        api_post_devis_async({}, 3, "1", "2", "3", "4", pdf.c_str(), noter, &r);
+        ASSERT_TRUE(recu(r));
+        remis_une_fois(r);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.erreur, curl_easy_strerror(CURLE_READ_ERROR));
+        EXPECT_EQ(r.message, std::nullopt);
+    }
+    // Nothing is sent without its file.
+    EXPECT_FALSE(service.requete("/offres/3/devis"));
 }
 
 TEST_F(Api, ReponsesDuService) {
@@ -577,6 +604,34 @@ TEST_F(ApiHttps, ConfianceDonneeParLeBundle) {
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.message, "7");
     EXPECT_EQ(r.erreur, std::nullopt);
+}
+
+TEST_F(ApiHttps, UnBundleSousUnDossierAccentue) {
+    const std::string dossier = dossier_test() + "/Certificats été";
+    ASSERT_EQ(g_mkdir(dossier.c_str(), 0700), 0);
+    const std::string ca = dossier + "/autorité.pem";
+    g_autofree char *octets = nullptr;
+    gsize n = 0;
+    ASSERT_TRUE(g_file_get_contents(service.ca().c_str(), &octets, &n, nullptr));
+    ASSERT_TRUE(g_file_set_contents(ca.c_str(), octets, gssize(n), nullptr));
+    g_setenv("CORVANE_CA_BUNDLE", ca.c_str(), TRUE);
+    Resultat r = me();
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.erreur, std::nullopt);
+}
+
+// A bundle that cannot be read fails the secure connection, as a bundle that trusts another
+// authority does, before any request.
+TEST_F(ApiHttps, UnBundleIlisibleFaitEchouerLaConnexion) {
+    const std::string autre = ecrire_fichier("autre.pem", "-----BEGIN CERTIFICATE-----\n");
+    for (const std::string &ca : {dossier_test() + "/absent.pem", dossier_test(), autre}) {
+        SCOPED_TRACE(ca);
+        g_setenv("CORVANE_CA_BUNDLE", ca.c_str(), TRUE);
+        Resultat r = me();
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.echec, Echec::tls);
+    }
+    EXPECT_TRUE(service.requetes().empty());
 }
 
 TEST_F(ApiHttps, SansBundleLeCertificatEstRefuse) {

@@ -393,6 +393,7 @@ void session_nourrir(uint64_t graine, size_t n, bool reprise) {
                 ASSERT_TRUE(token);
                 EXPECT_EQ(statut, 200);
                 EXPECT_STREQ(seance_jeton(), token);
+                ASSERT_TRUE(attendre_coffre());
                 EXPECT_EQ(reglage("token"), token);
                 EXPECT_EQ(reglage("email"), "artisan@example.com");
                 EXPECT_EQ(texte(A.erreur_connexion), "");

@@ -142,6 +142,7 @@ TEST_P(ConnexionReussie, EnvoieLeFormulaireStockeLaSessionEtChargeLesListes) {
     EXPECT_EQ(login[0].corps.find('\n'), std::string::npos);
 
     EXPECT_STREQ(seance_jeton(), "jeton-1");
+    ASSERT_TRUE(attendre_coffre());
     EXPECT_EQ(reglage("token"), "jeton-1");
     EXPECT_EQ(reglage("email"), " Marie@Toitures.fr ");
     EXPECT_EQ(A.generation, generation + 1);
@@ -221,6 +222,7 @@ TEST_F(Session, UnFichierDeReglagesLieGardeLaSessionSansToucherSaCible) {
     gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
     ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
     ASSERT_TRUE(attendre_fin_requetes());
+    ASSERT_TRUE(attendre_coffre());
 
     verifier_fichier();
     EXPECT_EQ(reglage("token"), "jeton-1");
@@ -361,6 +363,7 @@ TEST_P(JetonStockeInutilisable, EstOublieEtLaConnexionAttend) {
     config_ecrire("token", GetParam().jeton.c_str());
     ASSERT_EQ(reglage("token"), GetParam().jeton);
     on_activate(A.app);
+    ASSERT_TRUE(attendre_coffre());
     ASSERT_TRUE(service.attendre_requetes(1));
     ASSERT_TRUE(attendre_fin_requetes());
     ASSERT_EQ(service.requetes().size(), 1u);
@@ -376,6 +379,7 @@ TEST_P(JetonStockeInutilisable, EstOublieEtLaConnexionAttend) {
     saisir("marie@toitures.fr", "secret");
     gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
     ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+    ASSERT_TRUE(attendre_coffre());
     EXPECT_EQ(reglage("token"), "bon");
     ASSERT_TRUE(attendre_repos());
     for (const Requete &r : requetes_sur(service, "GET", "/offres"))
@@ -434,6 +438,8 @@ TEST_P(RepriseDeSession, SelonLaReponseDeMe) {
     config_ecrire("token", "jeton-stocke");
     config_ecrire("email", "marie@toitures.fr");
     on_activate(A.app);
+    // The stored token is looked up first.
+    ASSERT_TRUE(attendre_coffre());
     // The sign-in screen shows while GET /me is in flight.
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
     EXPECT_TRUE(spinner_actif(A.spinner_connexion));
@@ -511,6 +517,7 @@ TEST_P(RepriseTardive, NeDefaitPasLaConnexionALaMain) {
     EXPECT_EQ(texte(A.profil_statut), "Compte vérifié");
     EXPECT_EQ(texte(A.erreur_connexion), "");
     EXPECT_STREQ(seance_jeton(), "jeton-neuf");
+    ASSERT_TRUE(attendre_coffre());
     EXPECT_EQ(reglage("token"), "jeton-neuf");
     // The next refresh carries the new token.
     gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Actualiser")));

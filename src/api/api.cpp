@@ -2,6 +2,7 @@
 
 #include <json-glib/json-glib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <gio/gio.h>
@@ -182,7 +183,58 @@ bool examiner(std::string_view s, std::string &reecrit) {
     return true;
 }
 
-curl_mime *formulaire_devis(CURL *h, const Job *job) {
+// The quote's PDF, read through GIO during the transfer: GLib's paths are UTF-8 on every
+// system, where libcurl's own file reading takes the system's code page on Windows. It is
+// never held whole in memory. A failure to read it ends the transfer as libcurl's own file
+// reading does, with CURLE_READ_ERROR.
+struct Piece {
+    GInputStream *flux = nullptr;
+    curl_off_t taille = 0;
+    curl_off_t lu = 0;
+    bool echec = false;
+    ~Piece() {
+        if (flux) g_object_unref(flux);
+    }
+};
+
+// A regular file opened for reading, with its size; false when there is none to read.
+bool piece_ouvrir(Piece &p, const char *chemin) {
+    g_autoptr(GFile) f = g_file_new_for_path(chemin);
+    g_autoptr(GFileInfo) info =
+        g_file_query_info(f, G_FILE_ATTRIBUTE_STANDARD_TYPE "," G_FILE_ATTRIBUTE_STANDARD_SIZE,
+                          G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+    // Neither a folder nor a pipe, which would block the open.
+    if (!info || g_file_info_get_file_type(info) != G_FILE_TYPE_REGULAR) return false;
+    p.taille = g_file_info_get_size(info);
+    p.flux = G_INPUT_STREAM(g_file_read(f, nullptr, nullptr));
+    return p.flux != nullptr;
+}
+
+// A file that shrinks while it is sent fails; one that grows is sent at its announced size.
+size_t piece_lire(char *tampon, size_t taille, size_t nombre, void *arg) {
+    auto *p = static_cast<Piece *>(arg);
+    curl_off_t reste = p->taille - p->lu;
+    if (reste <= 0) return 0;
+    gsize voulu = std::min<gsize>(taille * nombre, static_cast<gsize>(reste));
+    gssize n = g_input_stream_read(p->flux, tampon, voulu, nullptr, nullptr);
+    if (n <= 0) {
+        p->echec = true;
+        return CURL_READFUNC_ABORT;
+    }
+    p->lu += n;
+    return static_cast<size_t>(n);
+}
+
+int piece_placer(void *arg, curl_off_t position, int origine) {
+    auto *p = static_cast<Piece *>(arg);
+    if (origine != SEEK_SET || !G_IS_SEEKABLE(p->flux) ||
+        !g_seekable_seek(G_SEEKABLE(p->flux), position, G_SEEK_SET, nullptr, nullptr))
+        return CURL_SEEKFUNC_CANTSEEK;
+    p->lu = position;
+    return CURL_SEEKFUNC_OK;
+}
+
+curl_mime *formulaire_devis(CURL *h, const Job *job, Piece *pdf) {
     curl_mime *form = curl_mime_init(h);
     const struct {
         const char *nom;
@@ -196,13 +248,34 @@ curl_mime *formulaire_devis(CURL *h, const Job *job) {
         curl_mime_name(part, t.nom);
         curl_mime_data(part, t.valeur ? t.valeur : "", CURL_ZERO_TERMINATED);
     }
-    if (job->pdf && *job->pdf) {
+    if (pdf) {
         curl_mimepart *part = curl_mime_addpart(form);
         curl_mime_name(part, "pdf");
-        curl_mime_filedata(part, job->pdf);
+        curl_mime_data_cb(part, pdf->taille, piece_lire, piece_placer, nullptr, pdf);
+        g_autofree char *nom = g_path_get_basename(job->pdf);
+        curl_mime_filename(part, nom);
         curl_mime_type(part, "application/pdf");
     }
     return form;
+}
+
+// The CA file, read through GLib for the same reason as the PDF; bundles of the whole
+// public web stay under a megabyte.
+constexpr gsize CA_MAX = 8 * 1024 * 1024;
+
+bool ca_lire(const char *chemin, std::string &octets) {
+    g_autoptr(GFile) f = g_file_new_for_path(chemin);
+    g_autoptr(GFileInfo) info =
+        g_file_query_info(f, G_FILE_ATTRIBUTE_STANDARD_TYPE "," G_FILE_ATTRIBUTE_STANDARD_SIZE,
+                          G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+    if (!info || g_file_info_get_file_type(info) != G_FILE_TYPE_REGULAR ||
+        g_file_info_get_size(info) > static_cast<goffset>(CA_MAX))
+        return false;
+    g_autofree char *contenu = nullptr;
+    gsize longueur = 0;
+    if (!g_file_load_contents(f, nullptr, &contenu, &longueur, nullptr, nullptr)) return false;
+    octets.assign(contenu, longueur);
+    return true;
 }
 
 // What releases libcurl's objects.
@@ -226,6 +299,8 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
         g_mutex_lock(&g_verrou);
         bool pret = curl_pret();
         g_mutex_unlock(&g_verrou);
+        // Declared before the transfer, which reads it until its handle is cleaned up.
+        Piece pdf;
         Transfert t;
         if (pret) t.h = curl_easy_init();
         if (!t.h) {
@@ -252,18 +327,31 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
             curl_easy_setopt(h, CURLOPT_XFERINFODATA, job->annulation);
             curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
             curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
-            if (job->ca_bundle) curl_easy_setopt(h, CURLOPT_CAINFO, job->ca_bundle);
+            if (job->ca_bundle) {
+                std::string ca;
+                curl_blob blob = {nullptr, 0, CURL_BLOB_COPY};
+                if (ca_lire(job->ca_bundle, ca)) blob = {ca.data(), ca.size(), CURL_BLOB_COPY};
+                // Unread, libcurl fails on the file as it always has, and only over HTTPS.
+                if (!blob.data || curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob) != CURLE_OK)
+                    curl_easy_setopt(h, CURLOPT_CAINFO, job->ca_bundle);
+            }
             if (job->kind == JOB_POST_JSON) {
                 curl_easy_setopt(h, CURLOPT_POST, 1L);
                 curl_easy_setopt(h, CURLOPT_POSTFIELDS, job->body ? job->body : "{}");
-            } else if (job->kind == JOB_POST_DEVIS) {
-                t.form = formulaire_devis(h, job);
+            }
+            bool joint = job->kind == JOB_POST_DEVIS && job->pdf && *job->pdf;
+            bool lisible = !joint || piece_ouvrir(pdf, job->pdf);
+            if (job->kind == JOB_POST_DEVIS && lisible) {
+                t.form = formulaire_devis(h, job, joint ? &pdf : nullptr);
                 curl_easy_setopt(h, CURLOPT_MIMEPOST, t.form);
             }
 
-            CURLcode rc = on_progression(job->annulation, 0, 0, 0, 0) ? CURLE_ABORTED_BY_CALLBACK
-                                                                      : curl_easy_perform(h);
+            CURLcode rc = CURLE_READ_ERROR;
+            if (lisible)
+                rc = on_progression(job->annulation, 0, 0, 0, 0) ? CURLE_ABORTED_BY_CALLBACK
+                                                                 : curl_easy_perform(h);
             if (corps.trop_grand) rc = CURLE_FILESIZE_EXCEEDED;
+            if (pdf.echec) rc = CURLE_READ_ERROR;
             if (rc != CURLE_OK) {
                 r = new Response{};
                 r->error = g_strdup(curl_easy_strerror(rc));

@@ -10,6 +10,7 @@
 #include "shell/config.h"
 #include "shell/etat.h"
 #include "shell/fenetre.h"
+#include "shell/jeton.h"
 #include "shell/mise_a_jour.h"
 #include "shell/navigation.h"
 #include "shell/relance.h"
@@ -19,12 +20,28 @@
 #include "shell/instance_win32.h"
 #endif
 
+#include <utility>
+
 namespace {
 
 // Also reached from the notification server, through the application's bus name.
 void on_chantiers(GSimpleAction *, GVariant *, gpointer) {
     aller_page("chantiers");
     if (A.fenetre) gtk_window_present(GTK_WINDOW(A.fenetre));
+}
+
+// The kept session resumes, unless the user has signed in meanwhile.
+void jeton_trouve(char *jeton) {
+    g_autofree char *token = jeton;
+    if (!token || A.seance || !A.fenetre) return;
+    // A token no header can carry is no session: forgotten, the artisan signs in again.
+    if (!api_jeton_valide(token)) {
+        jeton_oublier();
+        return;
+    }
+    seance_commencer(Etape::Reprise, token);
+    if (A.spinner_connexion) gtk_spinner_start(GTK_SPINNER(A.spinner_connexion));
+    api_get_async(porteur(), "/me", reprise_finie, nullptr);
 }
 
 } // namespace
@@ -63,6 +80,9 @@ int corvane_main(int argc, char **argv) {
 
     int status = g_application_run(G_APPLICATION(A.app), argc, argv);
     brouillons_fermer();
+    if (A.minuterie) g_source_remove(std::exchange(A.minuterie, 0));
+    // A sign-in or a sign-out just made is kept before the end.
+    jeton_attendre();
 
     // A request that hangs must not keep a worker busy past the window.
     seance_finir();
@@ -101,15 +121,5 @@ void on_activate(GtkApplication *app) {
     construire_ui_premier();
     api_get_async({}, "/version", version_recue, nullptr);
 
-    g_autofree char *token = config_lire("token");
-    // A token no header can carry is no session: forgotten, the artisan signs in again.
-    if (token && !api_jeton_valide(token)) {
-        config_ecrire("token", nullptr);
-        g_clear_pointer(&token, g_free);
-    }
-    if (token) {
-        seance_commencer(Etape::Reprise, token);
-        if (A.spinner_connexion) gtk_spinner_start(GTK_SPINNER(A.spinner_connexion));
-        api_get_async(porteur(), "/me", reprise_finie, nullptr);
-    }
+    jeton_charger(jeton_trouve);
 }

@@ -2,6 +2,8 @@
 
 #include "shell/etat.h"
 
+#include <shobjidl.h>
+
 // One instance per user session: a named mutex says whether one runs, and the first one's
 // hidden window, of a class of its own, receives WM_CORVANE_PRESENTER. The window lives as
 // long as the process; messages reach it through GDK's own message loop.
@@ -14,8 +16,15 @@ constexpr UINT WM_CORVANE_PRESENTER = WM_APP + 2;
 
 HWND g_fenetre;
 void (*g_sur_icone)(WPARAM, LPARAM);
+void (*g_sur_barre)();
+// Sent to every top-level window when Explorer (re)starts its taskbar.
+UINT g_barre_creee;
 
 LRESULT CALLBACK procedure(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    if (g_barre_creee && msg == g_barre_creee) {
+        if (g_sur_barre) g_sur_barre();
+        return 0;
+    }
     if (msg == WM_CORVANE_PRESENTER) {
         if (A.fenetre) gtk_window_present(GTK_WINDOW(A.fenetre));
         return 0;
@@ -28,6 +37,7 @@ LRESULT CALLBACK procedure(HWND h, UINT msg, WPARAM w, LPARAM l) {
 }
 
 void creer_fenetre() {
+    g_barre_creee = RegisterWindowMessageW(L"TaskbarCreated");
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = procedure;
@@ -60,6 +70,9 @@ bool instance_win32_deja_lancee() {
         }
         // No window came: that instance is stuck or ending, and this one runs alone.
     }
+    // What the taskbar groups this program's windows and notifications by, and what its
+    // Start-menu shortcut carries.
+    SetCurrentProcessExplicitAppUserModelID(L"me.corvane.pro");
     creer_fenetre();
     return false;
 }
@@ -70,4 +83,8 @@ HWND instance_win32_fenetre() {
 
 void instance_win32_sur_icone(void (*rappel)(WPARAM, LPARAM)) {
     g_sur_icone = rappel;
+}
+
+void instance_win32_sur_barre(void (*rappel)()) {
+    g_sur_barre = rappel;
 }

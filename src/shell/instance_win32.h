@@ -8,7 +8,8 @@
 #include <windows.h>
 
 // Whether another instance runs; it has then been asked to present its window, and this
-// one should end. Otherwise this instance is the first, and its hidden window exists.
+// one should end. Otherwise this instance is the first: its hidden window exists, and the
+// process carries the AppUserModelID "me.corvane.pro".
 bool instance_win32_deja_lancee();
 
 // The hidden window (null before instance_win32_deja_lancee has made it).
@@ -17,3 +18,5 @@ HWND instance_win32_fenetre();
 // The message the tray icon sends to the hidden window, and who handles it.
 inline constexpr UINT WM_CORVANE_ICONE = WM_APP + 1;
 void instance_win32_sur_icone(void (*rappel)(WPARAM, LPARAM));
+// Who is told when Explorer has started its taskbar again, with a tray without our icon.
+void instance_win32_sur_barre(void (*rappel)());

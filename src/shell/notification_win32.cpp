@@ -13,13 +13,15 @@
 // A click on the balloon or the icon runs the last notification's action on the application,
 // as a click on the Linux notification does, and brings the window forward. The urgency is
 // the taskbar button's flashing (GDK's urgency hint), cleared when the window gets the focus.
-// The icon is added with the first notification and removed when the application shuts down.
+// The icon is added with the first notification, added again when Explorer restarts (its new
+// tray knows nothing of it), and removed when the application shuts down.
 
 namespace {
 
 constexpr UINT ID_ICONE = 1;
 
 bool g_icone;
+bool g_installe;
 std::string g_action;
 
 // UTF-8 into a fixed field of the structure, cut to its size (never inside a surrogate pair).
@@ -83,6 +85,8 @@ void retirer(GApplication *) {
     g_icone = false;
 }
 
+void barre_creee();
+
 bool ajouter() {
     if (g_icone) return true;
     if (!instance_win32_fenetre()) return false;
@@ -94,10 +98,20 @@ bool ajouter() {
     if (!Shell_NotifyIconW(NIM_ADD, &d)) return false;
     d.uVersion = NOTIFYICON_VERSION_4;
     Shell_NotifyIconW(NIM_SETVERSION, &d);
-    instance_win32_sur_icone(sur_icone);
-    if (A.app) g_signal_connect(A.app, "shutdown", G_CALLBACK(retirer), nullptr);
     g_icone = true;
+    if (!g_installe) {
+        g_installe = true;
+        instance_win32_sur_icone(sur_icone);
+        instance_win32_sur_barre(barre_creee);
+        if (A.app) g_signal_connect(A.app, "shutdown", G_CALLBACK(retirer), nullptr);
+    }
     return true;
+}
+
+void barre_creee() {
+    if (!g_icone) return;
+    g_icone = false;
+    ajouter();
 }
 
 } // namespace

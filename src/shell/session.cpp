@@ -8,6 +8,7 @@
 #include "shell/erreur.h"
 #include "shell/etat.h"
 #include "shell/fenetre.h"
+#include "shell/jeton.h"
 #include "shell/navigation.h"
 #include "shell/relance.h"
 
@@ -71,7 +72,7 @@ void connexion_finie(Response *resp, gpointer) {
         return;
     }
     seance_commencer(Etape::Ouverte, token);
-    config_ecrire("token", token);
+    jeton_garder(token);
     if (A.champ_email) config_ecrire("email", gtk_entry_get_text(GTK_ENTRY(A.champ_email)));
     texte_erreur("");
     A.generation++;
@@ -87,7 +88,7 @@ void reprise_finie(Response *resp, gpointer) {
     }
     if (resp->status == 401) {
         seance_finir();
-        config_ecrire("token", nullptr);
+        jeton_oublier();
     }
     texte_erreur(resp->status == 0 ? T("Connexion impossible") : "");
 }
@@ -97,7 +98,7 @@ void on_deconnexion() {
     brouillons_effacer_tout();
     // Not cancelled with the session it closes.
     api_post_json_async({seance_jeton(), nullptr}, "/logout", "{}", nullptr, nullptr);
-    config_ecrire("token", nullptr);
+    jeton_oublier();
     montrer_connexion(nullptr);
 }
 
@@ -140,7 +141,7 @@ void montrer_principal(const Profil *profil) {
 }
 
 void session_expiree() {
-    config_ecrire("token", nullptr);
+    jeton_oublier();
     montrer_connexion(T("Votre session a expiré, reconnectez-vous."));
 }
 

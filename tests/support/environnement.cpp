@@ -56,7 +56,9 @@ void cacher_applications(const std::string &dossier) {
 } // namespace
 
 void environnement_preparer() {
-    g_autofree char *d = g_dir_make_tmp("corvane-test-XXXXXX", nullptr);
+    // A profile named as French users' are: the settings, the drafts and the files saved
+    // below it go through paths with an accent.
+    g_autofree char *d = g_dir_make_tmp("corvane-test-Élodie-XXXXXX", nullptr);
     g_dossier = d;
     g_autofree char *config = g_build_filename(d, "config", nullptr);
     g_autofree char *data = g_build_filename(d, "data", nullptr);

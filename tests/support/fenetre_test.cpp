@@ -2,6 +2,7 @@
 
 #include "api/api.h"
 #include "i18n/i18n.h"
+#include "kit/coffre.h"
 #include "kit/icones.h"
 #include "kit/style.h"
 #include "shell/clavier.h"
@@ -160,6 +161,10 @@ bool langue_choisir(const char *nom_ecran, const char *code) {
                      &detruite);
     gtk_combo_box_set_active_id(GTK_COMBO_BOX(combo), code);
     return attendre([] { return detruite && A.racine; });
+}
+
+bool attendre_coffre() {
+    return attendre([] { return coffre_en_cours() == 0; });
 }
 
 std::optional<std::string> reglage(const char *cle) {

@@ -47,6 +47,11 @@ GtkWidget *choix_langue_de(const char *nom_ecran);
 // window has been rebuilt; false when no rebuild came.
 bool langue_choisir(const char *nom_ecran, const char *code);
 
+// Runs the main loop until the system's store of the session token has answered every call.
+// This process's bus has no Secret Service unless a test starts one; without one, the token
+// goes to the settings file.
+bool attendre_coffre();
+
 // A key of group "compte", read from the settings file itself; nullopt when absent.
 std::optional<std::string> reglage(const char *cle);
 
