@@ -458,8 +458,11 @@ int images_peintes(GtkWidget *fenetre) {
 TEST_F(Fenetre, ALaPremiereActivationLEcranPrincipalSuitLaPremiereImage) {
     on_activate(A.app);
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
-    ASSERT_NE(A.profil_nom, nullptr); // its fields are there from the start
+    // Built with the frame after: its fields wait for it.
+    EXPECT_EQ(ecran("principal"), nullptr);
+    EXPECT_EQ(A.profil_nom, nullptr);
     ASSERT_TRUE(attendre([] { return ecran("principal") != nullptr; }));
+    EXPECT_NE(A.profil_nom, nullptr);
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
     const std::string joint = arbre(ecran("principal"));
     construire_ui();
