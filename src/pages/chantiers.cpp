@@ -85,8 +85,7 @@ void carte_chantier_remplir(GtkWidget *c, const Chantier &ch) {
     contact_actions_remplir(p.actions, coord);
 }
 
-constexpr Genre GENRE_CHANTIER{carte_chantier_creer,
-                               remplir_de<Chantier, carte_chantier_remplir>};
+constexpr Genre GENRE_CHANTIER{carte_chantier_creer, remplir_de<Chantier, carte_chantier_remplir>};
 
 char *nom_chantier(const Chantier &ch) {
     return nom_carte({texte_c(ch.client), texte_c(ch.montant)});

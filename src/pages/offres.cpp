@@ -34,8 +34,8 @@ char *nom_offre(const Offre &o) {
 // The parts of a job request's card that its record fills, on the card; the optional ones
 // null while the card has none.
 struct CarteOffre {
-    GtkWidget *travaux, *lieu, *demarrage, *reception, *description, *banniere, *actions,
-        *envoyer, *refuser;
+    GtkWidget *travaux, *lieu, *demarrage, *reception, *description, *banniere, *actions, *envoyer,
+        *refuser;
 };
 
 CarteOffre &parties(GtkWidget *c) {
@@ -44,8 +44,8 @@ CarteOffre &parties(GtkWidget *c) {
 
 GtkWidget *carte_offre_creer() {
     auto *k = new CarteOffre{};
-    GtkWidget *boite = carte(k->travaux = chips({}),
-                             pill(T("Projet qualifié par un conseiller"), "pill-neutre"));
+    GtkWidget *boite =
+        carte(k->travaux = chips({}), pill(T("Projet qualifié par un conseiller"), "pill-neutre"));
 
     GtkWidget *metas = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 18);
     pack(metas, k->lieu = meta("mark-location-symbolic", "", T("Lieu")));
