@@ -269,47 +269,13 @@ GtkWidget *construire_principal() {
     return ecran;
 }
 
-// At the first activation the main screen is built and joins the window once the sign-in
-// screen's first frame is painted, or sooner when something shows it: building, sizing and
-// styling it took half the time to that frame. Until then its fields are null, as every
-// user of them allows.
+// At the first activation the main screen is built when it is first shown: the sign-in
+// screen's first frame does not wait for it, nor does the memory of a window that never signs
+// in hold it. Until then its fields are null, as every user of them allows.
 bool g_principal_attendu;
-guint g_principal_source;
-gulong g_principal_guet;
-GdkFrameClock *g_principal_horloge;
-
-void principal_attente_finir() {
-    if (g_principal_source) g_source_remove(g_principal_source);
-    g_principal_source = 0;
-    if (g_principal_guet) g_signal_handler_disconnect(g_principal_horloge, g_principal_guet);
-    g_principal_guet = 0;
-    g_clear_object(&g_principal_horloge);
-}
 
 void principal_oublier() {
-    principal_attente_finir();
     g_principal_attendu = false;
-}
-
-gboolean principal_au_repos(gpointer) {
-    g_principal_source = 0;
-    principal_joindre();
-    return G_SOURCE_REMOVE;
-}
-
-void principal_apres_image(GdkFrameClock *, gpointer) {
-    if (!g_principal_source) g_principal_source = g_idle_add(principal_au_repos, nullptr);
-}
-
-void principal_differer() {
-    g_principal_attendu = true;
-    if (GdkFrameClock *h = gtk_widget_get_frame_clock(A.fenetre)) {
-        g_principal_horloge = GDK_FRAME_CLOCK(g_object_ref(h));
-        g_principal_guet =
-            g_signal_connect(h, "after-paint", G_CALLBACK(principal_apres_image), nullptr);
-    } else {
-        g_principal_source = g_idle_add(principal_au_repos, nullptr);
-    }
 }
 
 // The busy spinner shows what is under way; the badges wait for their lists.
@@ -354,7 +320,7 @@ void construire(bool principal_apres) {
 
     gtk_widget_show_all(A.fenetre);
     principal_etat();
-    if (principal_apres) principal_differer();
+    g_principal_attendu = principal_apres;
 
     if (A.maj_url) {
         bandeau_remplir();
@@ -380,7 +346,6 @@ void construire_ui_premier() {
 }
 
 void principal_joindre() {
-    principal_attente_finir();
     if (!g_principal_attendu || !A.pile) return;
     g_principal_attendu = false;
     gtk_widget_show_all(principal_ajouter());
