@@ -319,7 +319,7 @@ bool cibles_montrer() {
             snprintf(t, sizeof t, "%.1f / %.1f %s = %.2f×, limit %.2f×", c.valeur.mediane,
                      c.reference.mediane, c.unite, r, c.limite);
         }
-        printf("  %s%s%s\n", colonne(c.quoi, 50).c_str(), colonne(t, 44).c_str(),
+        printf("  %s%s%s\n", colonne(c.quoi, 58).c_str(), colonne(t, 44).c_str(),
                tenue ? "met" : "NOT MET");
         if (!tenue) manquees.push_back(c.quoi);
     }

@@ -234,7 +234,7 @@ void rendre(Suivi &s, GtkWidget *ligne) {
         gtk_widget_destroy(carte);
         g_object_unref(carte);
     }
-    s.change = true;
+    // The row keeps its height, and the rows below it their places.
 }
 
 // The cards of rows laid out wholly outside haut to bas go back to the reserve, but the one
