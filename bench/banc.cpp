@@ -274,6 +274,66 @@ void entete(const char *titre, const char *programme, const char *plancher) {
            colonne(plancher, 30).c_str(), "ratio");
 }
 
+// ---- The targets: each figure against its limit, from the medians of this run.
+
+// At 60 Hz, a frame.
+constexpr double IMAGE_MS = 1000.0 / 60;
+
+struct Cible {
+    std::string quoi;
+    // The figure and the limit: in the figure's unit when absolue, else as a ratio to
+    // reference.
+    Stat valeur, reference;
+    double limite;
+    bool absolue;
+    const char *unite;
+};
+
+std::vector<Cible> g_cibles;
+
+void cible(std::string quoi, const Stat &valeur, const Stat &reference, double limite,
+           const char *unite) {
+    if (valeur.n && reference.n)
+        g_cibles.push_back({std::move(quoi), valeur, reference, limite, false, unite});
+}
+
+void cible_absolue(std::string quoi, const Stat &valeur, double limite, const char *unite) {
+    if (valeur.n) g_cibles.push_back({std::move(quoi), valeur, {}, limite, true, unite});
+}
+
+// Whether every target printed was met.
+bool cibles_montrer() {
+    if (g_cibles.empty()) return true;
+    printf("\nTargets (medians of this run)\n");
+    std::vector<std::string> manquees;
+    for (const Cible &c : g_cibles) {
+        char t[160];
+        bool tenue;
+        if (c.absolue) {
+            tenue = c.valeur.mediane <= c.limite;
+            snprintf(t, sizeof t, "%.1f %s, limit %.1f %s", c.valeur.mediane, c.unite, c.limite,
+                     c.unite);
+        } else {
+            const double r = c.reference.mediane > 0 ? c.valeur.mediane / c.reference.mediane : 0;
+            tenue = c.reference.mediane > 0 && r <= c.limite;
+            snprintf(t, sizeof t, "%.1f / %.1f %s = %.2f×, limit %.2f×", c.valeur.mediane,
+                     c.reference.mediane, c.unite, r, c.limite);
+        }
+        printf("  %s%s%s\n", colonne(c.quoi, 58).c_str(), colonne(t, 44).c_str(),
+               tenue ? "met" : "NOT MET");
+        if (!tenue) manquees.push_back(c.quoi);
+    }
+    printf("Targets met: %zu of %zu", g_cibles.size() - manquees.size(), g_cibles.size());
+    if (!manquees.empty()) {
+        printf("; not met:");
+        for (size_t k = 0; k < manquees.size(); k++)
+            printf("%s %s", k ? ";" : "", manquees[k].c_str());
+    }
+    printf("\n");
+    fflush(stdout);
+    return manquees.empty();
+}
+
 // ---- The program's side of a list measure, in a child process: the real program, signed in
 // against the bench's service, then three answers fed to the page's own callback through the
 // request engine.
@@ -387,7 +447,7 @@ int main(int argc, char **argv) {
     std::vector<int> tailles = {10, 100, 1000, 5000};
     std::vector<int> pages = {0, 1, 2};
     int tours = 3, tours_depart = 10;
-    bool listes = true, departs = true, planchers = true;
+    bool listes = true, departs = true, planchers = true, strict = false;
     std::string programme = CORVANE_PRO;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -416,6 +476,9 @@ int main(int argc, char **argv) {
             g_bavard = true;
         } else if (a == "--no-lists") {
             listes = false;
+        } else if (a == "--strict") {
+            // A target missed ends the run with status 1.
+            strict = true;
         } else if (a == "--no-floor") {
             // The program alone, to look at it quickly or under a profiler.
             planchers = false;
@@ -423,7 +486,7 @@ int main(int argc, char **argv) {
             fprintf(stderr,
                     "usage: %s [--n 10,100,1000,5000] [--runs 3] [--start-runs 10] "
                     "[--pages offres,devis,chantiers] [--no-start] [--no-lists] [--no-floor] "
-                    "[--verbose]\n",
+                    "[--verbose] [--strict]\n",
                     argv[0]);
             return 2;
         }
@@ -474,9 +537,20 @@ int main(int argc, char **argv) {
             ligne("RSS", stat(prog, "rss"), stat(nue[k], "rss"), "MiB");
             ligne("private dirty", stat(prog, "prive"), stat(nue[k], "prive"), "MiB");
         }
+        const char *plancher = "start → %s ≤ 1.15× window + text + libcurl";
+        for (auto [cle, quoi] :
+             {std::pair{"carte", "mapped"}, std::pair{"peint", "first drawing"}}) {
+            char t[96];
+            snprintf(t, sizeof t, plancher, quoi);
+            cible(t, stat(prog, cle), stat(nue[2], cle), 1.15, "ms");
+        }
+        cible("RSS ≤ 1.15× window + text + libcurl", stat(prog, "rss"), stat(nue[2], "rss"), 1.15,
+              "MiB");
     }
     if (listes) {
         for (int p : pages) {
+            // The page's first screen at N = 10, which the longer lists' are held to.
+            Stat premier_10;
             for (int n : tailles) {
                 std::string ns = std::to_string(n);
                 std::string fichiers[2];
@@ -536,10 +610,28 @@ int main(int argc, char **argv) {
                       "MiB");
                 ligne("RSS, list shown", stat(prog, "rss"), stat(plancher, "rss"), "MiB");
                 ligne("  of which the list", stat(prog, "delta"), stat(plancher, "delta"), "MiB");
+
+                const std::string ici = std::string(PAGES_BANC[p]) + ", N = " + ns + ": ";
+                if (n == 10) {
+                    premier_10 = stat(prog, "premier");
+                    cible(ici + "first screen ≤ 1.5× the floor's", premier_10,
+                          stat(plancher, "premier"), 1.5, "ms");
+                }
+                if (n >= 1000) {
+                    cible(ici + "first screen ≤ 1.1× at N = 10", stat(prog, "premier"), premier_10,
+                          1.1, "ms");
+                    cible_absolue(ici + "scrolled, longest stall ≤ a frame",
+                                  stat(prog, "defile_bloc"), IMAGE_MS, "ms");
+                    cible_absolue(ici + "dragged, longest stall ≤ a frame",
+                                  stat(prog, "glisse_bloc"), IMAGE_MS, "ms");
+                    cible_absolue(ici + "dragged, uncovered run ≤ 1 frame",
+                                  stat(prog, "glisse_trous"), 1, "frames");
+                }
             }
         }
     }
     service.arreter();
     XCloseDisplay(d);
-    return 0;
+    const bool tenues = cibles_montrer();
+    return strict && !tenues ? 1 : 0;
 }

@@ -463,9 +463,9 @@ TEST_F(Fenetre, LEcranPrincipal) {
     EXPECT_EQ(arbre(ecran("principal")), attendu);
 }
 
-// The first activation paints the sign-in screen before the main screen joins the stack; once
-// it has joined, the main screen is the one a full build gives, and a rebuild in between
-// leaves no second one to join later.
+// The first activation builds the main screen only when it is first shown, past the sign-in
+// screen's frames; built then, it is the one a full build gives, and a rebuild in between
+// leaves no second one to build later.
 int images_peintes(GtkWidget *fenetre) {
     static int n;
     static GdkFrameClock *suivie;
@@ -478,11 +478,18 @@ int images_peintes(GtkWidget *fenetre) {
     return n;
 }
 
-TEST_F(Fenetre, ALaPremiereActivationLEcranPrincipalSuitLaPremiereImage) {
+TEST_F(Fenetre, ALaPremiereActivationLEcranPrincipalAttendDEtreMontre) {
     on_activate(A.app);
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
-    ASSERT_NE(A.profil_nom, nullptr); // its fields are there from the start
-    ASSERT_TRUE(attendre([] { return ecran("principal") != nullptr; }));
+    const int deja = images_peintes(A.fenetre);
+    ASSERT_TRUE(attendre([deja] { return images_peintes(A.fenetre) > deja + 1; }));
+    vider_boucle();
+    // Its fields wait for it too.
+    EXPECT_EQ(ecran("principal"), nullptr);
+    EXPECT_EQ(A.profil_nom, nullptr);
+    principal_joindre();
+    ASSERT_NE(ecran("principal"), nullptr);
+    EXPECT_NE(A.profil_nom, nullptr);
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
     const std::string joint = arbre(ecran("principal"));
     construire_ui();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kit/icones.h"
+#include "pages/liste.h"
 #include "pages/pages.h"
 #include "shell/etat.h"
 #include "shell/fenetre.h"
@@ -634,6 +635,105 @@ TEST(Listes, UneLongueListeGardeSesCartesEtSaPositionAuRafraichissement) {
         EXPECT_EQ(gtk_bin_get_child(GTK_BIN(avant[k])), cartes[k]) << k;
     EXPECT_EQ(gtk_adjustment_get_value(adj), position);
     verifier_vue(liste);
+}
+
+namespace {
+
+// Job requests that differ in the parts their cards have: trades, description, correction,
+// the decline button.
+std::string offre_variee(int k) {
+    std::string s = R"({"id":)" + std::to_string(k + 1) + R"(,"travaux":[)" +
+                    (k % 4 ? R"("Plomberie")" : R"("Plomberie","Peinture","Carrelage")") +
+                    R"(],"lieu":"Lieu )" + std::to_string(k) +
+                    R"(","delai":"Sous 15 jours","recu_le":"12/03/2026")";
+    if (k % 3) s += R"(,"description":"Fuite sous l’évier")";
+    if (k % 5 == 0) s += R"(,"correction":"Le prix de la pose")";
+    return s + R"(,"devis":)" + (k % 2 ? "null" : R"({"id":1})") + "}";
+}
+
+// The cards in view, as decrire sees them.
+std::string cartes_en_vue(GtkWidget *liste) {
+    std::string out;
+    std::vector<GtkWidget *> l = lignes(liste);
+    for (size_t k : en_vue(liste))
+        if (GtkWidget *carte = gtk_bin_get_child(GTK_BIN(l[k]))) decrire(carte, 0, out);
+    return out;
+}
+
+GtkWidget *premier_bouton(GtkWidget *w) {
+    if (GTK_IS_BUTTON(w)) return w;
+    if (!GTK_IS_CONTAINER(w)) return nullptr;
+    g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(w));
+    for (GList *e = enfants; e; e = e->next)
+        if (GtkWidget *b = premier_bouton(GTK_WIDGET(e->data))) return b;
+    return nullptr;
+}
+
+// What a screen reader hears of each row in view is its own job request's: its place in the
+// name, and its correction, when it has one, with the row and with its send button.
+void verifier_accessibles(GtkWidget *liste) {
+    std::vector<GtkWidget *> l = lignes(liste);
+    for (size_t k : en_vue(liste)) {
+        GtkWidget *carte = gtk_bin_get_child(GTK_BIN(l[k]));
+        if (!carte) continue;
+        const int n = lieu_de(carte);
+        ASSERT_GE(n, 0);
+        AtkObject *rangee = gtk_widget_get_accessible(l[k]);
+        const std::string nom = atk_object_get_name(rangee) ? atk_object_get_name(rangee) : "";
+        EXPECT_NE(nom.find("Lieu " + std::to_string(n) + ","), std::string::npos) << nom;
+        const bool correction = n % 5 == 0;
+        auto decrit = [](AtkObject *a) {
+            const char *d = atk_object_get_description(a);
+            return d && std::string(d).find("Le prix de la pose") != std::string::npos;
+        };
+        EXPECT_EQ(decrit(rangee), correction) << "row of Lieu " << n;
+        GtkWidget *envoyer = premier_bouton(carte);
+        ASSERT_NE(envoyer, nullptr);
+        EXPECT_EQ(decrit(gtk_widget_get_accessible(envoyer)), correction) << "button of Lieu " << n;
+    }
+}
+
+} // namespace
+
+// Scrolled to its end a screen at a time and back, a list of 1000 job requests creates no
+// more cards than its reserve holds: the cards that leave the view are filled again for the
+// rows that come into it, each showing its own job request, as a card made for it does.
+TEST(Listes, LesCartesSortiesDeLaVueSontRempliesDeNouveau) {
+    EcranTest e;
+    std::vector<std::string> elements;
+    for (int k = 0; k < 1000; k++)
+        elements.push_back(offre_variee(k));
+    const size_t avant = cartes_creees();
+    e.ouvrir(offres(elements));
+    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
+    GtkAdjustment *adj = defilement(liste);
+    ASSERT_TRUE(une_image());
+    vider_boucle();
+    const std::string neuves = cartes_en_vue(liste);
+    ASSERT_FALSE(neuves.empty());
+
+    const double page = gtk_adjustment_get_page_size(adj);
+    auto fin = [adj] { return gtk_adjustment_get_upper(adj) - gtk_adjustment_get_page_size(adj); };
+    for (int pas = 0; gtk_adjustment_get_value(adj) < fin() && pas < 5000; pas++) {
+        gtk_adjustment_set_value(adj, gtk_adjustment_get_value(adj) + page);
+        ASSERT_TRUE(une_image());
+        ASSERT_NO_FATAL_FAILURE(verifier_vue(liste));
+        ASSERT_NO_FATAL_FAILURE(verifier_accessibles(liste));
+    }
+    std::vector<size_t> vus = en_vue(liste);
+    ASSERT_FALSE(vus.empty());
+    EXPECT_EQ(lieu_de(gtk_bin_get_child(GTK_BIN(lignes(liste)[vus.back()]))), 999);
+    for (int pas = 0; gtk_adjustment_get_value(adj) > 0 && pas < 5000; pas++) {
+        gtk_adjustment_set_value(adj, gtk_adjustment_get_value(adj) - page);
+        ASSERT_TRUE(une_image());
+        ASSERT_NO_FATAL_FAILURE(verifier_vue(liste));
+        ASSERT_NO_FATAL_FAILURE(verifier_accessibles(liste));
+    }
+    vider_boucle();
+    ASSERT_TRUE(une_image());
+    verifier_vue(liste, 0);
+    EXPECT_EQ(cartes_en_vue(liste), neuves);
+    EXPECT_LE(cartes_creees() - avant, CARTES_EN_RESERVE);
 }
 
 // With a screen reader, thousands of rows join the list in batches: the first screen does not

@@ -12,6 +12,7 @@
 #include "shell/config.h"
 #include "shell/demarrage.h"
 #include "shell/etat.h"
+#include "shell/fenetre.h"
 #include "shell/navigation.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
@@ -536,6 +537,7 @@ TEST_F(Session, RepriseAvecUnProfilIllisibleMontreDesLabelsVides) {
     app_preparer(service.base_url().c_str());
     config_ecrire("token", "jeton-stocke");
     on_activate(A.app);
+    principal_joindre();
     gtk_label_set_text(GTK_LABEL(A.profil_nom), "x");
     gtk_label_set_text(GTK_LABEL(A.profil_statut), "y");
     ASSERT_TRUE(attendre([] { return A.connecte == 1; }));

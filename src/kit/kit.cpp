@@ -216,12 +216,31 @@ GtkWidget *pill(const char *texte, const char *classe_css) {
 GtkWidget *chips(const std::vector<std::optional<std::string>> &travaux) {
     GtkWidget *boite = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
     gtk_widget_set_halign(boite, GTK_ALIGN_START);
+    chips_remplir(boite, travaux);
+    return boite;
+}
+
+void chips_remplir(GtkWidget *boite, const std::vector<std::optional<std::string>> &travaux) {
     const size_t n = travaux.size();
     // A row of thousands of chips would be wider than any window.
+    std::vector<const char *> textes;
     for (size_t i = 0; i < std::min<size_t>(n, CHIPS_MAX); i++)
-        pack(boite, pill(travaux[i] ? travaux[i]->c_str() : nullptr, "pill-chip"));
-    if (n > CHIPS_MAX) pack(boite, pill("…", "pill-chip"));
-    return boite;
+        textes.push_back(travaux[i] ? travaux[i]->c_str() : nullptr);
+    if (n > CHIPS_MAX) textes.push_back("…");
+    g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(boite));
+    GList *e = enfants;
+    for (const char *t : textes) {
+        if (e) {
+            label_texte(GTK_WIDGET(e->data), t);
+            e = e->next;
+        } else {
+            GtkWidget *p = pill(t, "pill-chip");
+            gtk_widget_show(p);
+            pack(boite, p);
+        }
+    }
+    for (; e; e = e->next)
+        gtk_widget_destroy(GTK_WIDGET(e->data));
 }
 
 GtkWidget *meta(const char *nom_icone, const char *texte, const char *nom) {
@@ -234,6 +253,15 @@ GtkWidget *meta(const char *nom_icone, const char *texte, const char *nom) {
     pack(boite, img);
     pack(boite, label(texte, "meta", 0));
     return boite;
+}
+
+void meta_texte(GtkWidget *meta, const char *texte) {
+    g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(meta));
+    if (GList *l = g_list_last(enfants)) label_texte(GTK_WIDGET(l->data), texte);
+}
+
+void bouton_intitule(GtkWidget *bouton, const char *texte) {
+    if (GtkWidget *l = premier_label(bouton)) gtk_label_set_text(GTK_LABEL(l), texte);
 }
 
 GtkWidget *bouton(const char *texte, const char *nom_icone, const char *classe_css) {
@@ -305,14 +333,25 @@ GtkWidget *ligne_contact(const char *nom_icone, const char *legende, const char 
     GtkWidget *l = label(legende, "champ", 0);
     pack(boite, l);
     GtkWidget *v = label(valeur, nullptr, 1);
-    // A minimum of a few characters spares GTK measuring the text laid out at width 0; the
-    // caption beside it is wider than that anyway.
-    if (gtk_label_get_width_chars(GTK_LABEL(v)) < 12) gtk_label_set_width_chars(GTK_LABEL(v), 12);
+    ligne_contact_valeur(boite, v, valeur);
     gtk_label_set_selectable(GTK_LABEL(v), TRUE);
     sens_valeur(v);
     etiqueter(v, l);
     pack_expand(boite, v);
     return boite;
+}
+
+void ligne_contact_valeur(GtkWidget *ligne, GtkWidget *v, const char *valeur) {
+    if (!v) {
+        g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(ligne));
+        GList *e = g_list_nth(enfants, 2);
+        if (!e) return;
+        v = GTK_WIDGET(e->data);
+    }
+    label_texte(v, valeur);
+    // A minimum of a few characters spares GTK measuring the text laid out at width 0; the
+    // caption beside it is wider than that anyway.
+    if (gtk_label_get_width_chars(GTK_LABEL(v)) < 12) gtk_label_set_width_chars(GTK_LABEL(v), 12);
 }
 
 GtkWidget *etat_vide_boite(const char *nom_icone, const char *titre, const char *texte) {

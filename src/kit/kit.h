@@ -47,10 +47,15 @@ GtkWidget *label(const char *texte, const char *classe, int wrap);
 GtkWidget *pill(const char *texte, const char *classe);
 // One chip per trade (an absent one empty), at most CHIPS_MAX and "…".
 GtkWidget *chips(const std::vector<std::optional<std::string>> &travaux);
+// The chips of travaux in a row that chips made, reusing the chips there.
+void chips_remplir(GtkWidget *boite, const std::vector<std::optional<std::string>> &travaux);
 // nom_icone, when given, is what the icon says to a screen reader: the caption that the
 // text does not show. Without it the icon is decoration.
 GtkWidget *meta(const char *icone, const char *texte, const char *nom_icone = nullptr);
 GtkWidget *bouton(const char *texte, const char *icone, const char *classe);
+// The text of a meta, of a button that bouton made.
+void meta_texte(GtkWidget *meta, const char *texte);
+void bouton_intitule(GtkWidget *bouton, const char *texte);
 GtkWidget *lien_side(const char *icone, const char *texte, GCallback handler);
 // The badge, reading "0", goes into *compteur; donnee must outlive the button.
 GtkWidget *bouton_nav(const char *icone, const char *texte, GtkWidget **compteur, GCallback handler,
@@ -59,6 +64,8 @@ GtkWidget *bouton_nav(const char *icone, const char *texte, GtkWidget **compteur
 void champ(GtkGrid *grille, int n, const char *legende, GtkWidget *widget,
            const char *vide = nullptr);
 GtkWidget *ligne_contact(const char *icone, const char *legende, const char *valeur);
+// The value of a line that ligne_contact made (v, its label, when known).
+void ligne_contact_valeur(GtkWidget *ligne, GtkWidget *v, const char *valeur);
 void etat_vide(GtkWidget *liste, const char *icone, const char *titre, const char *texte);
 // What etat_vide puts in its row, for a caller that makes the row itself, and the name it
 // gives the row.

@@ -32,6 +32,11 @@ GtkWidget *texte_carte(const char *texte, const char *classe_css) {
     return l;
 }
 
+void texte_carte_remplir(GtkWidget *l, const char *texte) {
+    label_texte(l, texte);
+    if (gtk_label_get_width_chars(GTK_LABEL(l)) < 25) gtk_label_set_width_chars(GTK_LABEL(l), 25);
+}
+
 GtkWidget *montant(const Chaine &m, float xalign) {
     GtkWidget *l = label(texte_c(m), "montant", 0);
     gtk_label_set_xalign(GTK_LABEL(l), xalign);

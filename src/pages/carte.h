@@ -25,6 +25,8 @@ void badge_compter(const Page &p, guint n);
 // which GTK would otherwise measure by laying the whole text out at width 0; every card
 // holds fixed texts wider than that minimum, so the card looks the same.
 GtkWidget *texte_carte(const char *texte, const char *classe);
+// A new text in a label that texte_carte made.
+void texte_carte_remplir(GtkWidget *l, const char *texte);
 
 // The amount exactly as received (empty when absent), in large type.
 GtkWidget *montant(const Chaine &montant, float xalign);
@@ -54,9 +56,9 @@ void liste_remplir_fin(const Page &p, GtkWidget *liste, std::vector<Voulue> &vou
                        const EtatVide &vide);
 
 // Brings the page's list to the elements of a successful answer (null for none, or a
-// failed one): one read-only row per element, or the empty state; then the badge. nom
-// gives each row's name for screen readers.
-template <typename T, GtkWidget *(*fabrique)(const T &), char *(*nom)(const T &)>
+// failed one): one read-only row per element, its card of kind genre, or the empty state;
+// then the badge. nom gives each row's name for screen readers.
+template <typename T, const Genre &genre, char *(*nom)(const T &)>
 void liste_remplir(const Page &p, const std::shared_ptr<const std::vector<T>> &elements,
                    const EtatVide &vide) {
     GtkWidget *liste = p.etat->vue.liste;
@@ -66,8 +68,7 @@ void liste_remplir(const Page &p, const std::shared_ptr<const std::vector<T>> &e
     voulues.reserve(n ? n : 1);
     for (size_t k = 0; k < n; k++) {
         const T &e = (*elements)[k];
-        voulues.push_back(
-            {cle_carte(e.identite), fabrique_de(elements, e, fabrique), {}, nom_de<T, nom>, &e});
+        voulues.push_back({cle_carte(e.identite), {}, {}, nom_de<T, nom>, &e, &genre, elements});
     }
     liste_remplir_fin(p, liste, voulues, vide);
 }

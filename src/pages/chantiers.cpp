@@ -8,6 +8,8 @@
 #include "shell/page.h"
 #include "shell/relance.h"
 
+#include <iterator>
+
 namespace {
 
 struct Contact {
@@ -48,27 +50,52 @@ Coordonnees coordonnees(const Chantier &ch) {
     return c;
 }
 
-GtkWidget *carte_chantier(const Chantier &ch) {
-    GtkWidget *c = carte(chips(ch.travaux), montant(ch.montant, 0.0));
+// The parts of a signed job's card that its record fills, on the card.
+struct CarteChantier {
+    GtkWidget *travaux, *montant, *lignes[std::size(CONTACTS)], *signe, *actions;
+};
+
+CarteChantier &parties(GtkWidget *c) {
+    return *static_cast<CarteChantier *>(g_object_get_data(G_OBJECT(c), "carte-chantier"));
+}
+
+GtkWidget *carte_chantier_creer() {
+    auto *p = new CarteChantier{};
+    GtkWidget *c = carte(p->travaux = chips({}), p->montant = montant({}, 0.0));
     classe(c, "carte-signee");
-    Coordonnees coord = coordonnees(ch);
     // Every line shows even without its value, so the caption says what is missing.
-    for (const Contact &k : CONTACTS) {
-        GtkWidget *ligne = ligne_contact(k.icone, T(k.legende), texte_c(ch.*k.valeur));
-        if (k.copier) contact_copie(ligne, coord.*k.champ, T(k.copier), k.copie);
-        pack(c, ligne);
+    for (size_t i = 0; i < std::size(CONTACTS); i++)
+        pack(c, p->lignes[i] = ligne_contact(CONTACTS[i].icone, T(CONTACTS[i].legende), nullptr));
+
+    GtkWidget *signe = p->signe = pill(nullptr, "pill-ok");
+    gtk_widget_set_halign(signe, GTK_ALIGN_START);
+    pack(c, signe);
+    pack(c, p->actions = contact_actions({}), 2);
+    g_object_set_data_full(G_OBJECT(c), "carte-chantier", p,
+                           [](gpointer x) { delete static_cast<CarteChantier *>(x); });
+    return c;
+}
+
+void carte_chantier_remplir(GtkWidget *c, const Chantier &ch) {
+    CarteChantier &p = parties(c);
+    chips_remplir(p.travaux, ch.travaux);
+    label_texte(p.montant, texte_c(ch.montant));
+    Coordonnees coord = coordonnees(ch);
+    for (size_t i = 0; i < std::size(CONTACTS); i++) {
+        const Contact &k = CONTACTS[i];
+        ligne_contact_valeur(p.lignes[i], nullptr, texte_c(ch.*k.valeur));
+        if (k.copier) contact_copie(p.lignes[i], coord.*k.champ, T(k.copier), k.copie);
     }
 
     const char *date = texte_c(ch.signe_le);
     g_autofree char *texte = i18n_suivi(T("Signé le"), date);
-    GtkWidget *signe = pill(texte, "pill-ok");
-    gtk_widget_set_halign(signe, GTK_ALIGN_START);
-    pack(c, signe);
-    pack(c, contact_actions(coord), 2);
+    label_texte(p.signe, texte);
+    contact_actions_remplir(p.actions, coord);
     g_autofree char *nom = nom_chantier(ch);
     carte_accessible(c, nom, nullptr);
-    return c;
 }
+
+constexpr Genre GENRE_CHANTIER{carte_chantier_creer, remplir_de<Chantier, carte_chantier_remplir>};
 
 } // namespace
 
@@ -80,7 +107,7 @@ void chantiers_recus(Response *resp, gpointer tag) {
     if (garder) return;
     // A failed first load lists nothing: it must not pass for an empty list.
     const auto &chantiers = lu ? lu->chantiers : nullptr;
-    liste_remplir<Chantier, carte_chantier, nom_chantier>(
+    liste_remplir<Chantier, GENRE_CHANTIER, nom_chantier>(
         PAGE_CHANTIERS, chantiers,
         {"emblem-ok-symbolic", "Pas encore de chantier signé",
          "Quand un client signe votre devis, ses coordonnées et l’adresse du chantier "

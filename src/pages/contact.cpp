@@ -77,26 +77,61 @@ void on_exporter(GtkButton *, Actions *a) {
     gtk_widget_show(d);
 }
 
-// qui: the action's name with the client's, a text holding one %s; the button shows texte.
-void action(GtkWidget *rangee, const char *texte, const char *qui, const char *nom_icone,
-            GCallback rappel, Actions *a) {
+GtkWidget *action(GtkWidget *rangee, const char *texte, const char *nom_icone, GCallback rappel,
+                  Actions *a) {
     GtkWidget *b = bouton(texte, nom_icone, "btn-secondaire");
     g_signal_connect(b, "clicked", rappel, a);
-    if (!a->c.client.empty()) {
-        g_autofree char *client =
-            i18n_isoler(texte_borne(a->c.client.c_str(), LIGNE_MAX, LIGNE_SAUTS, false).c_str());
-        g_autofree char *nom = g_strdup_printf(qui, client);
-        nommer(b, nom);
-    }
     pack(rangee, b);
+    return b;
+}
+
+// The action under cle named with the client's name, qui holding one %s, or by texte, what
+// the button shows, when there is no name.
+void nommer_action(GtkWidget *rangee, const char *cle, const char *texte, const char *qui,
+                   const Coordonnees &c) {
+    auto *b = static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(rangee), cle));
+    if (!b) return;
+    if (c.client.empty()) {
+        nommer(b, texte);
+        return;
+    }
+    g_autofree char *client =
+        i18n_isoler(texte_borne(c.client.c_str(), LIGNE_MAX, LIGNE_SAUTS, false).c_str());
+    g_autofree char *nom = g_strdup_printf(qui, client);
+    nommer(b, nom);
+}
+
+// The action under cle of the row, at place, when voulue; gone otherwise.
+void facultative(GtkWidget *rangee, const char *cle, bool voulue, int &place, const char *texte,
+                 const char *nom_icone, GCallback rappel, Actions *a) {
+    auto *b = static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(rangee), cle));
+    if (voulue && !b) {
+        b = action(rangee, texte, nom_icone, rappel, a);
+        gtk_widget_show_all(b);
+        gtk_box_reorder_child(GTK_BOX(rangee), b, place);
+        g_object_set_data(G_OBJECT(rangee), cle, b);
+    } else if (!voulue && b) {
+        gtk_widget_destroy(b);
+        g_object_set_data(G_OBJECT(rangee), cle, nullptr);
+    }
+    if (voulue) place++;
 }
 
 } // namespace
 
 void contact_copie(GtkWidget *ligne, const std::string &valeur, const char *nom,
                    const char *confirmation) {
+    auto *b = static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(ligne), "copie"));
+    if (b && !valeur.empty()) {
+        static_cast<Copie *>(g_object_get_data(G_OBJECT(b), "copie"))->valeur = valeur;
+        return;
+    }
+    if (b) {
+        gtk_widget_destroy(b);
+        g_object_set_data(G_OBJECT(ligne), "copie", nullptr);
+    }
     if (valeur.empty()) return;
-    GtkWidget *b = gtk_button_new();
+    b = gtk_button_new();
     gtk_container_add(GTK_CONTAINER(b), icone("edit-copy-symbolic", 16));
     // GTK's own frameless icon button.
     classe(b, "flat");
@@ -104,27 +139,43 @@ void contact_copie(GtkWidget *ligne, const std::string &valeur, const char *nom,
     gtk_widget_set_valign(b, GTK_ALIGN_CENTER);
     gtk_widget_set_tooltip_text(b, nom);
     nommer(b, nom);
+    auto *copie = new Copie{valeur, confirmation};
+    g_object_set_data(G_OBJECT(b), "copie", copie);
     g_signal_connect_data(
-        b, "clicked", G_CALLBACK(on_copier), new Copie{valeur, confirmation},
+        b, "clicked", G_CALLBACK(on_copier), copie,
         [](gpointer p, GClosure *) { delete static_cast<Copie *>(p); }, GConnectFlags(0));
+    gtk_widget_show_all(b);
     pack_end(ligne, b);
+    g_object_set_data(G_OBJECT(ligne), "copie", b);
 }
 
 GtkWidget *contact_actions(const Coordonnees &c) {
     GtkWidget *rangee = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-    auto *a = new Actions{c, adresse_tel(c.telephone).value_or(""), {}};
+    auto *a = new Actions{};
+    g_object_set_data_full(G_OBJECT(rangee), "coordonnees", a,
+                           [](gpointer p) { delete static_cast<Actions *>(p); });
+    g_object_set_data(G_OBJECT(rangee), "exporter",
+                      action(rangee, T("Exporter le contact"), "contact-new-symbolic",
+                             G_CALLBACK(on_exporter), a));
+    contact_actions_remplir(rangee, c);
+    return rangee;
+}
+
+void contact_actions_remplir(GtkWidget *rangee, const Coordonnees &c) {
+    auto *a = static_cast<Actions *>(g_object_get_data(G_OBJECT(rangee), "coordonnees"));
+    a->c = c;
+    a->tel = adresse_tel(c.telephone).value_or("");
     g_autofree char *sujet =
         c.travaux.empty() ? g_strdup(SUJET) : g_strdup_printf(SUJET_TRAVAUX, c.travaux.c_str());
     a->mailto = adresse_mailto(c.email, sujet).value_or("");
-    g_object_set_data_full(G_OBJECT(rangee), "coordonnees", a,
-                           [](gpointer p) { delete static_cast<Actions *>(p); });
-    if (!a->tel.empty())
-        action(rangee, T("Appeler"), T("Appeler %s"), "call-start-symbolic", G_CALLBACK(on_appeler),
-               a);
-    if (!a->mailto.empty())
-        action(rangee, T("Écrire"), T("Écrire à %s"), "mail-send-symbolic", G_CALLBACK(on_ecrire),
-               a);
-    action(rangee, T("Exporter le contact"), T("Exporter le contact de %s"), "contact-new-symbolic",
-           G_CALLBACK(on_exporter), a);
-    return rangee;
+    int place = 0;
+    facultative(rangee, "appeler", !a->tel.empty(), place, T("Appeler"), "call-start-symbolic",
+                G_CALLBACK(on_appeler), a);
+    facultative(rangee, "ecrire", !a->mailto.empty(), place, T("Écrire"), "mail-send-symbolic",
+                G_CALLBACK(on_ecrire), a);
+    // A refilled row may serve another client: the names follow.
+    nommer_action(rangee, "appeler", T("Appeler"), T("Appeler %s"), a->c);
+    nommer_action(rangee, "ecrire", T("Écrire"), T("Écrire à %s"), a->c);
+    nommer_action(rangee, "exporter", T("Exporter le contact"), T("Exporter le contact de %s"),
+                  a->c);
 }

@@ -29,9 +29,9 @@ const char *classe_statut(const char *code) {
     return "pill-attente";
 }
 
-GtkWidget *fait(const char *icone, const char *intitule, const char *valeur) {
+void fait(GtkWidget *meta, const char *intitule, const char *valeur) {
     g_autofree char *texte = i18n_legende(T(intitule), valeur && *valeur ? valeur : "—");
-    return meta(icone, texte);
+    meta_texte(meta, texte);
 }
 
 // What a sighted artisan reads first: the place, the amount, the status.
@@ -39,31 +39,71 @@ char *nom_devis(const Devis &d) {
     return nom_carte({texte_c(d.lieu), texte_c(d.montant), texte_c(d.statut_label)});
 }
 
-GtkWidget *carte_devis(const Devis &d) {
+// The parts of a quote's card that its record fills, on the card.
+struct CarteDevis {
+    GtkWidget *travaux, *lieu, *montant, *statut, *demarrage, *duree, *motif;
+    const char *classe;
+};
+
+CarteDevis &parties(GtkWidget *c) {
+    return *static_cast<CarteDevis *>(g_object_get_data(G_OBJECT(c), "carte-devis"));
+}
+
+GtkWidget *carte_devis_creer() {
+    auto *k = new CarteDevis{};
     GtkWidget *gauche = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
-    pack(gauche, chips(d.travaux));
-    pack(gauche, meta("mark-location-symbolic", texte_c(d.lieu), T("Lieu")));
+    pack(gauche, k->travaux = chips({}));
+    pack(gauche, k->lieu = meta("mark-location-symbolic", nullptr, T("Lieu")));
 
     GtkWidget *droite = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
-    pack(droite, montant(d.montant, 1.0));
-    GtkWidget *statut = pill(texte_c(d.statut_label), classe_statut(texte_c(d.statut)));
+    pack(droite, k->montant = montant({}, 1.0));
+    k->classe = "pill-neutre";
+    GtkWidget *statut = k->statut = pill(nullptr, k->classe);
     gtk_widget_set_halign(statut, GTK_ALIGN_END);
     pack(droite, statut);
 
     GtkWidget *c = carte(gauche, droite);
     GtkWidget *faits = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 18);
-    pack(faits, fait("alarm-symbolic", "Démarrage", texte_c(d.demarrage)));
-    pack(faits, fait("preferences-system-time-symbolic", "Durée des travaux", texte_c(d.duree)));
+    pack(faits, k->demarrage = meta("alarm-symbolic", nullptr));
+    pack(faits, k->duree = meta("preferences-system-time-symbolic", nullptr));
     pack(c, faits);
+    g_object_set_data_full(G_OBJECT(c), "carte-devis", k,
+                           [](gpointer p) { delete static_cast<CarteDevis *>(p); });
+    return c;
+}
+
+void carte_devis_remplir(GtkWidget *c, const Devis &d) {
+    CarteDevis &k = parties(c);
+    chips_remplir(k.travaux, d.travaux);
+    meta_texte(k.lieu, texte_c(d.lieu));
+    label_texte(k.montant, texte_c(d.montant));
+    label_texte(k.statut, texte_c(d.statut_label));
+    const char *classe_pill = classe_statut(texte_c(d.statut));
+    if (strcmp(classe_pill, k.classe) != 0) {
+        GtkStyleContext *style = gtk_widget_get_style_context(k.statut);
+        gtk_style_context_remove_class(style, k.classe);
+        gtk_style_context_add_class(style, classe_pill);
+        k.classe = classe_pill;
+    }
+    fait(k.demarrage, "Démarrage", texte_c(d.demarrage));
+    fait(k.duree, "Durée des travaux", texte_c(d.duree));
 
     // An empty reason still shows its banner: only its absence hides it.
     // The banner is the label itself: it has no icon and no caption.
-    GtkWidget *motif = d.motif ? texte_carte(d.motif->c_str(), "banniere-alerte") : nullptr;
-    if (motif) pack(c, motif);
+    if (d.motif && k.motif) {
+        texte_carte_remplir(k.motif, d.motif->c_str());
+    } else if (d.motif) {
+        pack(c, k.motif = texte_carte(d.motif->c_str(), "banniere-alerte"));
+        gtk_widget_show(k.motif);
+    } else if (k.motif) {
+        gtk_widget_destroy(k.motif);
+        k.motif = nullptr;
+    }
     g_autofree char *nom = nom_devis(d);
-    carte_accessible(c, nom, motif);
-    return c;
+    carte_accessible(c, nom, k.motif);
 }
+
+constexpr Genre GENRE_DEVIS{carte_devis_creer, remplir_de<Devis, carte_devis_remplir>};
 
 } // namespace
 
@@ -74,7 +114,7 @@ void devis_recus(Response *resp, gpointer tag) {
     // A failure leaves the quotes shown, under the notice.
     if (garder) return;
     const auto &devis = lu ? lu->devis : nullptr;
-    liste_remplir<Devis, carte_devis, nom_devis>(PAGE_DEVIS, devis,
+    liste_remplir<Devis, GENRE_DEVIS, nom_devis>(PAGE_DEVIS, devis,
                                                  {"document-send-symbolic",
                                                   "Aucun devis envoyé pour l’instant.",
                                                   "Vos devis et leur statut apparaîtront ici."});

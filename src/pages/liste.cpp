@@ -13,6 +13,11 @@
 //   view, an assistive technology's batches), and in a tick callback for what a layout
 //   brought into view; never in the list's size-allocate, whose new rows would be placed,
 //   and painted, only a frame later.
+// - A card of a kind (Genre) that goes out of the screens kept around the view, or whose row
+//   goes, waits in the list's reserve, unparented, and fills the next row of its kind to
+//   build: a card is created only when the reserve has none. Its row keeps the card's last
+//   height, and the record to fill a card from again. The row that holds the focus keeps its
+//   card.
 #include "pages/liste.h"
 
 #include "kit/assistance.h"
@@ -38,10 +43,26 @@ constexpr size_t AJOUTEES_D_EMBLEE = 60;
 constexpr gint64 TRANCHE_US = 4000;
 // Rows this close to the view are built before the frame that would show them.
 constexpr double MARGE_VUE = 16;
+// Cards this many screens above or below the view go back to the reserve: more than the
+// screen built ahead on each side, so that a card is not given back and taken again at
+// every step of a scroll.
+constexpr double ECRANS_GARDES = 1.5;
 // The height of a row to build while the list has no width yet to measure a card at.
 constexpr int HAUTEUR_PROVISOIRE = 200;
 
 using Fabrique = std::function<GtkWidget *()>;
+
+size_t creees = 0;
+
+// How a row gets its card: from fabrique once, or, for a kind, filled from objet (which
+// garde keeps) whenever it comes back into view.
+struct Construction {
+    Fabrique fabrique;
+    const Genre *genre = nullptr;
+    const void *objet = nullptr;
+    std::shared_ptr<const void> garde;
+    bool faite = false;
+};
 
 // What a row shows, its place in the last answer and, until it is built, how to build it
 // ride on the row itself: the list box holds everything the page keeps.
@@ -56,8 +77,8 @@ GQuark quark_rang() {
     static GQuark q = quark("corvane-rang");
     return q;
 }
-GQuark quark_fabrique() {
-    static GQuark q = quark("corvane-fabrique");
+GQuark quark_construction() {
+    static GQuark q = quark("corvane-construction");
     return q;
 }
 GQuark quark_suivi() {
@@ -107,6 +128,17 @@ struct Suivi {
     GdkFrameClock *horloge = nullptr;
     // The width of the rows at the last layout; 0 before the first.
     int largeur = 0;
+    // Whether the last answer was long enough to build only what is seen: only then do
+    // cards go back to the reserve.
+    bool paresseuse = false;
+    // Cards out of view, unparented and held here, by the kind's constructor.
+    std::vector<std::pair<GtkWidget *(*)(), std::vector<GtkWidget *>>> reserve;
+
+    std::vector<GtkWidget *> &reserve_de(const Genre *g) {
+        for (auto &[creer, cartes] : reserve)
+            if (creer == g->creer) return cartes;
+        return reserve.emplace_back(g->creer, std::vector<GtkWidget *>{}).second;
+    }
 
     void arreter() {
         if (a_montrer) g_object_remove_weak_pointer(G_OBJECT(a_montrer), (gpointer *)&a_montrer);
@@ -118,6 +150,12 @@ struct Suivi {
         ajout = avance = 0;
         if (tic) gtk_widget_remove_tick_callback(liste, tic);
         tic = 0;
+        for (auto &[creer, cartes] : reserve)
+            for (GtkWidget *c : cartes) {
+                gtk_widget_destroy(c);
+                g_object_unref(c);
+            }
+        reserve.clear();
     }
 };
 
@@ -138,19 +176,88 @@ int par_rang(GtkListBoxRow *a, GtkListBoxRow *b, gpointer) {
     return ra < rb ? -1 : ra > rb;
 }
 
-bool a_construire(GtkWidget *ligne) {
-    return g_object_get_qdata(G_OBJECT(ligne), quark_fabrique()) != nullptr;
+Construction *construction_de(GtkWidget *ligne) {
+    return static_cast<Construction *>(g_object_get_qdata(G_OBJECT(ligne), quark_construction()));
 }
 
-void construire(GtkWidget *ligne) {
-    auto *f = static_cast<Fabrique *>(g_object_steal_qdata(G_OBJECT(ligne), quark_fabrique()));
-    if (!f) return;
-    GtkWidget *contenu = (*f)();
-    delete f;
-    // Shown before it joins the row, so that it is mapped in one go.
-    gtk_widget_show_all(contenu);
+bool a_construire(GtkWidget *ligne) {
+    Construction *c = construction_de(ligne);
+    return c && !c->faite;
+}
+
+void construire(Suivi &s, GtkWidget *ligne) {
+    Construction *c = construction_de(ligne);
+    if (!c || c->faite) return;
+    GtkWidget *contenu = nullptr;
+    if (c->genre) {
+        std::vector<GtkWidget *> &reserve = s.reserve_de(c->genre);
+        if (!reserve.empty()) {
+            contenu = reserve.back();
+            reserve.pop_back();
+        } else {
+            contenu = c->genre->creer();
+            creees++;
+            g_object_ref_sink(contenu);
+            gtk_widget_show_all(contenu);
+        }
+        // Filled before it joins the row: its texts change without a layout each.
+        c->genre->remplir(contenu, c->objet);
+    } else {
+        contenu = c->fabrique();
+        creees++;
+        c->fabrique = nullptr;
+        g_object_ref_sink(contenu);
+        // Shown before it joins the row, so that it is mapped in one go.
+        gtk_widget_show_all(contenu);
+    }
+    c->faite = true;
     gtk_widget_set_size_request(ligne, -1, -1);
     gtk_container_add(GTK_CONTAINER(ligne), contenu);
+    g_object_unref(contenu);
+}
+
+// A card of a kind back to the reserve (or destroyed, the reserve full), its row standing at
+// the card's height until it is built again.
+void rendre(Suivi &s, GtkWidget *ligne) {
+    Construction *c = construction_de(ligne);
+    GtkWidget *carte = gtk_bin_get_child(GTK_BIN(ligne));
+    if (!c || !c->faite || !c->genre || !carte) return;
+    const int h = gtk_widget_get_allocated_height(ligne);
+    g_object_ref(carte);
+    gtk_container_remove(GTK_CONTAINER(ligne), carte);
+    c->faite = false;
+    gtk_widget_set_size_request(ligne, -1, h > 1 ? h : std::max(1, s.hauteur));
+    std::vector<GtkWidget *> &reserve = s.reserve_de(c->genre);
+    if (reserve.size() < CARTES_EN_RESERVE) {
+        reserve.push_back(carte);
+    } else {
+        gtk_widget_destroy(carte);
+        g_object_unref(carte);
+    }
+    // The row keeps its height, and the rows below it their places.
+}
+
+// The cards of rows laid out wholly outside haut to bas go back to the reserve, but the one
+// that holds the focus.
+void rendre_hors(Suivi &s, double haut, double bas) {
+    if (!s.paresseuse) return;
+    GtkWidget *fenetre = gtk_widget_get_toplevel(s.liste);
+    GtkWidget *focus = GTK_IS_WINDOW(fenetre) ? gtk_window_get_focus(GTK_WINDOW(fenetre)) : nullptr;
+    GtkWidget *focus_ligne = gtk_container_get_focus_child(GTK_CONTAINER(s.liste));
+    for (int i = 0;; i++) {
+        GtkListBoxRow *r = gtk_list_box_get_row_at_index(GTK_LIST_BOX(s.liste), i);
+        if (!r) break;
+        GtkWidget *ligne = GTK_WIDGET(r);
+        Construction *c = construction_de(ligne);
+        if (!c || !c->faite || !c->genre || ligne == focus_ligne) continue;
+        GtkAllocation a;
+        gtk_widget_get_allocation(ligne, &a);
+        // Never laid out yet: just built, where the view needs it.
+        if (a.height <= 1) continue;
+        if (a.y + a.height >= haut && a.y <= bas) continue;
+        if (focus && gtk_widget_is_ancestor(focus, ligne)) continue;
+        rendre(s, ligne);
+    }
 }
 
 // The width the list gives its rows, inside its padding and border (a card measured wider
@@ -187,12 +294,14 @@ GtkWidget *ajouter(Suivi &s, Voulue &v, guint r, bool paresseuse, int l) {
         nommer(ligne, v.nom.c_str());
     }
     g_object_set_qdata_full(G_OBJECT(ligne), quark_cle(), g_strdup(v.cle.c_str()), g_free);
-    g_object_set_qdata_full(G_OBJECT(ligne), quark_fabrique(), new Fabrique(std::move(v.fabrique)),
-                            [](gpointer f) { delete static_cast<Fabrique *>(f); });
+    g_object_set_qdata_full(
+        G_OBJECT(ligne), quark_construction(),
+        new Construction{std::move(v.fabrique), v.genre, v.objet, std::move(v.garde)},
+        [](gpointer c) { delete static_cast<Construction *>(c); });
     placer(ligne, r);
     const bool premiere = paresseuse && !s.hauteur && l > 0;
     if (!paresseuse || premiere) {
-        construire(ligne);
+        construire(s, ligne);
     } else if (s.hauteur) {
         gtk_widget_set_size_request(ligne, -1, s.hauteur);
     } else {
@@ -320,7 +429,7 @@ void on_bloc_focus(GtkWidget *bloc, gpointer p) {
         cible = fin ? derniere_visible(s) : voisine(s, bloc, d_en_bas && !debut ? -1 : 1);
     }
     if (!cible) return;
-    construire(cible);
+    construire(s, cible);
     gtk_widget_grab_focus(cible);
     montrer_plus_tard(s, cible);
 }
@@ -408,7 +517,7 @@ void corriger_estimation(Suivi &s, int l) {
     for (GList *e = enfants; e && !modele; e = e->next)
         if (a_construire(GTK_WIDGET(e->data))) modele = GTK_WIDGET(e->data);
     if (!modele) return;
-    construire(modele);
+    construire(s, modele);
     s.hauteur = std::max(1, hauteur_de(modele, l));
     for (GList *e = enfants; e; e = e->next)
         if (a_construire(GTK_WIDGET(e->data)))
@@ -469,7 +578,7 @@ bool construire_entre(Suivi &s, int l, double haut, double bas, gint64 fin) {
             }
             if (a_construire(ligne) && y + h >= haut) {
                 if (fin && g_get_monotonic_time() >= fin) return true;
-                construire(ligne);
+                construire(s, ligne);
                 s.change = true;
                 const int avant = h;
                 h = hauteur_de(ligne, l);
@@ -499,6 +608,7 @@ gboolean avancer(gpointer p) {
         s.avance = 0;
         return G_SOURCE_REMOVE;
     }
+    rendre_hors(s, valeur - ECRANS_GARDES * page, valeur + (1 + ECRANS_GARDES) * page);
     const gint64 fin = g_get_monotonic_time() + TRANCHE_US;
     bool reste = construire_entre(s, l, valeur + page, valeur + 2 * page, fin) ||
                  construire_entre(s, l, valeur - page, valeur, fin);
@@ -623,6 +733,8 @@ void remplir_vue(GtkWidget *liste) {
     }
     en_cours = true;
     corriger_estimation(*s, l);
+    // What left the view fills what comes into it.
+    rendre_hors(*s, valeur - ECRANS_GARDES * page, valeur + (1 + ECRANS_GARDES) * page);
     construire_entre(*s, l, valeur - MARGE_VUE, valeur + page + MARGE_VUE, 0);
     if (!s->avance) s->avance = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, avancer, s, nullptr);
     en_cours = false;
@@ -677,6 +789,10 @@ GtkWidget *rangee(GtkWidget *contenu) {
     return ligne;
 }
 
+size_t cartes_creees() {
+    return creees;
+}
+
 bool rangee_construite(GtkWidget *ligne) {
     return !a_construire(ligne);
 }
@@ -715,8 +831,10 @@ void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
         parties.insert(parties.end(), lignes.begin(), lignes.end());
     // The keys belong to the rows: forget them before the rows go.
     gardees.clear();
-    for (GtkWidget *l : parties)
+    for (GtkWidget *l : parties) {
+        rendre(s, l);
         gtk_widget_destroy(l);
+    }
     if (!parties.empty()) s.change = true;
 
     // Kept rows take their new places; the list is sorted again only when their order
@@ -741,6 +859,7 @@ void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
     // nothing (no focus, no scroll position to keep either) is filled off screen.
     const int l = largeur(s);
     const bool paresseuse = voulues.size() > CONSTRUITES_D_EMBLEE;
+    s.paresseuse = paresseuse;
     GtkWidget *parent = nullptr;
     if (std::count(places.begin(), places.end(), nullptr) == std::ssize(places) &&
         places.size() >= 20) {

@@ -13,9 +13,27 @@ GtkWidget *rangee(GtkWidget *contenu);
 // Whether a row of a list has its content, or waits to come near the view.
 bool rangee_construite(GtkWidget *ligne);
 
+// A kind of card that a list reuses, as a list view recycles its rows: a card that leaves
+// the view waits in its list's reserve for the next row of its kind, which fills it again.
+struct Genre {
+    // A card of the kind, before any filling.
+    GtkWidget *(*creer)();
+    // Fills a card of the kind, new or used before, with the record objet: every text, every
+    // part and every name that depends on the record.
+    void (*remplir)(GtkWidget *carte, const void *objet);
+};
+
+// The cards of a kind that a list keeps in reserve at most: more than the screens around
+// the view that it keeps built hold.
+inline constexpr size_t CARTES_EN_RESERVE = 40;
+
+// Cards the lists have created so far, reused ones not counted again.
+size_t cartes_creees();
+
 // One row an answer shows. Two rows with the same key look the same, so a row already on
 // show with that key is kept; fabrique builds the row's content when none is, possibly
-// later, once the answer is gone.
+// later, once the answer is gone. A row of a kind (genre) has its card filled from objet
+// instead, as long as garde keeps it; that card may go back to the reserve once out of view.
 struct Voulue {
     std::string cle;
     std::function<GtkWidget *()> fabrique;
@@ -25,7 +43,15 @@ struct Voulue {
     std::string nom;
     char *(*nom_de)(const void *) = nullptr;
     const void *objet = nullptr;
+    const Genre *genre = nullptr;
+    std::shared_ptr<const void> garde = {};
 };
+
+// remplir, on a record of type T, as a Genre's remplir.
+template <typename T, void (*remplir)(GtkWidget *, const T &)>
+void remplir_de(GtkWidget *carte, const void *objet) {
+    remplir(carte, *static_cast<const T *>(objet));
+}
 
 // nom, on a record of type T, as a Voulue's nom_de.
 template <typename T, char *(*nom)(const T &)> char *nom_de(const void *objet) {

@@ -44,8 +44,48 @@ char *nom_offre(const Offre &o) {
     return nom_carte({travaux, texte_c(o.lieu), demarrage, reception});
 }
 
+// The parts of a job request's card that its record fills, on the card; the optional ones
+// null while the card has none.
+struct CarteOffre {
+    GtkWidget *travaux, *lieu, *demarrage, *reception, *description, *banniere, *actions, *envoyer,
+        *refuser;
+};
+
+CarteOffre &parties(GtkWidget *c) {
+    return *static_cast<CarteOffre *>(g_object_get_data(G_OBJECT(c), "carte-offre"));
+}
+
+GtkWidget *carte_offre_creer() {
+    auto *k = new CarteOffre{};
+    GtkWidget *boite =
+        carte(k->travaux = chips({}), pill(T("Projet qualifié par un conseiller"), "pill-neutre"));
+
+    GtkWidget *metas = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 18);
+    pack(metas, k->lieu = meta("mark-location-symbolic", "", T("Lieu")));
+    pack(metas, k->demarrage = meta("alarm-symbolic", nullptr));
+    pack(metas, k->reception = meta("x-office-calendar-symbolic", nullptr));
+    pack(boite, metas);
+
+    GtkWidget *actions = k->actions = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+    GtkWidget *envoyer = k->envoyer =
+        bouton(T("Envoyer mon devis"), "document-send-symbolic", "btn-primaire");
+    pack(actions, envoyer);
+    pack(boite, actions, 2);
+    g_object_set_data_full(G_OBJECT(boite), "carte-offre", k,
+                           [](gpointer p) { delete static_cast<CarteOffre *>(p); });
+    return boite;
+}
+
+// A button's id, for its handler: the card it is on shows another job request now and then.
+void relier(GtkWidget *b, void (*rappel)(GtkButton *, gpointer), gpointer id) {
+    g_signal_handlers_disconnect_matched(b, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                         reinterpret_cast<gpointer>(rappel), nullptr);
+    g_signal_connect(b, "clicked", G_CALLBACK(rappel), id);
+}
+
 // An element that is not an object still gets a card, with the defaults.
-GtkWidget *carte_offre(const Offre &o, bool valide) {
+void carte_offre_remplir(GtkWidget *boite, const Offre &o, bool valide) {
+    CarteOffre &k = parties(boite);
     const bool id_sur = o.id_sur;
     gpointer id = reinterpret_cast<gpointer>(static_cast<gintptr>(o.id));
     const char *lieu = texte_c(o.lieu);
@@ -53,49 +93,79 @@ GtkWidget *carte_offre(const Offre &o, bool valide) {
     const char *description = texte_c(o.description);
     const char *correction = texte_c(o.correction);
 
-    GtkWidget *boite =
-        carte(chips(o.travaux), pill(T("Projet qualifié par un conseiller"), "pill-neutre"));
-
-    GtkWidget *metas = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 18);
-    pack(metas, meta("mark-location-symbolic", lieu ? lieu : "", T("Lieu")));
+    chips_remplir(k.travaux, o.travaux);
+    meta_texte(k.lieu, lieu ? lieu : "");
     g_autofree char *demarrage = demarrage_de(o);
-    pack(metas, meta("alarm-symbolic", demarrage));
+    meta_texte(k.demarrage, demarrage);
     g_autofree char *reception = i18n_suivi(T("Reçu le"), recu);
-    pack(metas, meta("x-office-calendar-symbolic", reception));
-    pack(boite, metas);
+    meta_texte(k.reception, reception);
 
-    if (description) {
-        GtkWidget *l = texte_carte(description, "description");
+    // After the metas, the description, then the correction.
+    int place = 2;
+    if (description && k.description) {
+        texte_carte_remplir(k.description, description);
+    } else if (description) {
+        GtkWidget *l = k.description = texte_carte(description, "description");
         gtk_label_set_selectable(GTK_LABEL(l), TRUE);
         pack(boite, l);
+        gtk_box_reorder_child(GTK_BOX(boite), l, place);
+        gtk_widget_show(l);
+    } else if (k.description) {
+        gtk_widget_destroy(k.description);
+        k.description = nullptr;
     }
+    if (description) place++;
     GtkWidget *texte_correction = nullptr;
-    if (correction) pack(boite, banniere_correction(correction, &texte_correction));
+    if (correction && k.banniere) {
+        g_autofree char *texte = i18n_suivi(T("Correction demandée :"), correction);
+        g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(k.banniere));
+        texte_correction = GTK_WIDGET(g_list_last(enfants)->data);
+        texte_carte_remplir(texte_correction, texte);
+    } else if (correction) {
+        pack(boite, k.banniere = banniere_correction(correction, &texte_correction));
+        gtk_box_reorder_child(GTK_BOX(boite), k.banniere, place);
+        gtk_widget_show_all(k.banniere);
+    } else if (k.banniere) {
+        gtk_widget_destroy(k.banniere);
+        k.banniere = nullptr;
+    }
 
-    // What the dialogs opened from the card say they are about.
-    g_autofree char *travaux = nom_travaux(o.travaux);
-    g_autofree char *sujet = nom_carte({travaux, lieu});
-    GtkWidget *actions = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-    GtkWidget *envoyer = bouton(correction ? T("Corriger mon devis") : T("Envoyer mon devis"),
-                                "document-send-symbolic", "btn-primaire");
-    g_signal_connect(envoyer, "clicked", G_CALLBACK(ouvrir_devis), id);
+    GtkWidget *envoyer = k.envoyer;
+    bouton_intitule(envoyer, correction ? T("Corriger mon devis") : T("Envoyer mon devis"));
+    relier(envoyer, ouvrir_devis, id);
     gtk_widget_set_sensitive(envoyer, valide && id_sur);
     // The correction is what there is to correct: said with the button too.
     decrire(envoyer, texte_correction);
-    pack(actions, envoyer);
     if (o.sans_devis) {
-        GtkWidget *refuser = bouton(T("Décliner"), nullptr, "btn-secondaire");
-        g_signal_connect(refuser, "clicked", G_CALLBACK(decliner), id);
-        gtk_widget_set_sensitive(refuser, id_sur);
-        pack(actions, refuser);
+        if (!k.refuser) {
+            k.refuser = bouton(T("Décliner"), nullptr, "btn-secondaire");
+            gtk_widget_show_all(k.refuser);
+            pack(k.actions, k.refuser);
+        }
+        relier(k.refuser, decliner, id);
+        gtk_widget_set_sensitive(k.refuser, id_sur);
+    } else if (k.refuser) {
+        gtk_widget_destroy(k.refuser);
+        k.refuser = nullptr;
     }
+    // What the dialogs opened from the card say they are about.
+    g_autofree char *travaux = nom_travaux(o.travaux);
+    g_autofree char *sujet = nom_carte({travaux, lieu});
     g_object_set_data_full(G_OBJECT(boite), "sujet", g_strdup(sujet), g_free);
     g_object_set_data(G_OBJECT(boite), "offre", id);
-    pack(boite, actions, 2);
     g_autofree char *nom = nom_offre(o);
     carte_accessible(boite, nom, texte_correction);
-    return boite;
 }
+
+// The account's validation decides the send button's sensitivity: a kind each, one card.
+void remplir_valide(GtkWidget *c, const void *o) {
+    carte_offre_remplir(c, *static_cast<const Offre *>(o), true);
+}
+void remplir_en_verification(GtkWidget *c, const void *o) {
+    carte_offre_remplir(c, *static_cast<const Offre *>(o), false);
+}
+constexpr Genre OFFRE_VALIDE{carte_offre_creer, remplir_valide};
+constexpr Genre OFFRE_EN_VERIFICATION{carte_offre_creer, remplir_en_verification};
 
 void notifier(guint nouveaux) {
     g_autofree char *corps =
@@ -188,12 +258,13 @@ void offres_recues(Response *resp, gpointer tag) {
             lues.push_back({offre.id, offre.correction});
         }
         // The send button's sensitivity comes from the account, so it is part of the card.
-        voulues.push_back(
-            {cle_carte(offre.identite, valide ? "valide" : "en-verification"),
-             fabrique_de(garde, offre, [valide](const Offre &x) { return carte_offre(x, valide); }),
-             {},
-             nom_de<Offre, nom_offre>,
-             &offre});
+        voulues.push_back({cle_carte(offre.identite, valide ? "valide" : "en-verification"),
+                           {},
+                           {},
+                           nom_de<Offre, nom_offre>,
+                           &offre,
+                           valide ? &OFFRE_VALIDE : &OFFRE_EN_VERIFICATION,
+                           garde});
     }
     liste_accorder(liste, voulues);
     // A job request no longer listed is gone for good: so is its draft. The list is the

@@ -290,51 +290,29 @@ GtkWidget *construire_principal() {
     return ecran;
 }
 
-// At the first activation the main screen joins the window once the sign-in screen's first
-// frame is painted: sizing and styling it hidden took half the time to that frame. It is
-// built at once all the same, so that its fields are there from the start, and it joins
-// sooner when something shows it.
-GtkWidget *g_principal;
-guint g_principal_source;
-gulong g_principal_guet;
-GdkFrameClock *g_principal_horloge;
-
-void principal_attente_finir() {
-    if (g_principal_source) g_source_remove(g_principal_source);
-    g_principal_source = 0;
-    if (g_principal_guet) g_signal_handler_disconnect(g_principal_horloge, g_principal_guet);
-    g_principal_guet = 0;
-    g_clear_object(&g_principal_horloge);
-}
+// At the first activation the main screen is built when it is first shown: the sign-in
+// screen's first frame does not wait for it, nor does the memory of a window that never signs
+// in hold it. Until then its fields are null, as every user of them allows.
+bool g_principal_attendu;
 
 void principal_oublier() {
-    principal_attente_finir();
-    if (!g_principal) return;
-    GtkWidget *w = g_principal;
-    g_principal = nullptr;
-    gtk_widget_destroy(w);
-    g_object_unref(w);
+    g_principal_attendu = false;
 }
 
-gboolean principal_au_repos(gpointer) {
-    g_principal_source = 0;
-    principal_joindre();
-    return G_SOURCE_REMOVE;
-}
-
-void principal_apres_image(GdkFrameClock *, gpointer) {
-    if (!g_principal_source) g_principal_source = g_idle_add(principal_au_repos, nullptr);
-}
-
-void principal_differer(GtkWidget *principal) {
-    g_principal = GTK_WIDGET(g_object_ref_sink(principal));
-    if (GdkFrameClock *h = gtk_widget_get_frame_clock(A.fenetre)) {
-        g_principal_horloge = GDK_FRAME_CLOCK(g_object_ref(h));
-        g_principal_guet =
-            g_signal_connect(h, "after-paint", G_CALLBACK(principal_apres_image), nullptr);
-    } else {
-        g_principal_source = g_idle_add(principal_au_repos, nullptr);
+// The busy spinner shows what is under way; the badges wait for their lists.
+void principal_etat() {
+    if (A.spinner) {
+        if (A.occupations > 0) gtk_spinner_start(GTK_SPINNER(A.spinner));
+        gtk_widget_set_visible(A.spinner, A.occupations > 0);
     }
+    for (const Page &p : PAGES)
+        if (p.etat->vue.compteur) gtk_widget_set_visible(p.etat->vue.compteur, FALSE);
+}
+
+GtkWidget *principal_ajouter() {
+    GtkWidget *principal = construire_principal();
+    gtk_stack_add_named(GTK_STACK(A.pile), principal, "principal");
+    return principal;
 }
 
 void construire(bool principal_apres) {
@@ -357,16 +335,13 @@ void construire(bool principal_apres) {
     gtk_stack_set_transition_type(GTK_STACK(A.pile), GTK_STACK_TRANSITION_TYPE_CROSSFADE);
     pack_expand(A.racine, A.pile);
     gtk_stack_add_named(GTK_STACK(A.pile), construire_connexion(), "connexion");
-    GtkWidget *principal = construire_principal();
+    A.occupations = 0;
     principal_apres = principal_apres && A.connecte != 1;
-    if (!principal_apres) gtk_stack_add_named(GTK_STACK(A.pile), principal, "principal");
+    if (!principal_apres) principal_ajouter();
 
     gtk_widget_show_all(A.fenetre);
-    gtk_widget_set_visible(A.spinner, FALSE);
-    for (const Page &p : PAGES)
-        gtk_widget_set_visible(p.etat->vue.compteur, FALSE);
-    A.occupations = 0;
-    if (principal_apres) principal_differer(principal);
+    principal_etat();
+    g_principal_attendu = principal_apres;
 
     if (A.maj_url) {
         bandeau_remplir();
@@ -397,21 +372,10 @@ void construire_ui_premier() {
 }
 
 void principal_joindre() {
-    principal_attente_finir();
-    if (!g_principal) return;
-    GtkWidget *principal = g_principal;
-    g_principal = nullptr;
-    gtk_stack_add_named(GTK_STACK(A.pile), principal, "principal");
-    g_object_unref(principal);
-    // The busy spinner and the badges keep what was set while it waited; the rest shows now.
-    bool spinner = gtk_widget_get_visible(A.spinner);
-    std::vector<std::pair<GtkWidget *, bool>> badges;
-    for (const Page &p : PAGES)
-        badges.emplace_back(p.etat->vue.compteur, gtk_widget_get_visible(p.etat->vue.compteur));
-    gtk_widget_show_all(principal);
-    gtk_widget_set_visible(A.spinner, spinner);
-    for (const auto &[badge, visible] : badges)
-        gtk_widget_set_visible(badge, visible);
+    if (!g_principal_attendu || !A.pile) return;
+    g_principal_attendu = false;
+    gtk_widget_show_all(principal_ajouter());
+    principal_etat();
 }
 
 gboolean reconstruire(gpointer) {

@@ -4,9 +4,9 @@
 #include <gtk/gtk.h>
 
 void construire_ui();
-// The first activation's build: the main screen follows the sign-in screen's first frame.
+// The first activation's build: the main screen waits until it is first shown.
 void construire_ui_premier();
-// Puts the main screen into the window now when it is still waiting; nothing otherwise.
+// Builds the main screen into the window now when it is still waiting; nothing otherwise.
 void principal_joindre();
 gboolean reconstruire(gpointer data);
 // "changed" of both language pickers: switches language, settings and service client,
