@@ -31,9 +31,7 @@ test: deps
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON
 	cmake --build $(TEST_BUILD)
 	./scripts/run-tests $(TEST_BUILD) $(JOBS)
-	@if ./scripts/windows-deps --check; then \
-	    CORVANE_CAPTURES=$(CURDIR)/$(WINDOWS_BUILD)/captures $(MAKE) --no-print-directory windows-test; \
-	else echo "windows-test: skipped, no Windows stack in the cache (make windows builds it)"; fi
+	CORVANE_CAPTURES=$(CURDIR)/$(WINDOWS_BUILD)/captures $(MAKE) --no-print-directory windows-test
 
 # The program, its desktop entry, metainfo and icons under PREFIX (and DESTDIR when set).
 install: build
@@ -66,7 +64,9 @@ soak: deps
 	    dbus-run-session -- $(SOAK_BUILD)/tests/corvane-tests --gtest_filter='Endurance.*'
 
 # The portable zip and the installer for 64-bit Windows, in WINDOWS_BUILD; the first run
-# cross-builds the GTK stack from Debian's sources into ~/.cache/corvane-pro.
+# cross-builds the GTK stack from Debian's sources into ~/.cache/corvane-pro. Signed when
+# CORVANE_SIGN_PKCS12 and CORVANE_SIGN_PASSWORD name a certificate (and CORVANE_SIGN_TIMESTAMP
+# a timestamp server).
 windows:
 	./scripts/windows-paquet $(WINDOWS_BUILD)
 
