@@ -69,9 +69,11 @@ TEST(ApiObject, SeulementUnObjetALaRacine) {
     for (const auto &c : cas) {
         SCOPED_TRACE(c.corps ? c.corps : "(no body)");
         g_autoptr(Response) r = reponse(200, c.corps);
-        EXPECT_EQ(r->lu.objet, c.objet);
-        // Nothing is read from a root that is not an object.
-        EXPECT_EQ(r->lu.offres != nullptr, c.objet);
+        EXPECT_EQ(r->objet, c.objet);
+        // A list needs an object: a 200 without one is a failure.
+        auto offres = api_reponse_lire(POINT_OFFRES, 200, c.corps, c.corps ? strlen(c.corps) : 0);
+        EXPECT_EQ(offres->issue == Issue::reussite, c.objet);
+        EXPECT_EQ(offres->valeur != nullptr, c.objet);
     }
 }
 
