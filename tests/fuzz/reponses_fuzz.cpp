@@ -159,12 +159,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *octets, size_t taille) {
         exiger(A.occupations == occupe_avant, "a list answer lowers the busy counter once");
         size_t longueur = 0;
         const bool lisible = statut == 200 && r->objet;
-        if (lisible) {
-            const auto *devis = static_cast<const Resultat<DevisLus> *>(r);
-            const auto *chantiers = static_cast<const Resultat<ChantiersLus> *>(r);
-            longueur = i == 0 ? static_cast<const Resultat<OffresLues> *>(r)->valeur->offres.size()
-                       : i == 1 ? (devis->valeur ? devis->valeur->size() : 0)
-                                : (chantiers->valeur ? chantiers->valeur->size() : 0);
+        if (lisible && i == 0) {
+            longueur = static_cast<const Resultat<OffresLues> *>(r)->valeur->offres.size();
+        } else if (lisible && i == 1) {
+            const DevisLus &devis = static_cast<const Resultat<DevisLus> *>(r)->valeur;
+            longueur = devis ? devis->size() : 0;
+        } else if (lisible) {
+            const ChantiersLus &chantiers = static_cast<const Resultat<ChantiersLus> *>(r)->valeur;
+            longueur = chantiers ? chantiers->size() : 0;
         }
         std::string attendu = std::to_string(longueur);
         if (statut == 401 || (!lisible && montree))
