@@ -345,20 +345,20 @@ double g_t0, g_t1;
 Temps g_temps[3];
 Memoire g_vide, g_pleine;
 
-constexpr ApiCallback RAPPELS[3] = {offres_recues, devis_recus, chantiers_recus};
-
 void enveloppe(Response *r, gpointer tag) {
     peinture_guetter(A.fenetre, PAGES[g_page].etat->vue.liste);
     veilleur_remettre();
     g_t0 = maintenant_ms();
-    RAPPELS[g_page](r, tag);
+    api_rendre(PAGES[g_page].lecture, r, tag);
     g_t1 = maintenant_ms();
     g_recu = true;
 }
 
 Temps repondre(const std::string &chemin) {
     g_recu = false;
-    api_get_async(porteur(), chemin.c_str(), enveloppe, GINT_TO_POINTER(A.generation));
+    Lecture lecture = PAGES[g_page].lecture;
+    lecture.rendre = [](GCallback, Response *r, gpointer tag) { enveloppe(r, tag); };
+    api_get_async(porteur(), chemin.c_str(), lecture, GINT_TO_POINTER(A.generation));
     boucle_jusqua([] { return g_recu; }, 600);
     return peinture_attendre(g_t0, g_t1);
 }

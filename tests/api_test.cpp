@@ -36,7 +36,7 @@ void noter(Response *r, gpointer p) {
     res->fil = g_thread_self();
     res->echec = api_echec(r);
     if (r->error) res->erreur = r->error;
-    if (r->lu.objet) res->message = r->lu.message ? *r->lu.message : "";
+    if (r->objet) res->message = r->message ? *r->message : "";
 }
 
 bool recu(const Resultat &r) {
@@ -104,8 +104,8 @@ TEST_F(Api, EntetesSelonLeGenreLeJetonEtLaLangue) {
             api_post_json_async(porteur, chemin.c_str(), "{}", noter, &resultats[i]);
         } else {
             chemin = "/offres/" + std::to_string(i) + "/devis";
-            api_post_devis_async(porteur, static_cast<gint64>(i), "1", "2", "3", "4", nullptr,
-                                 noter, &resultats[i]);
+            api_post_devis_async(porteur, static_cast<gint64>(i), {"1", "2", "3", "4", ""}, noter,
+                                 &resultats[i]);
         }
         chemins.push_back(chemin);
     }
@@ -229,28 +229,19 @@ TEST_F(Api, FormulaireDuDevis) {
                                        {"message", "", "", ""}};
     struct Cas {
         gint64 offre;
-        const char *montant, *demarrage, *duree, *message, *pdf;
+        DevisSaisi saisie;
         std::vector<Partie> parties;
     } cas[] = {
-        {1, nullptr, nullptr, nullptr, nullptr, nullptr, vides},
-        {2, "", "", "", "", "", vides},
+        {2, {}, vides},
         {5000000001,
-         "1 250,00",
-         "sous 2 semaines",
-         "5 jours",
-         "Matériaux compris…\r\nMerci",
-         pdf.c_str(),
+         {"1 250,00", "sous 2 semaines", "5 jours", "Matériaux compris…\r\nMerci", pdf},
          {{"montant_ttc", "", "", "1 250,00"},
           {"demarrage", "", "", "sous 2 semaines"},
           {"duree", "", "", "5 jours"},
           {"message", "", "", "Matériaux compris…\r\nMerci"},
           {"pdf", "devis-42.pdf", "application/pdf", octets}}},
         {7,
-         "1",
-         "2",
-         "3",
-         "4",
-         accentue.c_str(),
+         {"1", "2", "3", "4", accentue},
          {{"montant_ttc", "", "", "1"},
           {"demarrage", "", "", "2"},
           {"duree", "", "", "3"},
@@ -260,8 +251,7 @@ TEST_F(Api, FormulaireDuDevis) {
     std::vector<Resultat> resultats(std::size(cas));
     for (size_t i = 0; i < std::size(cas); i++) {
         const Cas &c = cas[i];
-        api_post_devis_async({}, c.offre, c.montant, c.demarrage, c.duree, c.message, c.pdf, noter,
-                             &resultats[i]);
+        api_post_devis_async({}, c.offre, c.saisie, noter, &resultats[i]);
     }
     for (size_t i = 0; i < std::size(cas); i++) {
         SCOPED_TRACE(cas[i].offre);
@@ -281,7 +271,7 @@ TEST_F(Api, UnPdfIlisibleFaitEchouerLEnvoi) {
     for (const std::string &pdf : {dossier_test() + "/absent.pdf", dossier}) {
         SCOPED_TRACE(pdf);
         Resultat r;
-        api_post_devis_async({}, 3, "1", "2", "3", "4", pdf.c_str(), noter, &r);
+        api_post_devis_async({}, 3, {"1", "2", "3", "4", pdf}, noter, &r);
         ASSERT_TRUE(recu(r));
         remis_une_fois(r);
         EXPECT_EQ(r.status, 0);
@@ -680,7 +670,7 @@ TEST_F(ApiHttps, UnGrosEnvoiCoupeParLePairNeTuePasLeProgramme) {
     const size_t taille = 40u << 20;
     const std::string pdf = ecrire_fichier("gros.pdf", std::string(taille, 'x'));
     Resultat r;
-    api_post_devis_async({}, 9, "1", "2", "3", "4", pdf.c_str(), noter, &r);
+    api_post_devis_async({}, 9, {"1", "2", "3", "4", pdf}, noter, &r);
     ASSERT_TRUE(recu(r));
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.erreur);

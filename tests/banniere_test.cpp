@@ -140,8 +140,8 @@ TEST_F(Banniere, UneVersionDemesureeNOuvreRien) {
     for (const std::string &v : {"3" + std::string(1024 * 1024, '.'), "2.0.1" + neufs(4 << 20),
                                  neufs(65), std::string("3.0.0.0.0.0.0.0.0")}) {
         const std::string corps = R"({"version":")" + v + R"("})";
-        g_autoptr(Response) r = api_reponse_lire(200, corps.data(), corps.size());
-        version_recue(r, nullptr);
+        auto r = api_reponse_lire(POINT_VERSION, 200, corps.data(), corps.size());
+        version_recue(r.get(), nullptr);
         EXPECT_EQ(A.maj_url, nullptr) << v.size() << " bytes";
     }
     // Through the engine as well, the window built.
@@ -250,8 +250,8 @@ TEST_F(Banniere, UnChangementDeLangueLaRemontreAvecSonTexteDansLaNouvelleLangue)
 
 TEST_F(Banniere, UneReponseArriveeAvantLaFenetreEstMontreeParLaConstruction) {
     const std::string corps = R"({"version":"2.0.1","notes":"n"})";
-    g_autoptr(Response) r = api_reponse_lire(200, corps.data(), corps.size());
-    version_recue(r, nullptr);
+    auto r = api_reponse_lire(POINT_VERSION, 200, corps.data(), corps.size());
+    version_recue(r.get(), nullptr);
     EXPECT_STREQ(A.maj_url, LOGICIEL.c_str());
     fenetre_construire();
     EXPECT_TRUE(montre());
@@ -261,8 +261,8 @@ TEST_F(Banniere, UneReponseArriveeAvantLaFenetreEstMontreeParLaConstruction) {
 TEST_F(Banniere, UneNouvelleReponseRemplaceLAdresse) {
     demarrer(R"({"version":"2.1.0","windows":"https://dl.corvane.me/a.exe"})");
     const std::string corps = R"({"version":"2.2.0"})";
-    g_autoptr(Response) r = api_reponse_lire(200, corps.data(), corps.size());
-    version_recue(r, nullptr);
+    auto r = api_reponse_lire(POINT_VERSION, 200, corps.data(), corps.size());
+    version_recue(r.get(), nullptr);
     EXPECT_STREQ(A.maj_url, LOGICIEL.c_str());
     EXPECT_EQ(texte_bandeau(), "Nouvelle version disponible : 2.2.0 — ");
 }

@@ -124,8 +124,8 @@ TEST(Kit, Pill) {
 // The trades of an element (JSON text; null for none) as an answer's reader gives them.
 std::vector<std::optional<std::string>> travaux_de(const char *element) {
     std::string corps = std::string(R"({"devis":[)") + (element ? element : "null") + "]}";
-    g_autoptr(Response) r = api_reponse_lire(200, corps.data(), corps.size());
-    return r->lu.devis ? r->lu.devis->at(0).travaux : std::vector<std::optional<std::string>>{};
+    auto r = api_reponse_lire(POINT_DEVIS, 200, corps.data(), corps.size());
+    return r->valeur ? r->valeur->at(0).travaux : std::vector<std::optional<std::string>>{};
 }
 
 TEST(Kit, ChipsVidesQuandTravauxManque) {

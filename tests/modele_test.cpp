@@ -8,13 +8,14 @@
 
 namespace {
 
-const Devis &devis_de(const Response *r) {
-    return r->lu.devis->at(0);
+template <typename T>
+auto lire(const Point<T> &point, const std::string &element, const char *membre) {
+    const std::string corps = std::string(R"({")") + membre + R"(":[)" + element + "]}";
+    return api_reponse_lire(point, 200, corps.data(), corps.size());
 }
 
-Response *lire(const std::string &element, const char *membre) {
-    const std::string corps = std::string(R"({")") + membre + R"(":[)" + element + "]}";
-    return api_reponse_lire(200, corps.data(), corps.size());
+const Devis &devis_de(const std::unique_ptr<Resultat<DevisLus>> &r) {
+    return r->valeur->at(0);
 }
 
 } // namespace
@@ -45,10 +46,10 @@ TEST(Modele, UnDevisSansSonAvis) {
          R"({"lieu":"Lyon","montant":"4 850 €","demarrage":"Sous 2 semaines","travaux":["Peinture"],"statut":"en_attente","statut_label":"En attente"})",
          false},
     };
-    g_autoptr(Response) a = lire(avant, "devis");
+    auto a = lire(POINT_DEVIS, avant, "devis");
     for (const Cas &c : cas) {
         SCOPED_TRACE(c.nom);
-        g_autoptr(Response) b = lire(c.element, "devis");
+        auto b = lire(POINT_DEVIS, c.element, "devis");
         EXPECT_EQ(devis_de(a).identite_sans_avis == devis_de(b).identite_sans_avis, c.meme_devis);
         // The whole identity tells every change a card shows, the review included.
         EXPECT_EQ(devis_de(a).identite == devis_de(b).identite,
@@ -66,9 +67,9 @@ TEST(Modele, UnTexteAbsentOuVide) {
                               R"({"id":1,"lieu":"a","devis":null})"};
     std::vector<std::string> identites;
     for (const char *e : elements) {
-        g_autoptr(Response) r = lire(e, "offres");
-        ASSERT_EQ(r->lu.offres->offres.size(), 1u);
-        identites.push_back(r->lu.offres->offres[0].identite);
+        auto r = lire(POINT_OFFRES, e, "offres");
+        ASSERT_EQ(r->valeur->offres.size(), 1u);
+        identites.push_back(r->valeur->offres[0].identite);
     }
     // Null and absent read alike: both show nothing.
     EXPECT_EQ(identites[0], identites[1]);

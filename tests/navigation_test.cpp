@@ -222,18 +222,17 @@ TEST_P(PremieresEtapes, Un401MetFinALaSession) {
 TEST_P(PremieresEtapes, UneReponsePerimeeAbaisseLeCompteurEtNeTouchePasALaPage) {
     const int i = GetParam();
     connecte();
-    const ApiCallback rappels[3] = {offres_recues, devis_recus, chantiers_recus};
+    const Lecture &lecture = PAGES[i].lecture;
     // An answer of an earlier generation, even a 401, is dropped after lowering the counter.
-    Response r;
-    r.status = 401;
+    g_autoptr(Response) r = api_reponse_lire(lecture, 401, nullptr, 0);
     A.occupations = 2;
-    rappels[i](&r, GINT_TO_POINTER(A.generation - 1));
+    api_rendre(lecture, r, GINT_TO_POINTER(A.generation - 1));
     EXPECT_EQ(A.occupations, 1);
     EXPECT_EQ(A.connecte, 1);
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
     // The counter never goes below 0.
     A.occupations = 0;
-    rappels[i](&r, GINT_TO_POINTER(A.generation + 1));
+    api_rendre(lecture, r, GINT_TO_POINTER(A.generation + 1));
     EXPECT_EQ(A.occupations, 0);
     EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
     EXPECT_EQ(A.connecte, 1);

@@ -69,9 +69,11 @@ TEST(ApiObject, SeulementUnObjetALaRacine) {
     for (const auto &c : cas) {
         SCOPED_TRACE(c.corps ? c.corps : "(no body)");
         g_autoptr(Response) r = reponse(200, c.corps);
-        EXPECT_EQ(r->lu.objet, c.objet);
-        // Nothing is read from a root that is not an object.
-        EXPECT_EQ(r->lu.offres != nullptr, c.objet);
+        EXPECT_EQ(r->objet, c.objet);
+        // A list needs an object: a 200 without one is a failure.
+        auto offres = api_reponse_lire(POINT_OFFRES, 200, c.corps, c.corps ? strlen(c.corps) : 0);
+        EXPECT_EQ(offres->issue == Issue::reussite, c.objet);
+        EXPECT_EQ(offres->valeur != nullptr, c.objet);
     }
 }
 
@@ -95,4 +97,51 @@ TEST(ApiReponseLire, TextesQuiNeSontPasUtf8) {
         g_autofree char *message = api_message(r);
         EXPECT_STREQ(message, c.attendu) << c.corps;
     }
+}
+
+// How an answer ended, by endpoint: the sign-in's 401 is a wrong password, a list needs an
+// object, a sign-in needs a token fit for a header, and a failed transfer fails whatever
+// its endpoint.
+TEST(ApiIssue, ParPoint) {
+    using enum Issue;
+    const std::string jeton_long(API_JETON_MAX + 1, 'a');
+    const std::string trop_long = R"({"token":")" + jeton_long + R"("})";
+    const struct {
+        const char *quoi;
+        long status;
+        const char *corps;
+        Issue connexion, profil, offres, version, simple;
+    } cas[] = {
+        {"200 object", 200, R"({"token":"t","offres":[]})", reussite, reussite, reussite, reussite,
+         reussite},
+        {"200 without a token", 200, "{}", echec, reussite, reussite, reussite, reussite},
+        {"200 token too long", 200, trop_long.c_str(), echec, reussite, reussite, reussite,
+         reussite},
+        {"200 not an object", 200, "[]", echec, reussite, echec, reussite, reussite},
+        {"200 no body", 200, nullptr, echec, reussite, echec, reussite, reussite},
+        {"401", 401, R"({"message":"M"})", echec, expiree, expiree, expiree, expiree},
+        {"422", 422, R"({"token":"t"})", echec, echec, echec, echec, echec},
+        {"500", 500, "<p>", echec, echec, echec, echec, echec},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.quoi);
+        const size_t n = c.corps ? strlen(c.corps) : 0;
+        EXPECT_EQ(api_reponse_lire(POINT_CONNEXION, c.status, c.corps, n)->issue, c.connexion);
+        EXPECT_EQ(api_reponse_lire(POINT_PROFIL, c.status, c.corps, n)->issue, c.profil);
+        EXPECT_EQ(api_reponse_lire(POINT_OFFRES, c.status, c.corps, n)->issue, c.offres);
+        EXPECT_EQ(api_reponse_lire(POINT_VERSION, c.status, c.corps, n)->issue, c.version);
+        g_autoptr(Response) r = api_reponse_lire(c.status, c.corps, n);
+        EXPECT_EQ(r->issue, c.simple);
+    }
+    // A failed transfer, as the engine hands it over: libcurl's text is its reason.
+    const Lecture l = api_lecture<OffresLues>(POINT_OFFRES, nullptr);
+    g_autoptr(Response) coupe = l.lire(l.point, 0, nullptr, CURLE_COULDNT_CONNECT);
+    EXPECT_EQ(coupe->issue, echec);
+    EXPECT_EQ(api_echec(coupe), Echec::refus);
+    g_autofree char *raison = api_message(coupe);
+    EXPECT_STREQ(raison, curl_easy_strerror(CURLE_COULDNT_CONNECT));
+    // A record is read on a success only.
+    const char *corps = R"({"token":"t"})";
+    auto refuse = api_reponse_lire(POINT_CONNEXION, 422, corps, strlen(corps));
+    EXPECT_EQ(refuse->valeur.token, std::nullopt);
 }

@@ -33,16 +33,21 @@ constexpr Bornes FENETRE = {.texte_max = 100000, .tableau_max = 40, .profondeur_
 // Without widgets: far larger values.
 constexpr Bornes PROTOCOLE = {.texte_max = 1000000, .tableau_max = 5000, .profondeur_max = 200000};
 
-// The answer as the engine hands it to a callback: a failed transfer has libcurl's text,
-// any other status goes through the worker's parse of the body.
+// The answer as the engine hands it to lecture's callback: a failed transfer has libcurl's
+// text, any other status goes through the worker's parse of the body.
+Response *reponse(const Lecture &lecture, long statut, const std::string &corps) {
+    if (statut == 0) return lecture.lire(lecture.point, 0, nullptr, CURLE_COULDNT_CONNECT);
+    return api_reponse_lire(lecture, statut, corps.data(), corps.size());
+}
+
 Response *reponse(long statut, const std::string &corps) {
-    if (statut == 0) {
-        Response *r = api_reponse_lire(0, nullptr, 0);
-        r->error = g_strdup("Couldn't connect to server");
-        r->code_curl = CURLE_COULDNT_CONNECT;
-        return r;
-    }
-    return api_reponse_lire(statut, corps.data(), corps.size());
+    return reponse(api_lecture(nullptr), statut, corps);
+}
+
+template <typename T>
+std::unique_ptr<Resultat<T>> reponse(const Point<T> &point, long statut, const std::string &corps) {
+    return std::unique_ptr<Resultat<T>>(
+        static_cast<Resultat<T> *>(reponse(api_lecture<T>(point, nullptr), statut, corps)));
 }
 
 std::string fichier_reglages() {
@@ -117,16 +122,20 @@ size_t cartes(int i) {
 // The length of the list member of a 200 object answer, as the engine parsed it; -1 when
 // the answer holds no such array.
 long longueur_liste(const Response *r, const char *membre) {
-    if (r->status != 200 || !r->lu.objet) return -1;
-    const Lu &lu = r->lu;
-    if (strcmp(membre, "offres") == 0) return long(lu.offres->offres.size());
-    if (strcmp(membre, "devis") == 0) return lu.devis ? long(lu.devis->size()) : -1;
-    return lu.chantiers ? long(lu.chantiers->size()) : -1;
+    if (r->status != 200 || !r->objet) return -1;
+    if (strcmp(membre, "offres") == 0)
+        return long(static_cast<const Resultat<OffresLues> *>(r)->valeur->offres.size());
+    if (strcmp(membre, "devis") == 0) {
+        const DevisLus &devis = static_cast<const Resultat<DevisLus> *>(r)->valeur;
+        return devis ? long(devis->size()) : -1;
+    }
+    const ChantiersLus &chantiers = static_cast<const Resultat<ChantiersLus> *>(r)->valeur;
+    return chantiers ? long(chantiers->size()) : -1;
 }
 
 // Feeds n generated answers of forme to lire, the list callback of page i, as a refresh
 // does: the busy counter raised first, the current generation as tag (a stale one at times).
-void listes_nourrir(uint64_t graine, size_t n, Forme forme, int i, ApiCallback lire,
+void listes_nourrir(uint64_t graine, size_t n, Forme forme, int i, const Lecture &lire,
                     const char *membre) {
     const std::string depart = reglages_de_depart();
     Hasard h{graine};
@@ -137,7 +146,7 @@ void listes_nourrir(uint64_t graine, size_t n, Forme forme, int i, ApiCallback l
         const std::string corps =
             reponse_generee(h, h.pile(90) ? forme : Forme::Quelconque, FENETRE);
         const bool perimee = h.pile(8);
-        g_autoptr(Response) r = reponse(statut, corps);
+        g_autoptr(Response) r = reponse(lire, statut, corps);
         SCOPED_TRACE(testing::Message() << "answer " << k << ", status " << statut);
 
         const std::vector<GtkWidget *> avant = lignes(PAGES[i].etat->vue.liste);
@@ -145,7 +154,7 @@ void listes_nourrir(uint64_t graine, size_t n, Forme forme, int i, ApiCallback l
         const int occupe_avant = A.occupations;
         occupe(TRUE);
         gpointer tag = perimee ? GINT_TO_POINTER(A.generation - 1) : generation_tag();
-        lire(r, tag);
+        api_rendre(lire, r, tag);
         // No service answers here: a retry would race the next answer.
         relance_annuler();
         ASSERT_EQ(A.occupations, occupe_avant);
@@ -161,7 +170,7 @@ void listes_nourrir(uint64_t graine, size_t n, Forme forme, int i, ApiCallback l
             }
         } else {
             const long longueur = longueur_liste(r, membre);
-            const bool objet = statut == 200 && r->lu.objet;
+            const bool objet = statut == 200 && r->objet;
             if (!objet && montree) {
                 // What the last success showed stays, badge and all, under the notice.
                 EXPECT_EQ(lignes(PAGES[i].etat->vue.liste), avant);
@@ -236,40 +245,42 @@ void protocole_nourrir(uint64_t graine, size_t n) {
         g_autofree char *message = api_message(r);
         if (statut == 0) {
             ASSERT_STREQ(message, r->error);
-        } else if (!r->lu.objet) {
+        } else if (!r->objet) {
             ASSERT_EQ(message, "HTTP " + std::to_string(statut)) << k;
         }
-        // Every text of every record: labels take only valid UTF-8.
-        const Lu &lu = r->lu;
-        std::vector<const Chaine *> textes = {&lu.message,
-                                              &lu.token,
-                                              &lu.profil.raison_sociale,
-                                              &lu.profil.statut_label,
-                                              &lu.annonce.version,
-                                              &lu.annonce.windows,
-                                              &lu.annonce.notes};
-        if (lu.artisan)
-            textes.insert(textes.end(), {&lu.artisan->raison_sociale, &lu.artisan->statut_label});
+        // Every text of every endpoint's record, the body read as a success: labels take
+        // only valid UTF-8.
+        auto connexion = reponse(POINT_CONNEXION, 200, corps);
+        auto profil = reponse(POINT_PROFIL, 200, corps);
+        auto annonce = reponse(POINT_VERSION, 200, corps);
+        auto offres = reponse(POINT_OFFRES, 200, corps);
+        auto devis = reponse(POINT_DEVIS, 200, corps);
+        auto chantiers = reponse(POINT_CHANTIERS, 200, corps);
+        std::vector<const Chaine *> textes = {&r->message, &connexion->valeur.token,
+                                              &annonce->valeur.version, &annonce->valeur.windows,
+                                              &annonce->valeur.notes};
+        for (const std::optional<Profil> *p : {&connexion->valeur.artisan, &profil->valeur})
+            if (*p) textes.insert(textes.end(), {&(*p)->raison_sociale, &(*p)->statut_label});
         auto travaux = [&](const Travaux &t) {
             for (const Chaine &x : t)
                 textes.push_back(&x);
         };
-        if (lu.offres) {
-            textes.push_back(&lu.offres->statut);
-            for (const Offre &o : lu.offres->offres) {
+        if (offres->valeur) {
+            textes.push_back(&offres->valeur->statut);
+            for (const Offre &o : offres->valeur->offres) {
                 textes.insert(textes.end(),
                               {&o.lieu, &o.delai, &o.recu_le, &o.description, &o.correction});
                 travaux(o.travaux);
             }
         }
-        if (lu.devis)
-            for (const Devis &d : *lu.devis) {
+        if (devis->valeur)
+            for (const Devis &d : *devis->valeur) {
                 textes.insert(textes.end(), {&d.lieu, &d.montant, &d.statut, &d.statut_label,
                                              &d.demarrage, &d.duree, &d.motif});
                 travaux(d.travaux);
             }
-        if (lu.chantiers)
-            for (const Chantier &c : *lu.chantiers) {
+        if (chantiers->valeur)
+            for (const Chantier &c : *chantiers->valeur) {
                 textes.insert(textes.end(), {&c.montant, &c.client, &c.telephone, &c.email,
                                              &c.adresse, &c.signe_le});
                 travaux(c.travaux);
@@ -312,21 +323,20 @@ struct LotListe {
     const char *page;
     int indice;
     Forme forme;
-    ApiCallback lire;
     const char *membre;
     uint64_t graine;
 };
 
 constexpr LotListe LOTS_LISTES[] = {
-    {"Offres1", "offres", 0, Forme::Offres, offres_recues, "offres", 0xC0DE0002},
-    {"Offres2", "offres", 0, Forme::Offres, offres_recues, "offres", 0xC0DE0012},
-    {"Offres3", "offres", 0, Forme::Offres, offres_recues, "offres", 0xC0DE0022},
-    {"Devis1", "devis", 1, Forme::Devis, devis_recus, "devis", 0xC0DE0003},
-    {"Devis2", "devis", 1, Forme::Devis, devis_recus, "devis", 0xC0DE0013},
-    {"Devis3", "devis", 1, Forme::Devis, devis_recus, "devis", 0xC0DE0023},
-    {"Chantiers1", "chantiers", 2, Forme::Chantiers, chantiers_recus, "chantiers", 0xC0DE0004},
-    {"Chantiers2", "chantiers", 2, Forme::Chantiers, chantiers_recus, "chantiers", 0xC0DE0014},
-    {"Chantiers3", "chantiers", 2, Forme::Chantiers, chantiers_recus, "chantiers", 0xC0DE0024},
+    {"Offres1", "offres", 0, Forme::Offres, "offres", 0xC0DE0002},
+    {"Offres2", "offres", 0, Forme::Offres, "offres", 0xC0DE0012},
+    {"Offres3", "offres", 0, Forme::Offres, "offres", 0xC0DE0022},
+    {"Devis1", "devis", 1, Forme::Devis, "devis", 0xC0DE0003},
+    {"Devis2", "devis", 1, Forme::Devis, "devis", 0xC0DE0013},
+    {"Devis3", "devis", 1, Forme::Devis, "devis", 0xC0DE0023},
+    {"Chantiers1", "chantiers", 2, Forme::Chantiers, "chantiers", 0xC0DE0004},
+    {"Chantiers2", "chantiers", 2, Forme::Chantiers, "chantiers", 0xC0DE0014},
+    {"Chantiers3", "chantiers", 2, Forme::Chantiers, "chantiers", 0xC0DE0024},
 };
 
 void PrintTo(const LotListe &l, std::ostream *os) {
@@ -338,7 +348,7 @@ class ListesNourries : public testing::TestWithParam<LotListe> {};
 TEST_P(ListesNourries, SansPlainteNiPanne) {
     const LotListe &l = GetParam();
     fenetre_ouverte(l.page);
-    listes_nourrir(l.graine, 3000, l.forme, l.indice, l.lire, l.membre);
+    listes_nourrir(l.graine, 3000, l.forme, l.indice, PAGES[l.indice].lecture, l.membre);
 }
 
 INSTANTIATE_TEST_SUITE_P(ReponsesSauvages, ListesNourries, testing::ValuesIn(LOTS_LISTES),
@@ -361,16 +371,16 @@ void session_nourrir(uint64_t graine, size_t n, bool reprise) {
         const long statut = statut_genere(h);
         const std::string corps =
             reponse_generee(h, reprise ? Forme::Profil : Forme::Connexion, FENETRE);
-        g_autoptr(Response) r = reponse(statut, corps);
         SCOPED_TRACE(testing::Message() << "answer " << k << ", status " << statut);
 
         if (reprise) {
+            auto r = reponse(POINT_PROFIL, statut, corps);
             remettre(depart);
             seance_commencer(Etape::Ouverte, "t");
-            reprise_finie(r, nullptr);
+            reprise_finie(r.get(), nullptr);
             if (statut == 200) {
                 EXPECT_TRUE(A.connecte);
-                if (r->lu.objet) montre(texte(A.profil_nom), texte_c(r->lu.profil.raison_sociale));
+                if (r->valeur) montre(texte(A.profil_nom), texte_c(r->valeur->raison_sociale));
                 EXPECT_EQ(fichier_reglages(), depart);
             } else if (statut == 401) {
                 EXPECT_EQ(seance_jeton(), nullptr);
@@ -382,14 +392,15 @@ void session_nourrir(uint64_t graine, size_t n, bool reprise) {
                 EXPECT_EQ(texte(A.erreur_connexion), statut == 0 ? "Connexion impossible" : "");
             }
         } else {
+            auto r = reponse(POINT_CONNEXION, statut, corps);
             remettre(sans_token);
             seance_finir();
             gtk_widget_set_sensitive(A.btn_connexion, FALSE);
-            connexion_finie(r, nullptr);
+            connexion_finie(r.get(), nullptr);
             EXPECT_TRUE(gtk_widget_get_sensitive(A.btn_connexion));
             if (A.connecte) {
                 // Signed in: the token kept is the one received, in memory and in the file.
-                const char *token = texte_c(r->lu.token);
+                const char *token = texte_c(r->valeur.token);
                 ASSERT_TRUE(token);
                 EXPECT_EQ(statut, 200);
                 EXPECT_STREQ(seance_jeton(), token);
@@ -398,7 +409,7 @@ void session_nourrir(uint64_t graine, size_t n, bool reprise) {
                 EXPECT_EQ(reglage("email"), "artisan@example.com");
                 EXPECT_EQ(texte(A.erreur_connexion), "");
             } else {
-                g_autofree char *message = message_erreur(r);
+                g_autofree char *message = message_erreur(r.get());
                 EXPECT_EQ(seance_jeton(), nullptr);
                 EXPECT_EQ(fichier_reglages(), sans_token);
                 montre(texte(A.erreur_connexion), message);
@@ -432,9 +443,9 @@ TEST(ReponsesSauvages, Version) {
     for (size_t k = 0; k < 9000; k++) {
         const long statut = statut_genere(h);
         const std::string corps = reponse_generee(h, Forme::Version, FENETRE);
-        g_autoptr(Response) r = reponse(statut, corps);
+        auto r = reponse(POINT_VERSION, statut, corps);
         g_autofree char *url_avant = g_strdup(A.maj_url);
-        version_recue(r, nullptr);
+        version_recue(r.get(), nullptr);
         // Only a web address, with nothing that could end or split it, reaches the URI
         // handler.
         if (A.maj_url) {
@@ -445,7 +456,7 @@ TEST(ReponsesSauvages, Version) {
             for (const char *p = A.maj_url; *p; p++)
                 ASSERT_GT(static_cast<unsigned char>(*p), 0x20) << A.maj_url;
         }
-        if (!r->lu.annonce.version) {
+        if (statut != 200 || !r->valeur.version) {
             ASSERT_STREQ(A.maj_url, url_avant) << k;
         }
         ASSERT_EQ(fichier_reglages(), depart);

@@ -102,9 +102,9 @@ TEST(TextesRecus, ProfilEtMessageDeConnexionDemesures) {
     e.ouvrir(R"({"valide":true,"offres":[]})");
     const std::string profil =
         R"({"raison_sociale":")" + nom + R"(","statut_label":")" + sauts + R"("})";
-    g_autoptr(Response) r = api_reponse_lire(200, profil.data(), profil.size());
-    ASSERT_TRUE(r->lu.objet);
-    montrer_principal(&r->lu.profil);
+    auto r = api_reponse_lire(POINT_PROFIL, 200, profil.data(), profil.size());
+    ASSERT_TRUE(r->valeur);
+    montrer_principal(&*r->valeur);
     ASSERT_TRUE(attendre_repos());
     EXPECT_TRUE(g_str_has_suffix(gtk_label_get_text(GTK_LABEL(A.profil_nom)), "…"));
     verifier_bornes(A.fenetre);

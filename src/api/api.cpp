@@ -62,19 +62,14 @@ void transfert_fini() {
 void job_free(Job *job) {
     g_free(job->url);
     g_free(job->body);
-    g_free(job->montant_ttc);
-    g_free(job->demarrage);
-    g_free(job->duree);
-    g_free(job->message);
-    g_free(job->pdf);
+    delete job->devis;
     g_strfreev(job->headers);
     g_free(job->ca_bundle);
     g_clear_object(&job->annulation);
     g_free(job);
 }
 
-Job *job_new(int kind, Porteur porteur, const char *path, ApiCallback callback,
-             gpointer user_data) {
+Job *job_new(int kind, Porteur porteur, const char *path, Lecture lecture, gpointer user_data) {
     Job *job = g_new0(Job, 1);
     job->kind = kind;
     job->url = g_strconcat(g_base ? g_base : "", path, nullptr);
@@ -89,7 +84,7 @@ Job *job_new(int kind, Porteur porteur, const char *path, ApiCallback callback,
         g_strv_builder_add(h, auth);
     }
     job->headers = g_strv_builder_end(h);
-    job->callback = callback;
+    job->lecture = lecture;
     job->user_data = user_data;
     if (porteur.annulation) job->annulation = G_CANCELLABLE(g_object_ref(porteur.annulation));
 
@@ -236,23 +231,16 @@ int piece_placer(void *arg, curl_off_t position, int origine) {
 
 curl_mime *formulaire_devis(CURL *h, const Job *job, Piece *pdf) {
     curl_mime *form = curl_mime_init(h);
-    const struct {
-        const char *nom;
-        const char *valeur;
-    } textes[] = {{"montant_ttc", job->montant_ttc},
-                  {"demarrage", job->demarrage},
-                  {"duree", job->duree},
-                  {"message", job->message}};
-    for (const auto &t : textes) {
+    for (const TexteDevis &t : PARTIES_DEVIS) {
         curl_mimepart *part = curl_mime_addpart(form);
         curl_mime_name(part, t.nom);
-        curl_mime_data(part, t.valeur ? t.valeur : "", CURL_ZERO_TERMINATED);
+        curl_mime_data(part, (job->devis->*t.valeur).c_str(), CURL_ZERO_TERMINATED);
     }
     if (pdf) {
         curl_mimepart *part = curl_mime_addpart(form);
         curl_mime_name(part, "pdf");
         curl_mime_data_cb(part, pdf->taille, piece_lire, piece_placer, nullptr, pdf);
-        g_autofree char *nom = g_path_get_basename(job->pdf);
+        g_autofree char *nom = g_path_get_basename(job->devis->pdf.c_str());
         curl_mime_filename(part, nom);
         curl_mime_type(part, "application/pdf");
     }
@@ -290,6 +278,11 @@ struct Transfert {
     }
 };
 
+// The answer of a transfer that ended with code.
+Response *echec_lire(const Job *job, CURLcode code) {
+    return job->lecture.lire(job->lecture.point, 0, nullptr, code);
+}
+
 void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
     auto *job = static_cast<Job *>(task_data);
     Response *r = nullptr;
@@ -304,10 +297,8 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
         Transfert t;
         if (pret) t.h = curl_easy_init();
         if (!t.h) {
-            r = new Response{};
             // libcurl's own words when it cannot start a transfer.
-            r->error = g_strdup(curl_easy_strerror(CURLE_FAILED_INIT));
-            r->code_curl = CURLE_FAILED_INIT;
+            r = echec_lire(job, CURLE_FAILED_INIT);
         } else {
             CURL *h = t.h;
             for (char **e = job->headers; e && *e; e++)
@@ -339,8 +330,8 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
                 curl_easy_setopt(h, CURLOPT_POST, 1L);
                 curl_easy_setopt(h, CURLOPT_POSTFIELDS, job->body ? job->body : "{}");
             }
-            bool joint = job->kind == JOB_POST_DEVIS && job->pdf && *job->pdf;
-            bool lisible = !joint || piece_ouvrir(pdf, job->pdf);
+            bool joint = job->kind == JOB_POST_DEVIS && !job->devis->pdf.empty();
+            bool lisible = !joint || piece_ouvrir(pdf, job->devis->pdf.c_str());
             if (job->kind == JOB_POST_DEVIS && lisible) {
                 t.form = formulaire_devis(h, job, joint ? &pdf : nullptr);
                 curl_easy_setopt(h, CURLOPT_MIMEPOST, t.form);
@@ -353,13 +344,11 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
             if (corps.trop_grand) rc = CURLE_FILESIZE_EXCEEDED;
             if (pdf.echec) rc = CURLE_READ_ERROR;
             if (rc != CURLE_OK) {
-                r = new Response{};
-                r->error = g_strdup(curl_easy_strerror(rc));
-                r->code_curl = rc;
+                r = echec_lire(job, rc);
             } else {
                 long status = 0;
                 curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-                r = api_reponse_lire(status, buffer->str, buffer->len);
+                r = api_reponse_lire(job->lecture, status, buffer->str, buffer->len);
             }
         }
     }
@@ -372,11 +361,11 @@ void job_thread(GTask *task, gpointer, gpointer task_data, GCancellable *) {
 void job_done(GObject *, GAsyncResult *result, gpointer data) {
     auto *job = static_cast<Job *>(data);
     auto *r = static_cast<Response *>(g_task_propagate_pointer(G_TASK(result), nullptr));
-    if (!r) r = new Response{};
+    if (!r) r = echec_lire(job, CURLE_FAILED_INIT);
     if (job->annulation && g_cancellable_is_cancelled(job->annulation)) {
         if (job->liberer) job->liberer(job->user_data);
-    } else if (job->callback) {
-        job->callback(r, job->user_data);
+    } else {
+        api_rendre(job->lecture, r, job->user_data);
     }
     // Delivered only now: whatever the callback started is already counted.
     g_attendues--;
@@ -453,30 +442,60 @@ void api_set_locale(const char *code) {
     g_locale = g_strdup(code ? code : "fr");
 }
 
-void api_get_async(Porteur porteur, const char *path, ApiCallback callback, gpointer user_data) {
-    job_start(job_new(JOB_GET, porteur, path, callback, user_data));
+Lecture api_lecture(ApiCallback callback) {
+    auto lire = [](const void *, long status, JsonNode *racine, int code_curl) {
+        auto *r = new Response;
+        api_juger(*r, status, racine, code_curl, false, true);
+        return r;
+    };
+    auto rendre = [](GCallback f, Response *r, gpointer user_data) {
+        reinterpret_cast<ApiCallback>(f)(r, user_data);
+    };
+    return {nullptr, lire, rendre, reinterpret_cast<GCallback>(callback)};
 }
 
-void api_post_json_async(Porteur porteur, const char *path, const char *json, ApiCallback callback,
+void api_juger(Response &r, long status, JsonNode *racine, int code_curl, bool objet,
+               bool fin_sur_401) {
+    r.status = status;
+    r.code_curl = code_curl;
+    if (code_curl != CURLE_OK) r.error = g_strdup(curl_easy_strerror(CURLcode(code_curl)));
+    Motif m = modele_motif(racine);
+    r.objet = m.objet;
+    r.message = std::move(m.message);
+    r.muet = m.muet;
+    r.champ = std::move(m.champ);
+    if (code_curl != CURLE_OK)
+        r.issue = Issue::echec;
+    else if (status == 401 && fin_sur_401)
+        r.issue = Issue::expiree;
+    else if (status == 200 && (!objet || r.objet))
+        r.issue = Issue::reussite;
+    else
+        r.issue = Issue::echec;
+}
+
+bool connexion_acceptee(const Connexion &c) {
+    return c.token && api_jeton_valide(c.token->c_str());
+}
+
+void api_get_async(Porteur porteur, const char *path, Lecture lecture, gpointer user_data) {
+    job_start(job_new(JOB_GET, porteur, path, lecture, user_data));
+}
+
+void api_post_json_async(Porteur porteur, const char *path, const char *json, Lecture lecture,
                          gpointer user_data, GDestroyNotify liberer) {
-    Job *job = job_new(JOB_POST_JSON, porteur, path, callback, user_data);
+    Job *job = job_new(JOB_POST_JSON, porteur, path, lecture, user_data);
     job->liberer = liberer;
     job->body = g_strdup(json ? json : "{}");
     job_start(job);
 }
 
-void api_post_devis_async(Porteur porteur, gint64 offre_id, const char *montant_ttc,
-                          const char *demarrage, const char *duree, const char *message,
-                          const char *pdf, ApiCallback callback, gpointer user_data,
-                          GDestroyNotify liberer) {
+void api_post_devis_async(Porteur porteur, gint64 offre_id, const DevisSaisi &devis,
+                          ApiCallback callback, gpointer user_data, GDestroyNotify liberer) {
     g_autofree char *path = g_strdup_printf("/offres/%" G_GINT64_FORMAT "/devis", offre_id);
-    Job *job = job_new(JOB_POST_DEVIS, porteur, path, callback, user_data);
+    Job *job = job_new(JOB_POST_DEVIS, porteur, path, api_lecture(callback), user_data);
     job->liberer = liberer;
-    job->montant_ttc = g_strdup(montant_ttc);
-    job->demarrage = g_strdup(demarrage);
-    job->duree = g_strdup(duree);
-    job->message = g_strdup(message);
-    job->pdf = g_strdup(pdf);
+    job->devis = new DevisSaisi(devis);
     job_start(job);
 }
 
@@ -531,10 +550,8 @@ void textes_reparer(JsonNode *racine) {
 
 } // namespace
 
-Response *api_reponse_lire(long status, const char *corps, gsize longueur) {
-    Response *r = new Response{};
-    r->status = status;
-    if (!corps || longueur == 0) return r;
+JsonNode *api_corps_lire(const char *corps, gsize longueur) {
+    if (!corps || longueur == 0) return nullptr;
     // JSON is UTF-8; broken bytes (a NUL too) become the replacement character.
     g_autofree char *repare = nullptr;
     if (!g_utf8_validate_len(corps, longueur, nullptr)) {
@@ -542,14 +559,20 @@ Response *api_reponse_lire(long status, const char *corps, gsize longueur) {
         corps = repare;
         longueur = strlen(repare);
     }
-    g_autoptr(JsonNode) racine = api_json_lire(corps, longueur);
+    JsonNode *racine = api_json_lire(corps, longueur);
     if (racine) textes_reparer(racine);
-    r->lu = modele_lire(racine);
-    return r;
+    return racine;
+}
+
+Response *api_reponse_lire(Lecture lecture, long status, const char *corps, gsize longueur) {
+    g_autoptr(JsonNode) racine = api_corps_lire(corps, longueur);
+    return lecture.lire(lecture.point, status, racine, CURLE_OK);
+}
+
+Response *api_reponse_lire(long status, const char *corps, gsize longueur) {
+    return api_reponse_lire(api_lecture(nullptr), status, corps, longueur);
 }
 
 void response_free(Response *response) {
-    if (!response) return;
-    g_free(response->error);
     delete response;
 }

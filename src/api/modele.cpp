@@ -187,23 +187,39 @@ const char *premiere_erreur(JsonObject *o, std::string &champ) {
 
 } // namespace
 
-Lu modele_lire(JsonNode *racine) {
-    Lu lu;
+Motif modele_motif(JsonNode *racine) {
+    Motif m;
     JsonObject *o = objet(racine);
-    if (!o) return lu;
-    lu.objet = true;
-    if (const char *e = premiere_erreur(o, lu.champ)) {
-        lu.message = e;
+    if (!o) return m;
+    m.objet = true;
+    if (const char *e = premiere_erreur(o, m.champ)) {
+        m.message = e;
     } else if (json_object_has_member(o, "message")) {
-        lu.message = texte(o, "message");
-        lu.muet = !lu.message;
+        m.message = texte(o, "message");
+        m.muet = !m.message;
     }
-    lu.token = texte(o, "token");
-    if (JsonObject *a = objet(json_object_get_member(o, "artisan"))) lu.artisan = profil(a);
-    lu.profil = profil(o);
+    return m;
+}
 
+Connexion modele_connexion(JsonNode *racine) {
+    JsonObject *o = objet(racine);
+    Connexion c;
+    c.token = texte(o, "token");
+    if (JsonObject *a = o ? objet(json_object_get_member(o, "artisan")) : nullptr)
+        c.artisan = profil(a);
+    return c;
+}
+
+std::optional<Profil> modele_profil(JsonNode *racine) {
+    JsonObject *o = objet(racine);
+    if (!o) return std::nullopt;
+    return profil(o);
+}
+
+OffresLues modele_offres(JsonNode *racine) {
+    JsonObject *o = objet(racine);
     auto offres = std::make_shared<ListeOffres>();
-    JsonNode *valide = json_object_get_member(o, "valide");
+    JsonNode *valide = o ? json_object_get_member(o, "valide") : nullptr;
     offres->valide = valide && JSON_NODE_HOLDS_VALUE(valide) &&
                      json_node_get_value_type(valide) == G_TYPE_BOOLEAN &&
                      json_node_get_boolean(valide);
@@ -211,9 +227,18 @@ Lu modele_lire(JsonNode *racine) {
     JsonArray *liste_offres = tableau(o, "offres");
     offres->tableau = liste_offres != nullptr;
     offres->offres = elements<Offre, offre>(liste_offres);
-    lu.offres = std::move(offres);
-    lu.devis = liste<Devis, devis>(tableau(o, "devis"));
-    lu.chantiers = liste<Chantier, chantier>(tableau(o, "chantiers"));
-    lu.annonce = {texte(o, "version"), texte(o, "windows"), texte(o, "notes")};
-    return lu;
+    return offres;
+}
+
+DevisLus modele_devis(JsonNode *racine) {
+    return liste<Devis, devis>(tableau(objet(racine), "devis"));
+}
+
+ChantiersLus modele_chantiers(JsonNode *racine) {
+    return liste<Chantier, chantier>(tableau(objet(racine), "chantiers"));
+}
+
+Annonce modele_annonce(JsonNode *racine) {
+    JsonObject *o = objet(racine);
+    return {texte(o, "version"), texte(o, "windows"), texte(o, "notes")};
 }

@@ -66,28 +66,33 @@ struct Annonce {
     Chaine version, windows, notes;
 };
 
-// Everything an answer may say; each request reads what it asked for. offres is there for
-// every object; devis and chantiers are null when their member is not an array.
-struct Lu {
-    // The root is an object: otherwise nothing below is there.
-    bool objet = false;
-    // The text a failed answer gives: the first of "errors", else "message"; muet when
-    // "message" is there but no string.
-    Chaine message;
-    bool muet = false;
-    // The member of "errors" that message comes from: the field it is about; empty for none.
-    std::string champ;
-    // POST "/login".
+// POST "/login": the token and the artisan's profile, when they are there.
+struct Connexion {
     Chaine token;
     std::optional<Profil> artisan;
-    // GET "/me": the root itself.
-    Profil profil;
-    std::shared_ptr<const ListeOffres> offres;
-    std::shared_ptr<const std::vector<Devis>> devis;
-    std::shared_ptr<const std::vector<Chantier>> chantiers;
-    Annonce annonce;
 };
 
-// The records of a parsed body (null for none). Run on the worker.
+// Each list shared as read with the rows that show it. offres is there for every object;
+// devis and chantiers are null when their member is not an array.
+using OffresLues = std::shared_ptr<const ListeOffres>;
+using DevisLus = std::shared_ptr<const std::vector<Devis>>;
+using ChantiersLus = std::shared_ptr<const std::vector<Chantier>>;
+
+// The records of a parsed body (null for none), one reader per endpoint. Run on the worker.
 typedef struct _JsonNode JsonNode;
-Lu modele_lire(JsonNode *racine);
+Connexion modele_connexion(JsonNode *racine);
+// GET "/me": the root itself, absent when it is no object.
+std::optional<Profil> modele_profil(JsonNode *racine);
+OffresLues modele_offres(JsonNode *racine);
+DevisLus modele_devis(JsonNode *racine);
+ChantiersLus modele_chantiers(JsonNode *racine);
+Annonce modele_annonce(JsonNode *racine);
+
+// What any body says of a failure: whether it is an object, its message and its field.
+struct Motif {
+    bool objet = false;
+    Chaine message;
+    bool muet = false;
+    std::string champ;
+};
+Motif modele_motif(JsonNode *racine);

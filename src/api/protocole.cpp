@@ -49,9 +49,8 @@ Echec api_echec(const Response *response) {
 char *api_message(const Response *response) {
     if (!response) return g_strdup("?");
     if (response->error) return g_strdup(response->error);
-    const Lu &lu = response->lu;
-    if (lu.message) return g_strdup(lu.message->c_str());
-    if (lu.muet) return nullptr;
+    if (response->message) return g_strdup(response->message->c_str());
+    if (response->muet) return nullptr;
     return g_strdup_printf("HTTP %ld", response->status);
 }
 

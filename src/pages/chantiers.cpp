@@ -99,14 +99,14 @@ constexpr Genre GENRE_CHANTIER{carte_chantier_creer, remplir_de<Chantier, carte_
 
 } // namespace
 
-void chantiers_recus(Response *resp, gpointer tag) {
+void chantiers_recus(Resultat<ChantiersLus> *resp, gpointer tag) {
     if (!liste_recue(PAGE_CHANTIERS, resp, tag)) return;
     bool garder = false;
-    const Lu *lu = liste_lue(PAGE_CHANTIERS, resp, &garder);
+    const auto lu = liste_lue(PAGE_CHANTIERS, resp, &garder);
     // A failure leaves the client's details shown, under the notice.
     if (garder) return;
     // A failed first load lists nothing: it must not pass for an empty list.
-    const auto &chantiers = lu ? lu->chantiers : nullptr;
+    const ChantiersLus chantiers = lu ? *lu : nullptr;
     liste_remplir<Chantier, GENRE_CHANTIER, nom_chantier>(
         PAGE_CHANTIERS, chantiers,
         {"emblem-ok-symbolic", "Pas encore de chantier signé",

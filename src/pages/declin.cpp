@@ -83,7 +83,7 @@ void decliner(GtkButton *bouton, gpointer id) {
 void decline(Response *resp, gpointer tag) {
     // The same first steps as a list answer: busy counter, stale answer, ended session.
     if (!liste_recue(resp, tag)) return;
-    if (resp->status == 200) {
+    if (resp->issue == Issue::reussite) {
         toast(T("Appel d’offres décliné."));
         rafraichir();
         return;

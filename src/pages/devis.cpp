@@ -107,13 +107,13 @@ constexpr Genre GENRE_DEVIS{carte_devis_creer, remplir_de<Devis, carte_devis_rem
 
 } // namespace
 
-void devis_recus(Response *resp, gpointer tag) {
+void devis_recus(Resultat<DevisLus> *resp, gpointer tag) {
     if (!liste_recue(PAGE_DEVIS, resp, tag)) return;
     bool garder = false;
-    const Lu *lu = liste_lue(PAGE_DEVIS, resp, &garder);
+    const auto lu = liste_lue(PAGE_DEVIS, resp, &garder);
     // A failure leaves the quotes shown, under the notice.
     if (garder) return;
-    const auto &devis = lu ? lu->devis : nullptr;
+    const DevisLus devis = lu ? *lu : nullptr;
     liste_remplir<Devis, GENRE_DEVIS, nom_devis>(PAGE_DEVIS, devis,
                                                  {"document-send-symbolic",
                                                   "Aucun devis envoyé pour l’instant.",

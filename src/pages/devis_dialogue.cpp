@@ -87,9 +87,9 @@ void champ_rempli(GtkEntry *e) {
     if (*gtk_entry_get_text(e)) saisie_invalide(GTK_WIDGET(e), nullptr);
 }
 
-// Every field as it stands now, the draft of the job request.
-Brouillon saisie(const DialogueDevis *d) {
-    Brouillon b;
+// Every field as it stands now: the draft of the job request, and the quote sent.
+DevisSaisi saisie(const DialogueDevis *d) {
+    DevisSaisi b;
     b.montant = gtk_entry_get_text(GTK_ENTRY(d->champ_montant));
     b.demarrage = gtk_entry_get_text(GTK_ENTRY(d->champ_demarrage));
     b.duree = gtk_entry_get_text(GTK_ENTRY(d->champ_duree));
@@ -175,19 +175,19 @@ void devis_envoye(Response *resp, gpointer data) {
     auto *d = static_cast<DialogueDevis *>(data);
     occupe(FALSE);
     d->en_vol = false;
-    if (resp->status == 200) brouillon_effacer(d->offre_id);
+    if (resp->issue == Issue::reussite) brouillon_effacer(d->offre_id);
     if (!d->dialogue) {
         // The application is closing: the dialog went away with the main window.
         g_free(d);
         return;
     }
-    if (resp->status == 200) {
+    if (resp->issue == Issue::reussite) {
         gtk_widget_destroy(d->dialogue);
         toast(T("Devis envoyé. Votre conseiller le vérifie avant de le présenter au client."));
         rafraichir();
         return;
     }
-    if (resp->status == 401) {
+    if (resp->issue == Issue::expiree) {
         gtk_widget_destroy(d->dialogue);
         session_expiree();
         return;
@@ -199,7 +199,7 @@ void devis_envoye(Response *resp, gpointer data) {
     label_texte(d->label_erreur, message);
     if (message && *message) {
         annoncer(d->label_erreur);
-        erreur_sur(d, resp->lu.champ);
+        erreur_sur(d, resp->champ);
     }
 }
 
@@ -219,22 +219,14 @@ void devis_reponse(GtkDialog *, int reponse, DialogueDevis *d) {
         gtk_widget_destroy(d->dialogue);
         return;
     }
-    const char *montant = gtk_entry_get_text(GTK_ENTRY(d->champ_montant));
-    const char *demarrage = gtk_entry_get_text(GTK_ENTRY(d->champ_demarrage));
-    const char *duree = gtk_entry_get_text(GTK_ENTRY(d->champ_duree));
-    if (!*montant || !*demarrage || !*duree) {
+    const DevisSaisi devis = saisie(d);
+    if (devis.montant.empty() || devis.demarrage.empty() || devis.duree.empty()) {
         gtk_label_set_text(GTK_LABEL(d->label_erreur),
                            T("Indiquez le montant, le démarrage et la durée."));
         annoncer(d->label_erreur);
         erreur_sur(d, "");
         return;
     }
-    GtkTextBuffer *tampon = gtk_text_view_get_buffer(GTK_TEXT_VIEW(d->zone_message));
-    GtkTextIter debut, fin;
-    gtk_text_buffer_get_bounds(tampon, &debut, &fin);
-    g_autofree char *message = gtk_text_buffer_get_text(tampon, &debut, &fin, FALSE);
-    g_autofree char *pdf = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d->choix_pdf));
-
     gtk_label_set_text(GTK_LABEL(d->label_erreur), "");
     // Nothing is in error while the quote is on its way.
     erreur_sur(d, "");
@@ -242,8 +234,7 @@ void devis_reponse(GtkDialog *, int reponse, DialogueDevis *d) {
     gtk_spinner_start(GTK_SPINNER(d->spinner_envoi));
     d->en_vol = true;
     occupe(TRUE);
-    api_post_devis_async(porteur(), d->offre_id, montant, demarrage, duree, message, pdf,
-                         devis_envoye, d, devis_abandonne);
+    api_post_devis_async(porteur(), d->offre_id, devis, devis_envoye, d, devis_abandonne);
 }
 
 GtkWidget *formulaire(DialogueDevis *d) {

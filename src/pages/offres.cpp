@@ -206,7 +206,7 @@ char *offre_sujet(GtkWidget *depuis, gint64 id) {
     return nullptr;
 }
 
-void offres_recues(Response *resp, gpointer tag) {
+void offres_recues(Resultat<OffresLues> *resp, gpointer tag) {
     if (!liste_recue(PAGE_OFFRES, resp, tag)) return;
     GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
     if (!liste) return;
@@ -214,9 +214,9 @@ void offres_recues(Response *resp, gpointer tag) {
 
     const bool deja = PAGE_OFFRES.etat->echec;
     bool garder = false;
-    const Lu *lu = liste_lue(PAGE_OFFRES, resp, &garder);
+    const auto lu = liste_lue(PAGE_OFFRES, resp, &garder);
     if (garder) return;
-    const ListeOffres *o = lu ? lu->offres.get() : nullptr;
+    const ListeOffres *o = lu ? lu->get() : nullptr;
     if (!o) {
         g_autofree char *message = message_erreur(resp);
         voulues.push_back(voulue_etat("network-error-symbolic", T("Connexion impossible"),
@@ -250,7 +250,7 @@ void offres_recues(Response *resp, gpointer tag) {
     std::vector<OffreLue> lues;
     lues.reserve(n);
     // The rows keep the whole answer's list, which holds their records.
-    std::shared_ptr<const void> garde = lu->offres;
+    std::shared_ptr<const void> garde = *lu;
     for (guint i = 0; i < n; i++) {
         const Offre &offre = o->offres[i];
         if (offre.id_sur) {

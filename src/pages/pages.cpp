@@ -19,12 +19,14 @@ GHashTable *identites_vues() {
 } // namespace
 
 const Page PAGES[NB_PAGES] = {
-    {"offres", "/offres", offres_recues, "mail-unread-symbolic", "Appels d’offres",
-     "Projets qualifiés par votre conseiller, dans votre zone.", &g_offres, ids_vus},
-    {"devis", "/devis", devis_recus, "document-send-symbolic", "Mes devis",
-     "Suivez la validation de vos devis et le choix des clients.", &g_devis, nullptr},
-    {"chantiers", "/chantiers", chantiers_recus, "emblem-ok-symbolic", "Chantiers signés",
-     "Les coordonnées du client apparaissent dès la signature.", &g_chantiers, identites_vues},
+    {"offres", "/offres", api_lecture(POINT_OFFRES, offres_recues), "mail-unread-symbolic",
+     "Appels d’offres", "Projets qualifiés par votre conseiller, dans votre zone.", &g_offres,
+     ids_vus},
+    {"devis", "/devis", api_lecture(POINT_DEVIS, devis_recus), "document-send-symbolic",
+     "Mes devis", "Suivez la validation de vos devis et le choix des clients.", &g_devis, nullptr},
+    {"chantiers", "/chantiers", api_lecture(POINT_CHANTIERS, chantiers_recus), "emblem-ok-symbolic",
+     "Chantiers signés", "Les coordonnées du client apparaissent dès la signature.", &g_chantiers,
+     identites_vues},
 };
 
 const Page &PAGE_OFFRES = PAGES[0];

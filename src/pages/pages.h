@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-void offres_recues(Response *resp, gpointer tag);
-void devis_recus(Response *resp, gpointer tag);
-void chantiers_recus(Response *resp, gpointer tag);
+void offres_recues(Resultat<OffresLues> *resp, gpointer tag);
+void devis_recus(Resultat<DevisLus> *resp, gpointer tag);
+void chantiers_recus(Resultat<ChantiersLus> *resp, gpointer tag);
 // The signed jobs of a successful answer: notifies those not listed since the main screen
 // was shown, except on its first load, which only takes note of them.
 void chantiers_nouveaux(const std::vector<Chantier> *chantiers);

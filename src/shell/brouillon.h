@@ -8,20 +8,16 @@
 // "corvane-pro" of the user's data folder (0700), mode 0600, replaced whole.
 #pragma once
 
+#include "api/devis_saisi.h"
+
 #include <glib.h>
 
 #include <optional>
 #include <span>
 #include <string>
 
-struct Brouillon {
-    std::string montant;
-    std::string demarrage;
-    std::string duree;
-    std::string message;
-    std::string pdf; // a path in the file system's encoding
-    bool operator==(const Brouillon &) const = default;
-};
+// A draft is the quote as it was typed.
+using Brouillon = DevisSaisi;
 
 // The account whose drafts are used from now on (null or empty: none, nothing is kept on
 // disk). The drafts of the account left are written first.

@@ -41,7 +41,7 @@ void jeton_trouve(char *jeton) {
     }
     seance_commencer(Etape::Reprise, token);
     if (A.spinner_connexion) gtk_spinner_start(GTK_SPINNER(A.spinner_connexion));
-    api_get_async(porteur(), "/me", reprise_finie, nullptr);
+    api_get_async(porteur(), "/me", api_lecture(POINT_PROFIL, reprise_finie), nullptr);
 }
 
 } // namespace
@@ -119,7 +119,7 @@ void on_activate(GtkApplication *app) {
     reseau_suivre(g_network_monitor_get_default());
 
     construire_ui_premier();
-    api_get_async({}, "/version", version_recue, nullptr);
+    api_get_async({}, "/version", api_lecture(POINT_VERSION, version_recue), nullptr);
 
     jeton_charger(jeton_trouve);
 }

@@ -60,8 +60,8 @@ void version_lire(const char *texte, long long v[3]) {
     }
 }
 
-void version_recue(Response *response, gpointer) {
-    const Annonce *a = response->status == 200 ? &response->lu.annonce : nullptr;
+void version_recue(Resultat<Annonce> *response, gpointer) {
+    const Annonce *a = response->issue == Issue::reussite ? &response->valeur : nullptr;
     const char *version = a ? texte_c(a->version) : nullptr;
     if (!version || !version_plausible(version)) return;
 

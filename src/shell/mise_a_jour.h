@@ -3,7 +3,7 @@
 
 #include "api/api.h"
 
-void version_recue(Response *response, gpointer user_data);
+void version_recue(Resultat<Annonce> *response, gpointer user_data);
 void on_telecharger();
 void on_fermer_bandeau();
 

@@ -58,7 +58,7 @@ void rafraichir() {
         if (p.etat->vol_generation == A.generation) continue;
         p.etat->vol_generation = A.generation;
         occupe(TRUE);
-        api_get_async(porteur(), p.chemin, p.rappel, tag);
+        api_get_async(porteur(), p.chemin, p.lecture, tag);
     }
 }
 
@@ -101,14 +101,10 @@ bool liste_recue(const Page &p, Response *resp, gpointer tag) {
     return liste_recue(resp, tag);
 }
 
-bool liste_lisible(const Response *resp) {
-    return resp->status == 200 && resp->lu.objet;
-}
-
 bool liste_recue(Response *resp, gpointer tag) {
     occupe(FALSE);
     if (reponse_perimee(tag)) return false;
-    if (resp->status == 401) {
+    if (resp->issue == Issue::expiree) {
         session_expiree();
         return false;
     }

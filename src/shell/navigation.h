@@ -23,5 +23,3 @@ struct Page;
 bool liste_recue(Response *resp, gpointer tag);
 // The same for the answer of p's list, which is then no longer in flight.
 bool liste_recue(const Page &p, Response *resp, gpointer tag);
-// Whether a list answer holds a list: a 200 whose body is a JSON object.
-bool liste_lisible(const Response *resp);

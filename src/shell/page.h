@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <gtk/gtk.h>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -40,7 +41,7 @@ struct EtatPage {
     // whether the answer after it failed. A failure leaves what a success showed.
     gint32 vol_generation = G_MININT32;
     gint32 reussite_generation = G_MININT32;
-    std::optional<Lu> reussite;
+    std::optional<std::shared_ptr<const void>> reussite;
     std::string reussite_heure;
     bool echec = false;
 };
@@ -48,7 +49,7 @@ struct EtatPage {
 struct Page {
     const char *cle;            // child of the page stack, A.page, on_nav's data
     const char *chemin;         // the list request of every refresh
-    ApiCallback rappel;         // its answer's callback
+    Lecture lecture;            // how its answer is read, and its callback
     const char *icone;          // of the navigation button
     const char *titre;          // the button's text and the header's title, in French
     const char *sous_titre;     // the header's subtitle, in French

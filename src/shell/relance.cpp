@@ -106,13 +106,14 @@ GtkWidget *avis_construire(VuePage &v) {
     return v.avis;
 }
 
-const Lu *liste_lue(const Page &p, const Response *resp, bool *garder) {
+const std::shared_ptr<const void> *liste_lire(const Page &p, const Response *resp,
+                                              std::shared_ptr<const void> lu, bool *garder) {
     EtatPage &e = *p.etat;
     *garder = false;
-    if (liste_lisible(resp)) {
+    if (resp->issue == Issue::reussite) {
         e.echec = false;
         e.reussite_generation = A.generation;
-        e.reussite = resp->lu;
+        e.reussite = std::move(lu);
         g_autoptr(GDateTime) maintenant = g_date_time_new_now_local();
         g_autofree char *heure = g_date_time_format(maintenant, "%H:%M");
         e.reussite_heure = heure ? heure : "";
@@ -121,7 +122,7 @@ const Lu *liste_lue(const Page &p, const Response *resp, bool *garder) {
             A.echecs = 0;
             relance_annuler();
         }
-        return &resp->lu;
+        return &*e.reussite;
     }
     if (liste_montree(p)) {
         *garder = true;

@@ -11,10 +11,20 @@
 GtkWidget *avis_construire(VuePage &v);
 
 // What p's list is to show for resp, an answer of this generation that is not a 401: on a
-// success, its records. After a failure, which shows the notice and sets the next retry:
-// nothing new (*garder) when the list shows a success already; the session's last success
-// again in a window rebuilt since; null when there is none (the first load failed).
-const Lu *liste_lue(const Page &p, const Response *resp, bool *garder);
+// success, its record lu, kept as the session's last success. After a failure, which shows
+// the notice and sets the next retry: nothing new (*garder) when the list shows a success
+// already; the session's last success again in a window rebuilt since; null when there is
+// none (the first load failed).
+const std::shared_ptr<const void> *liste_lire(const Page &p, const Response *resp,
+                                              std::shared_ptr<const void> lu, bool *garder);
+// The same, typed by the list's endpoint; nullopt where liste_lire gives null.
+template <typename T>
+std::optional<std::shared_ptr<const T>>
+liste_lue(const Page &p, const Resultat<std::shared_ptr<const T>> *resp, bool *garder) {
+    const std::shared_ptr<const void> *lu = liste_lire(p, resp, resp->valeur, garder);
+    if (!lu) return std::nullopt;
+    return std::static_pointer_cast<const T>(*lu);
+}
 // The time of the last success of p in this session ("%H:%M"), empty before one.
 const std::string &liste_heure(const Page &p);
 

@@ -57,36 +57,37 @@ void on_connexion() {
     g_autofree char *corps = api_corps_connexion(email, mdp, appareil);
     // A resume still waiting for its answer is over: that answer must not undo this sign-in.
     seance_commencer(Etape::Connexion, nullptr);
-    api_post_json_async(porteur(), "/login", corps, connexion_finie, nullptr);
+    api_post_json_async(porteur(), "/login", corps, api_lecture(POINT_CONNEXION, connexion_finie),
+                        nullptr);
 }
 
-void connexion_finie(Response *resp, gpointer) {
+void connexion_finie(Resultat<Connexion> *resp, gpointer) {
     spinner_connexion(false);
     if (A.btn_connexion) gtk_widget_set_sensitive(A.btn_connexion, TRUE);
-    const char *token = resp->status == 200 ? texte_c(resp->lu.token) : nullptr;
-    if (!token || !api_jeton_valide(token)) {
+    if (resp->issue != Issue::reussite) {
         g_autofree char *message = message_erreur(resp);
         texte_erreur(message);
         // The e-mail was typed: what is wrong is most likely the password.
         if (A.champ_mdp) gtk_widget_grab_focus(A.champ_mdp);
         return;
     }
+    const char *token = resp->valeur.token->c_str();
     seance_commencer(Etape::Ouverte, token);
     jeton_garder(token);
     if (A.champ_email) config_ecrire("email", gtk_entry_get_text(GTK_ENTRY(A.champ_email)));
     texte_erreur("");
     A.generation++;
-    montrer_principal(resp->lu.artisan ? &*resp->lu.artisan : nullptr);
+    montrer_principal(resp->valeur.artisan ? &*resp->valeur.artisan : nullptr);
 }
 
-void reprise_finie(Response *resp, gpointer) {
+void reprise_finie(Resultat<std::optional<Profil>> *resp, gpointer) {
     spinner_connexion(false);
-    if (resp->status == 200) {
+    if (resp->issue == Issue::reussite) {
         if (A.seance) A.seance->etape = Etape::Ouverte;
-        montrer_principal(resp->lu.objet ? &resp->lu.profil : nullptr);
+        montrer_principal(resp->valeur ? &*resp->valeur : nullptr);
         return;
     }
-    if (resp->status == 401) {
+    if (resp->issue == Issue::expiree) {
         seance_finir();
         jeton_oublier();
     }

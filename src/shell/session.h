@@ -6,8 +6,8 @@
 #include <gtk/gtk.h>
 
 void on_connexion();
-void connexion_finie(Response *resp, gpointer tag);
-void reprise_finie(Response *resp, gpointer tag);
+void connexion_finie(Resultat<Connexion> *resp, gpointer tag);
+void reprise_finie(Resultat<std::optional<Profil>> *resp, gpointer tag);
 void on_deconnexion();
 void montrer_connexion(const char *message);
 void montrer_principal(const Profil *profil);

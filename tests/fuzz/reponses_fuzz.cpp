@@ -122,22 +122,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *octets, size_t taille) {
     const int lecteur = octets[0] % NB;
     const long statut = STATUTS[octets[1] % std::size(STATUTS)];
     const char *corps = reinterpret_cast<const char *>(octets + 2);
-    g_autoptr(Response) r = api_reponse_lire(statut, statut ? corps : nullptr, taille - 2);
-    if (statut == 0) {
-        r->error = g_strdup("Couldn't connect to server");
-        r->code_curl = CURLE_COULDNT_CONNECT;
-    }
+    const Lecture lectures[NB] = {api_lecture(nullptr),
+                                  PAGE_OFFRES.lecture,
+                                  PAGE_DEVIS.lecture,
+                                  PAGE_CHANTIERS.lecture,
+                                  api_lecture(POINT_CONNEXION, connexion_finie),
+                                  api_lecture(POINT_PROFIL, reprise_finie),
+                                  api_lecture(POINT_VERSION, version_recue),
+                                  api_lecture(decline)};
+    const Lecture &l = lectures[lecteur];
+    // A failed transfer as the engine hands it over, else the worker's parse of the body.
+    g_autoptr(Response) r = statut ? api_reponse_lire(l, statut, corps, taille - 2)
+                                   : l.lire(l.point, 0, nullptr, CURLE_COULDNT_CONNECT);
 
     static unsigned n;
     const int occupe_avant = A.occupations;
     const std::string badges[3] = {gtk_label_get_text(GTK_LABEL(PAGES[0].etat->vue.compteur)),
                                    gtk_label_get_text(GTK_LABEL(PAGES[1].etat->vue.compteur)),
                                    gtk_label_get_text(GTK_LABEL(PAGES[2].etat->vue.compteur))};
-    constexpr ApiCallback LISTES[3] = {offres_recues, devis_recus, chantiers_recus};
     switch (lecteur) {
     case PROTOCOLE: {
         g_autofree char *message = api_message(r);
-        exiger(message || r->lu.objet, "only an object answer may have no message");
+        exiger(message || r->objet, "only an object answer may have no message");
         break;
     }
     case OFFRES:
@@ -147,19 +153,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *octets, size_t taille) {
         occupe(TRUE);
         // Whether the page shows a success of this session, which a failure leaves as it is.
         const bool montree = !liste_heure(PAGES[i]).empty();
-        LISTES[i](r, generation_tag());
+        api_rendre(l, r, generation_tag());
         // Nothing answers here: no retry.
         relance_annuler();
         exiger(A.occupations == occupe_avant, "a list answer lowers the busy counter once");
         size_t longueur = 0;
-        if (statut == 200 && r->lu.objet) {
-            const Lu &lu = r->lu;
-            longueur = i == 0   ? lu.offres->offres.size()
-                       : i == 1 ? (lu.devis ? lu.devis->size() : 0)
-                                : (lu.chantiers ? lu.chantiers->size() : 0);
+        const bool lisible = statut == 200 && r->objet;
+        if (lisible && i == 0) {
+            longueur = static_cast<const Resultat<OffresLues> *>(r)->valeur->offres.size();
+        } else if (lisible && i == 1) {
+            const DevisLus &devis = static_cast<const Resultat<DevisLus> *>(r)->valeur;
+            longueur = devis ? devis->size() : 0;
+        } else if (lisible) {
+            const ChantiersLus &chantiers = static_cast<const Resultat<ChantiersLus> *>(r)->valeur;
+            longueur = chantiers ? chantiers->size() : 0;
         }
         std::string attendu = std::to_string(longueur);
-        const bool lisible = statut == 200 && r->lu.objet;
         if (statut == 401 || (!lisible && montree))
             exiger(gtk_label_get_text(GTK_LABEL(PAGES[i].etat->vue.compteur)) == badges[i],
                    "a 401 or a failure after a success leaves the badge");
@@ -170,22 +179,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *octets, size_t taille) {
     }
     case CONNEXION:
         seance_finir();
-        connexion_finie(r, nullptr);
+        api_rendre(l, r, nullptr);
         if (!A.connecte) exiger(seance_jeton() == nullptr, "a refused sign-in keeps no token");
         break;
     case REPRISE:
-        reprise_finie(r, nullptr);
+        api_rendre(l, r, nullptr);
         if (statut != 200 && statut != 401)
             exiger(fichier_reglages() == g_depart, "a failed resume keeps the settings");
         break;
     case VERSION:
-        version_recue(r, nullptr);
+        api_rendre(l, r, nullptr);
         for (const char *p = A.maj_url ? A.maj_url : ""; *p; p++)
             exiger(static_cast<unsigned char>(*p) > 0x20, "a download address without blanks");
         break;
     case DECLIN:
         occupe(TRUE);
-        decline(r, generation_tag());
+        api_rendre(l, r, generation_tag());
         exiger(A.occupations == occupe_avant, "a decline's answer lowers the busy counter once");
         break;
     }

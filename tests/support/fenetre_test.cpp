@@ -42,9 +42,9 @@ void fenetre_construire() {
 
 void session_ouvrir(const char *token, const char *profil_json) {
     seance_commencer(Etape::Ouverte, token);
-    g_autoptr(Response) r =
-        profil_json ? api_reponse_lire(200, profil_json, strlen(profil_json)) : nullptr;
-    montrer_principal(r && r->lu.objet ? &r->lu.profil : nullptr);
+    auto r = profil_json ? api_reponse_lire(POINT_PROFIL, 200, profil_json, strlen(profil_json))
+                         : nullptr;
+    montrer_principal(r && r->valeur ? &*r->valeur : nullptr);
 }
 
 namespace {
