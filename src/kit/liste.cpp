@@ -1,33 +1,39 @@
 // A list that keeps its rows across answers and builds only what is seen.
 //
-// - A row holds its key, its rank in the last answer and, until it is built, how to build its
-//   card; its accessible name is given when the row is made. A placeholder row holds the rows
-//   of the answer not added yet, in rank order, and stands for their estimated height.
-// - An answer adds its first rows at once; a placeholder gives up rows where the view or the
-//   keyboard reaches them (or all of them, in batches between frames, for an assistive
-//   technology). In a long list, a row's card is built when the row comes into view or takes
-//   the focus, and the screens around the view follow between frames.
-// - Rows join the list and cards are built before the layout of the frame that shows them:
-//   when an answer comes, when the view moves (in the event or the animation step that moves
-//   it), when the keyboard reaches a placeholder, between frames (the screens around the
-//   view, an assistive technology's batches), and in a tick callback for what a layout
-//   brought into view; never in the list's size-allocate, whose new rows would be placed,
-//   and painted, only a frame later.
+// - Everything a list keeps lives in its instance (Suivi) and in its rows (Ligne): its key, its
+//   rank in the last answer and, until it is built, how to build its card; a row's accessible
+//   name is given when the row is made. A placeholder row holds the rows of the answer not
+//   added yet, in rank order, and stands for their estimated height.
+// - An answer compares the keys on show with the keys wanted (accorder, which knows nothing of
+//   widgets), then applies that: kept rows take their new ranks, the others are destroyed, and
+//   the first 60 rows of the answer are added at once; beyond them, the new rows wait behind
+//   placeholders. A placeholder gives up rows where the view or the keyboard reaches them, or
+//   all of them, in batches between frames, while an assistive technology listens.
+// - In a list of more than 40 rows, a row's card is built when the row comes into view or
+//   takes the focus, and the screens around the view follow between frames. The view's moves
+//   (an event, an animation step), the keyboard reaching a placeholder and an answer build
+//   what they bring into view at once; what a layout brings into view is built once that
+//   layout is done, in the same frame, the frame clock laying the window out again before it
+//   paints, with a tick callback before the next frame's layout behind it. Never in the
+//   list's size-allocate, whose new rows would be placed, and painted, only a frame later.
 // - A card of a kind (Genre) that goes out of the screens kept around the view, or whose row
 //   goes, waits in the list's reserve, unparented, and fills the next row of its kind to
 //   build: a card is created only when the reserve has none. Its row keeps the card's last
 //   height, and the record to fill a card from again. The row that holds the focus keeps its
 //   card.
-#include "pages/liste.h"
+// - The rows a refresh replaces without ever adding them are freed on the list's own worker.
+#include "kit/liste.h"
 
+#include "kit/accord.h"
 #include "kit/assistance.h"
 #include "kit/kit.h"
+
+#include <gtk/gtk-a11y.h>
 
 #include <algorithm>
 #include <deque>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 
 namespace {
 
@@ -52,8 +58,6 @@ constexpr int HAUTEUR_PROVISOIRE = 200;
 
 using Fabrique = std::function<GtkWidget *()>;
 
-size_t creees = 0;
-
 // How a row gets its card: from fabrique once, or, for a kind, filled from objet (which
 // garde keeps) whenever it comes back into view.
 struct Construction {
@@ -64,37 +68,58 @@ struct Construction {
     bool faite = false;
 };
 
-// What a row shows, its place in the last answer and, until it is built, how to build it
-// ride on the row itself: the list box holds everything the page keeps.
-GQuark quark(const char *nom) {
-    return g_quark_from_string(nom);
-}
-GQuark quark_cle() {
-    static GQuark q = quark("corvane-cle");
-    return q;
-}
-GQuark quark_rang() {
-    static GQuark q = quark("corvane-rang");
-    return q;
-}
-GQuark quark_construction() {
-    static GQuark q = quark("corvane-construction");
-    return q;
-}
-GQuark quark_suivi() {
-    static GQuark q = quark("corvane-suivi");
-    return q;
-}
-GQuark quark_bloc() {
-    static GQuark q = quark("corvane-bloc");
-    return q;
-}
-
 // Rows of an answer not added yet, with their ranks, in rank order: a placeholder row of
 // their estimated height stands for them, where they go, until they are added after it, the
 // last first (a row joins a list on show at a cost that grows with the rows before it, far
 // more than with the rows after it), or split out where the view needs them.
 using Ranges = std::vector<std::pair<guint, Voulue>>;
+
+// What a row of the list holds.
+struct Ligne {
+    // Empty for a placeholder.
+    std::string cle;
+    guint rang = 0;
+    std::unique_ptr<Construction> construction;
+    // The rows a placeholder stands for; null for a row of the answer.
+    std::unique_ptr<Ranges> bloc;
+};
+
+// GObject's naming: a type Xxx comes with xxx_get_type, xxx_init and xxx_class_init.
+struct LigneListe {
+    GtkListBoxRow parent;
+    Ligne *ligne;
+};
+struct LigneListeClass {
+    GtkListBoxRowClass parent;
+};
+
+G_DEFINE_TYPE(LigneListe, ligne_liste, GTK_TYPE_LIST_BOX_ROW)
+
+void ligne_liste_init(LigneListe *l) {
+    l->ligne = new Ligne;
+}
+
+void ligne_liste_class_init(LigneListeClass *k) {
+    G_OBJECT_CLASS(k)->finalize = [](GObject *o) {
+        delete reinterpret_cast<LigneListe *>(o)->ligne;
+        G_OBJECT_CLASS(ligne_liste_parent_class)->finalize(o);
+    };
+}
+
+// What the list holds of a row; null for a row that a page added itself.
+Ligne *ligne_de(GtkWidget *w) {
+    return G_TYPE_CHECK_INSTANCE_TYPE(w, ligne_liste_get_type())
+               ? reinterpret_cast<LigneListe *>(w)->ligne
+               : nullptr;
+}
+
+// A list row that is neither activatable nor selectable, and empty.
+GtkWidget *rangee() {
+    GtkWidget *ligne = GTK_WIDGET(g_object_new(ligne_liste_get_type(), nullptr));
+    gtk_list_box_row_set_activatable(GTK_LIST_BOX_ROW(ligne), FALSE);
+    gtk_list_box_row_set_selectable(GTK_LIST_BOX_ROW(ligne), FALSE);
+    return ligne;
+}
 
 // What a long list keeps between answers and frames, on the list itself.
 struct Suivi {
@@ -133,6 +158,15 @@ struct Suivi {
     bool paresseuse = false;
     // Cards out of view, unparented and held here, by the kind's constructor.
     std::vector<std::pair<GtkWidget *(*)(), std::vector<GtkWidget *>>> reserve;
+    // Cards created, reused ones not counted again.
+    size_t creees = 0;
+    // Building what the view shows, which moves the view.
+    bool en_cours = false;
+    // Set up for answers: sorted by rank, following the view and the assistive technologies.
+    bool suivie = false;
+    unsigned assistance = 0;
+    // The worker that frees the rows a refresh replaced; made at the first such refresh.
+    GThreadPool *liberation = nullptr;
 
     std::vector<GtkWidget *> &reserve_de(const Genre *g) {
         for (auto &[creer, cartes] : reserve)
@@ -156,19 +190,43 @@ struct Suivi {
                 g_object_unref(c);
             }
         reserve.clear();
+        if (assistance) assistance_oublier(assistance);
+        assistance = 0;
     }
 };
 
+struct Liste {
+    GtkListBox parent;
+    AtkObject *accessible;
+    Suivi *suivi;
+};
+struct ListeClass {
+    GtkListBoxClass parent;
+};
+// The list's accessible, as GTK's but without the selection interface.
+struct ListeAcc {
+    GtkContainerAccessible parent;
+};
+struct ListeAccClass {
+    GtkContainerAccessibleClass parent;
+};
+
+G_DEFINE_TYPE(ListeAcc, liste_acc, GTK_TYPE_CONTAINER_ACCESSIBLE)
+G_DEFINE_TYPE(Liste, liste, GTK_TYPE_LIST_BOX)
+
 Suivi *suivi_de(GtkWidget *liste) {
-    return static_cast<Suivi *>(g_object_get_qdata(G_OBJECT(liste), quark_suivi()));
+    return G_TYPE_CHECK_INSTANCE_TYPE(liste, liste_get_type())
+               ? reinterpret_cast<Liste *>(liste)->suivi
+               : nullptr;
 }
 
 guint rang(GtkListBoxRow *r) {
-    return GPOINTER_TO_UINT(g_object_get_qdata(G_OBJECT(r), quark_rang()));
+    Ligne *l = ligne_de(GTK_WIDGET(r));
+    return l ? l->rang : 0;
 }
 
 void placer(GtkWidget *ligne, guint r) {
-    g_object_set_qdata(G_OBJECT(ligne), quark_rang(), GUINT_TO_POINTER(r));
+    if (Ligne *l = ligne_de(ligne)) l->rang = r;
 }
 
 int par_rang(GtkListBoxRow *a, GtkListBoxRow *b, gpointer) {
@@ -177,7 +235,8 @@ int par_rang(GtkListBoxRow *a, GtkListBoxRow *b, gpointer) {
 }
 
 Construction *construction_de(GtkWidget *ligne) {
-    return static_cast<Construction *>(g_object_get_qdata(G_OBJECT(ligne), quark_construction()));
+    Ligne *l = ligne_de(ligne);
+    return l ? l->construction.get() : nullptr;
 }
 
 bool a_construire(GtkWidget *ligne) {
@@ -196,7 +255,7 @@ void construire(Suivi &s, GtkWidget *ligne) {
             reserve.pop_back();
         } else {
             contenu = c->genre->creer();
-            creees++;
+            s.creees++;
             g_object_ref_sink(contenu);
             gtk_widget_show_all(contenu);
         }
@@ -204,7 +263,7 @@ void construire(Suivi &s, GtkWidget *ligne) {
         c->genre->remplir(contenu, c->objet);
     } else {
         contenu = c->fabrique();
-        creees++;
+        s.creees++;
         c->fabrique = nullptr;
         g_object_ref_sink(contenu);
         // Shown before it joins the row, so that it is mapped in one go.
@@ -286,18 +345,17 @@ void remplir_vue(GtkWidget *liste);
 // A new row for v at rank r: empty until it nears the view in a long list, except the first
 // card, which tells how tall the others will likely be.
 GtkWidget *ajouter(Suivi &s, Voulue &v, guint r, bool paresseuse, int l) {
-    GtkWidget *ligne = rangee(nullptr);
+    GtkWidget *ligne = rangee();
     if (v.nom_de) {
         g_autofree char *nom = v.nom_de(v.objet);
         nommer(ligne, nom ? nom : "");
     } else {
         nommer(ligne, v.nom.c_str());
     }
-    g_object_set_qdata_full(G_OBJECT(ligne), quark_cle(), g_strdup(v.cle.c_str()), g_free);
-    g_object_set_qdata_full(
-        G_OBJECT(ligne), quark_construction(),
-        new Construction{std::move(v.fabrique), v.genre, v.objet, std::move(v.garde)},
-        [](gpointer c) { delete static_cast<Construction *>(c); });
+    Ligne &d = *ligne_de(ligne);
+    d.cle = std::move(v.cle);
+    d.construction.reset(
+        new Construction{std::move(v.fabrique), v.genre, v.objet, std::move(v.garde)});
     placer(ligne, r);
     const bool premiere = paresseuse && !s.hauteur && l > 0;
     if (!paresseuse || premiere) {
@@ -318,17 +376,18 @@ GtkWidget *ajouter(Suivi &s, Voulue &v, guint r, bool paresseuse, int l) {
 // Rows that were never added hold their keys, their builders and a share of their answer's
 // records: thousands of small blocks, which a worker frees. Nothing in them is GTK's, and
 // the shares of the records, which are never written, are counted atomically.
-void liberer_ailleurs(Ranges *r) {
-    static GThreadPool *liberation = g_thread_pool_new(
-        [](gpointer p, gpointer) { delete static_cast<Ranges *>(p); }, nullptr, 1, FALSE, nullptr);
-    if (r && r->size() > 64 && liberation)
-        g_thread_pool_push(liberation, r, nullptr);
-    else
-        delete r;
+void liberer_ailleurs(Suivi &s, std::unique_ptr<Ranges> r) {
+    if (!r || r->size() <= 64) return;
+    if (!s.liberation)
+        s.liberation =
+            g_thread_pool_new([](gpointer p, gpointer) { delete static_cast<Ranges *>(p); },
+                              nullptr, 1, FALSE, nullptr);
+    if (s.liberation) g_thread_pool_push(s.liberation, r.release(), nullptr);
 }
 
 Ranges *bloc_de(GtkWidget *ligne) {
-    return static_cast<Ranges *>(g_object_get_qdata(G_OBJECT(ligne), quark_bloc()));
+    Ligne *l = ligne_de(ligne);
+    return l ? l->bloc.get() : nullptr;
 }
 
 int hauteur_estimee(Suivi &s) {
@@ -343,7 +402,7 @@ void bloc_retailler(Suivi &s, GtkWidget *bloc) {
         // Gone once the handler running now is done with it (a list box moving its cursor
         // to it, say); out of the way until then.
         gtk_widget_hide(bloc);
-        g_object_set_qdata(G_OBJECT(bloc), quark_bloc(), nullptr);
+        ligne_de(bloc)->bloc.reset();
         auto &v = s.blocs;
         v.erase(std::remove(v.begin(), v.end(), bloc), v.end());
         g_idle_add_full(G_PRIORITY_HIGH, G_SOURCE_FUNC(+[](gpointer b) {
@@ -435,16 +494,16 @@ void on_bloc_focus(GtkWidget *bloc, gpointer p) {
 }
 
 void bloc_nouveau(Suivi &s, Ranges &&lignes) {
-    GtkWidget *bloc = rangee(nullptr);
+    GtkWidget *bloc = rangee();
     // Reached by the keyboard as any row, but never the focus itself: it hands it to a row
     // it stands for.
     g_signal_connect(bloc, "grab-focus", G_CALLBACK(on_bloc_focus), &s);
-    g_object_set_qdata_full(G_OBJECT(bloc), quark_bloc(), new Ranges(std::move(lignes)),
-                            [](gpointer p) { liberer_ailleurs(static_cast<Ranges *>(p)); });
+    ligne_de(bloc)->bloc = std::make_unique<Ranges>(std::move(lignes));
     s.blocs.push_back(bloc);
     g_signal_connect(bloc, "destroy", G_CALLBACK(+[](GtkWidget *b, gpointer p) {
-                         auto &v = static_cast<Suivi *>(p)->blocs;
-                         v.erase(std::remove(v.begin(), v.end(), b), v.end());
+                         Suivi &x = *static_cast<Suivi *>(p);
+                         std::erase(x.blocs, b);
+                         liberer_ailleurs(x, std::move(ligne_de(b)->bloc));
                      }),
                      &s);
     bloc_retailler(s, bloc);
@@ -497,14 +556,8 @@ void remplir_plus_tard(Suivi &s) {
         s.ajout = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, ajouter_suite, &s, nullptr);
 }
 
-std::vector<Suivi *> &suivis() {
-    static std::vector<Suivi *> v;
-    return v;
-}
-
-void on_assistance(bool) {
-    for (Suivi *s : suivis())
-        remplir_plus_tard(*s);
+void on_assistance(bool, void *s) {
+    remplir_plus_tard(*static_cast<Suivi *>(s));
 }
 
 // Rows were given a height before the list knew its width: build one card, and give its
@@ -715,9 +768,8 @@ void on_allouee(GtkWidget *liste, GdkRectangle *, gpointer) {
 // scroll: a row above the view that turns out taller or shorter than its estimate moves
 // what is below it.
 void remplir_vue(GtkWidget *liste) {
-    static bool en_cours;
     Suivi *s = suivi_de(liste);
-    if (en_cours || !s) return;
+    if (!s || s->en_cours) return;
     GtkAdjustment *adj = gtk_list_box_get_adjustment(GTK_LIST_BOX(liste));
     if (adj != s->adj) {
         if (adj)
@@ -731,127 +783,56 @@ void remplir_vue(GtkWidget *liste) {
         if (s->adj && gtk_widget_get_mapped(liste)) demander_tic(*s);
         return;
     }
-    en_cours = true;
+    s->en_cours = true;
     corriger_estimation(*s, l);
     // What left the view fills what comes into it.
     rendre_hors(*s, valeur - ECRANS_GARDES * page, valeur + (1 + ECRANS_GARDES) * page);
     construire_entre(*s, l, valeur - MARGE_VUE, valeur + page + MARGE_VUE, 0);
     if (!s->avance) s->avance = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, avancer, s, nullptr);
-    en_cours = false;
+    s->en_cours = false;
 }
 
 Suivi &suivre(GtkWidget *liste) {
-    if (Suivi *s = suivi_de(liste)) return *s;
-    static bool suivie = (assistance_suivre(on_assistance), true);
-    (void)suivie;
-    auto *s = new Suivi;
-    s->liste = liste;
-    suivis().push_back(s);
-    g_object_set_qdata_full(G_OBJECT(liste), quark_suivi(), s, [](gpointer p) {
-        auto *x = static_cast<Suivi *>(p);
-        x->arreter();
-        auto &v = suivis();
-        v.erase(std::remove(v.begin(), v.end(), x), v.end());
-        delete x;
-    });
-    // Nothing is built or added for a list on its way out.
-    g_signal_connect(liste, "destroy", G_CALLBACK(+[](GtkWidget *w, gpointer) {
-                         if (Suivi *x = suivi_de(w)) x->arreter();
-                     }),
-                     nullptr);
+    Suivi &s = *suivi_de(liste);
+    if (s.suivie) return s;
+    s.suivie = true;
+    s.assistance = assistance_suivre(on_assistance, &s);
     gtk_list_box_set_sort_func(GTK_LIST_BOX(liste), par_rang, nullptr, nullptr);
     g_signal_connect(liste, "size-allocate", G_CALLBACK(on_allouee), nullptr);
     g_signal_connect(
         liste, "map",
-        G_CALLBACK(+[](GtkWidget *, gpointer p) { demander_tic(*static_cast<Suivi *>(p)); }), s);
+        G_CALLBACK(+[](GtkWidget *, gpointer p) { demander_tic(*static_cast<Suivi *>(p)); }), &s);
     // Which key moves the cursor, for a placeholder that the move hands the focus to.
     g_signal_connect(liste, "move-cursor",
                      G_CALLBACK(+[](GtkListBox *, GtkMovementStep pas, int sens, gpointer p) {
                          static_cast<Suivi *>(p)->pas = pas;
                          static_cast<Suivi *>(p)->sens = sens;
                      }),
-                     s);
+                     &s);
     g_signal_connect_after(liste, "move-cursor",
                            G_CALLBACK(+[](GtkListBox *, GtkMovementStep, int, gpointer p) {
                                static_cast<Suivi *>(p)->sens = 0;
                            }),
-                           s);
-    return *s;
+                           &s);
+    return s;
 }
 
-} // namespace
-
-GtkWidget *rangee(GtkWidget *contenu) {
-    GtkWidget *ligne = gtk_list_box_row_new();
-    gtk_list_box_row_set_activatable(GTK_LIST_BOX_ROW(ligne), FALSE);
-    gtk_list_box_row_set_selectable(GTK_LIST_BOX_ROW(ligne), FALSE);
-    if (contenu) gtk_container_add(GTK_CONTAINER(ligne), contenu);
-    return ligne;
-}
-
-size_t cartes_creees() {
-    return creees;
-}
-
-bool rangee_construite(GtkWidget *ligne) {
-    return !a_construire(ligne);
-}
-
-void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
-    GtkListBox *boite = GTK_LIST_BOX(liste);
-    Suivi &s = suivre(liste);
-
-    // Rows on show by key, in list order, so that equal rows are taken in turn.
-    std::unordered_map<std::string_view, std::vector<GtkWidget *>> gardees;
-    // Placeholders, in list order, to stand for this answer's rows not added yet: one
-    // that stands where it stood and for as many rows changes nothing on screen.
-    std::deque<GtkWidget *> blocs;
-    g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(liste));
-    for (GList *l = enfants; l; l = l->next) {
-        GtkWidget *ligne = GTK_WIDGET(l->data);
-        if (bloc_de(ligne)) {
-            blocs.push_back(ligne);
-            continue;
-        }
-        auto *cle = static_cast<const char *>(g_object_get_qdata(G_OBJECT(ligne), quark_cle()));
-        gardees[cle ? cle : ""].push_back(ligne);
+// Brings the list to the rows wanted as accord says, presentes being the rows on show and
+// blocs the placeholders, both in list order.
+void appliquer(Suivi &s, const Accord &accord, const std::vector<GtkWidget *> &presentes,
+               std::deque<GtkWidget *> blocs, std::vector<Voulue> &voulues) {
+    for (size_t i : accord.detruites) {
+        rendre(s, presentes[i]);
+        gtk_widget_destroy(presentes[i]);
     }
-    for (auto &[cle, lignes] : gardees)
-        std::reverse(lignes.begin(), lignes.end());
-
-    std::vector<GtkWidget *> places(voulues.size(), nullptr);
-    for (size_t j = 0; j < voulues.size(); j++) {
-        auto it = gardees.find(voulues[j].cle);
-        if (it == gardees.end() || it->second.empty()) continue;
-        places[j] = it->second.back();
-        it->second.pop_back();
-    }
-    std::vector<GtkWidget *> parties;
-    for (auto &[cle, lignes] : gardees)
-        parties.insert(parties.end(), lignes.begin(), lignes.end());
-    // The keys belong to the rows: forget them before the rows go.
-    gardees.clear();
-    for (GtkWidget *l : parties) {
-        rendre(s, l);
-        gtk_widget_destroy(l);
-    }
-    if (!parties.empty()) s.change = true;
+    if (!accord.detruites.empty()) s.change = true;
 
     // Kept rows take their new places; the list is sorted again only when their order
     // changed.
-    bool en_ordre = true;
-    guint dernier = 0;
     for (size_t j = 0; j < voulues.size(); j++)
-        if (places[j]) placer(places[j], j + 1);
-    g_autoptr(GList) restants = gtk_container_get_children(GTK_CONTAINER(liste));
-    for (GList *l = restants; l; l = l->next) {
-        if (bloc_de(GTK_WIDGET(l->data))) continue;
-        guint r = rang(GTK_LIST_BOX_ROW(l->data));
-        if (r < dernier) en_ordre = false;
-        dernier = r;
-    }
-    if (!en_ordre) {
-        gtk_list_box_invalidate_sort(boite);
+        if (accord.gardees[j]) placer(presentes[*accord.gardees[j]], guint(j + 1));
+    if (accord.deplacees) {
+        gtk_list_box_invalidate_sort(GTK_LIST_BOX(s.liste));
         s.change = true;
     }
 
@@ -861,12 +842,13 @@ void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
     const bool paresseuse = voulues.size() > CONSTRUITES_D_EMBLEE;
     s.paresseuse = paresseuse;
     GtkWidget *parent = nullptr;
-    if (std::count(places.begin(), places.end(), nullptr) == std::ssize(places) &&
-        places.size() >= 20) {
-        parent = gtk_widget_get_parent(liste);
+    if (std::none_of(accord.gardees.begin(), accord.gardees.end(),
+                     [](const auto &g) { return g.has_value(); }) &&
+        voulues.size() >= 20) {
+        parent = gtk_widget_get_parent(s.liste);
         if (parent) {
-            g_object_ref(liste);
-            gtk_container_remove(GTK_CONTAINER(parent), liste);
+            g_object_ref(s.liste);
+            gtk_container_remove(GTK_CONTAINER(parent), s.liste);
         }
     }
     Ranges suite;
@@ -878,8 +860,9 @@ void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
             GtkWidget *bloc = blocs.front();
             blocs.pop_front();
             const guint avant = rang(GTK_LIST_BOX_ROW(bloc));
-            liberer_ailleurs(new Ranges(std::move(*bloc_de(bloc))));
-            *bloc_de(bloc) = std::move(suite);
+            Ligne &d = *ligne_de(bloc);
+            liberer_ailleurs(s, std::move(d.bloc));
+            d.bloc = std::make_unique<Ranges>(std::move(suite));
             bloc_retailler(s, bloc);
             if (rang(GTK_LIST_BOX_ROW(bloc)) != avant)
                 gtk_list_box_row_changed(GTK_LIST_BOX_ROW(bloc));
@@ -887,7 +870,7 @@ void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
         suite.clear();
     };
     for (size_t j = 0; j < voulues.size(); j++) {
-        if (places[j]) {
+        if (accord.gardees[j]) {
             poser();
         } else if (j < AJOUTEES_D_EMBLEE) {
             ajouter(s, voulues[j], j + 1, paresseuse, l);
@@ -899,11 +882,101 @@ void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
     for (GtkWidget *bloc : blocs)
         gtk_widget_destroy(bloc);
     if (parent) {
-        gtk_container_add(GTK_CONTAINER(parent), liste);
-        g_object_unref(liste);
+        gtk_container_add(GTK_CONTAINER(parent), s.liste);
+        g_object_unref(s.liste);
     }
     remplir_plus_tard(s);
     // What the view shows is built in the tick before the next frame's layout: the answer's
     // own work and the cards' are two shorter waits instead of one.
     demander_tic(s);
+}
+
+void liste_acc_init(ListeAcc *) {}
+
+void liste_acc_class_init(ListeAccClass *k) {
+    ATK_OBJECT_CLASS(k)->initialize = [](AtkObject *o, gpointer donnee) {
+        ATK_OBJECT_CLASS(liste_acc_parent_class)->initialize(o, donnee);
+        o->role = ATK_ROLE_LIST_BOX;
+    };
+}
+
+void liste_init(Liste *l) {
+    l->suivi = new Suivi;
+    l->suivi->liste = GTK_WIDGET(l);
+}
+
+// GTK lets a list box's subclass have only a subclass of its own accessible, which offers a
+// selection: the list makes its accessible itself, and lets it go as GTK does its own.
+void liste_class_init(ListeClass *k) {
+    GTK_WIDGET_CLASS(k)->get_accessible = [](GtkWidget *w) {
+        auto *l = reinterpret_cast<Liste *>(w);
+        if (!l->accessible) {
+            l->accessible = ATK_OBJECT(g_object_new(liste_acc_get_type(), "widget", w, nullptr));
+            atk_object_initialize(l->accessible, w);
+        }
+        return l->accessible;
+    };
+    GTK_WIDGET_CLASS(k)->destroy = [](GtkWidget *w) {
+        auto *l = reinterpret_cast<Liste *>(w);
+        // Nothing is built or added for a list on its way out.
+        l->suivi->arreter();
+        GTK_WIDGET_CLASS(liste_parent_class)->destroy(w);
+        // Once the rows are gone, which the accessible hears of.
+        if (l->accessible) {
+            gtk_accessible_set_widget(GTK_ACCESSIBLE(l->accessible), nullptr);
+            g_clear_object(&l->accessible);
+        }
+    };
+    G_OBJECT_CLASS(k)->finalize = [](GObject *o) {
+        auto *l = reinterpret_cast<Liste *>(o);
+        l->suivi->arreter();
+        // What is queued is still freed, after this returns.
+        if (l->suivi->liberation) g_thread_pool_free(l->suivi->liberation, FALSE, FALSE);
+        delete l->suivi;
+        G_OBJECT_CLASS(liste_parent_class)->finalize(o);
+    };
+    // GTK's handler tells the accessible's selection, which this one does not have.
+    GTK_LIST_BOX_CLASS(k)->selected_rows_changed = nullptr;
+}
+
+} // namespace
+
+GtkWidget *liste_nouvelle() {
+    return GTK_WIDGET(g_object_new(liste_get_type(), nullptr));
+}
+
+size_t cartes_creees(GtkWidget *liste) {
+    Suivi *s = suivi_de(liste);
+    return s ? s->creees : 0;
+}
+
+void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
+    g_return_if_fail(suivi_de(liste));
+    Suivi &s = suivre(liste);
+    // The rows on show in list order, and apart, the placeholders, to stand for this
+    // answer's rows not added yet: one that stands where it stood and for as many rows
+    // changes nothing on screen.
+    std::vector<GtkWidget *> presentes;
+    std::vector<std::string_view> cles;
+    std::deque<GtkWidget *> blocs;
+    g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(liste));
+    for (GList *e = enfants; e; e = e->next) {
+        GtkWidget *ligne = GTK_WIDGET(e->data);
+        if (bloc_de(ligne)) {
+            blocs.push_back(ligne);
+            continue;
+        }
+        presentes.push_back(ligne);
+        Ligne *d = ligne_de(ligne);
+        cles.push_back(d ? std::string_view(d->cle) : std::string_view());
+    }
+    std::vector<std::string_view> voulues_cles;
+    voulues_cles.reserve(voulues.size());
+    for (const Voulue &v : voulues)
+        voulues_cles.push_back(v.cle);
+    const Accord accord = accorder(cles, voulues_cles);
+    // The keys belong to the rows: forget them before the rows go.
+    cles.clear();
+    voulues_cles.clear();
+    appliquer(s, accord, presentes, std::move(blocs), voulues);
 }
