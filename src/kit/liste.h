@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-// A new list, empty.
+// A new list, empty: a GtkListBox, the only kind of list liste_accorder brings to an answer.
 GtkWidget *liste_nouvelle();
 
 // A kind of card that a list reuses, as a list view recycles its rows: a card that leaves
@@ -76,5 +76,4 @@ std::function<GtkWidget *()> fabrique_de(std::shared_ptr<const void> garde, cons
 // no longer wanted is destroyed. In a long list, rows beyond the first screens wait behind
 // placeholders (unless an assistive technology listens), and a row's content is built when
 // the row comes into view or takes the keyboard focus.
-// liste is one made by liste_nouvelle.
 void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues);
