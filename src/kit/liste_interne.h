@@ -128,7 +128,7 @@ GtkWidget *rangee();
 // What the list keeps; null for another widget.
 Suivi *suivi_de(GtkWidget *liste);
 // Frees rows, on the list's worker when they are many.
-void liberer_ailleurs(Suivi &s, std::unique_ptr<Ranges> rows);
+void liberer_ailleurs(Suivi &s, std::unique_ptr<Ranges> r);
 
 // A row's rank in the last answer, given by placer.
 guint rang(GtkListBoxRow *r);

@@ -1,4 +1,5 @@
-// How a list builds what its view shows: the rows' cards, the placeholders' rows, the frames.
+// How a list builds what its view shows: the rows' cards, the placeholders' rows, the frames;
+// its invariants are at the top of liste.cpp.
 #include "kit/liste_interne.h"
 
 #include "kit/kit.h"
