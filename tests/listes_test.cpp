@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "kit/icones.h"
-#include "pages/liste.h"
+#include "kit/liste.h"
 #include "pages/pages.h"
 #include "shell/etat.h"
 #include "shell/fenetre.h"
@@ -703,7 +703,6 @@ TEST(Listes, LesCartesSortiesDeLaVueSontRempliesDeNouveau) {
     std::vector<std::string> elements;
     for (int k = 0; k < 1000; k++)
         elements.push_back(offre_variee(k));
-    const size_t avant = cartes_creees();
     e.ouvrir(offres(elements));
     GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
     GtkAdjustment *adj = defilement(liste);
@@ -733,7 +732,7 @@ TEST(Listes, LesCartesSortiesDeLaVueSontRempliesDeNouveau) {
     ASSERT_TRUE(une_image());
     verifier_vue(liste, 0);
     EXPECT_EQ(cartes_en_vue(liste), neuves);
-    EXPECT_LE(cartes_creees() - avant, CARTES_EN_RESERVE);
+    EXPECT_LE(cartes_creees(liste), CARTES_EN_RESERVE);
 }
 
 // With a screen reader, thousands of rows join the list in batches: the first screen does not

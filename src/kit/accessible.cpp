@@ -10,21 +10,6 @@
 namespace {
 
 // GObject's naming: a type Xxx comes with xxx_get_type, xxx_init and xxx_class_init.
-struct ListeBoite {
-    GtkListBox parent;
-    AtkObject *accessible;
-};
-struct ListeBoiteClass {
-    GtkListBoxClass parent;
-};
-// A list's accessible, as GTK's but without the selection interface.
-struct ListeAcc {
-    GtkContainerAccessible parent;
-};
-struct ListeAccClass {
-    GtkContainerAccessibleClass parent;
-};
-
 struct Saisie {
     GtkEntry parent;
     bool requise;
@@ -40,45 +25,8 @@ struct SaisieAccClass {
     GtkEntryAccessibleClass parent;
 };
 
-G_DEFINE_TYPE(ListeAcc, liste_acc, GTK_TYPE_CONTAINER_ACCESSIBLE)
-G_DEFINE_TYPE(ListeBoite, liste_boite, GTK_TYPE_LIST_BOX)
 G_DEFINE_TYPE(SaisieAcc, saisie_acc, GTK_TYPE_ENTRY_ACCESSIBLE)
 G_DEFINE_TYPE(Saisie, saisie, GTK_TYPE_ENTRY)
-
-void liste_acc_init(ListeAcc *) {}
-
-void liste_acc_class_init(ListeAccClass *k) {
-    ATK_OBJECT_CLASS(k)->initialize = [](AtkObject *o, gpointer donnee) {
-        ATK_OBJECT_CLASS(liste_acc_parent_class)->initialize(o, donnee);
-        o->role = ATK_ROLE_LIST_BOX;
-    };
-}
-
-void liste_boite_init(ListeBoite *) {}
-
-// GTK lets a list box's subclass have only a subclass of its own accessible, which offers a
-// selection: the list makes its accessible itself, and lets it go as GTK does its own.
-void liste_boite_class_init(ListeBoiteClass *k) {
-    GTK_WIDGET_CLASS(k)->get_accessible = [](GtkWidget *w) {
-        auto *l = reinterpret_cast<ListeBoite *>(w);
-        if (!l->accessible) {
-            l->accessible = ATK_OBJECT(g_object_new(liste_acc_get_type(), "widget", w, nullptr));
-            atk_object_initialize(l->accessible, w);
-        }
-        return l->accessible;
-    };
-    // Once the rows are gone, which the accessible hears of.
-    GTK_WIDGET_CLASS(k)->destroy = [](GtkWidget *w) {
-        GTK_WIDGET_CLASS(liste_boite_parent_class)->destroy(w);
-        auto *l = reinterpret_cast<ListeBoite *>(w);
-        if (l->accessible) {
-            gtk_accessible_set_widget(GTK_ACCESSIBLE(l->accessible), nullptr);
-            g_clear_object(&l->accessible);
-        }
-    };
-    // GTK's handler tells the accessible's selection, which this one does not have.
-    GTK_LIST_BOX_CLASS(k)->selected_rows_changed = nullptr;
-}
 
 void saisie_acc_init(SaisieAcc *) {}
 
@@ -160,10 +108,6 @@ void choix_fichier_etiqueter(GtkWidget *choix, GtkWidget *legende, const char *v
     g_object_set_data_full(G_OBJECT(choix), "vide", g_strdup(vide ? vide : ""), g_free);
     g_signal_connect(choix, "selection-changed", G_CALLBACK(choix_nommer), bouton);
     choix_nommer(choix, bouton);
-}
-
-GtkWidget *liste_sans_selection() {
-    return GTK_WIDGET(g_object_new(liste_boite_get_type(), nullptr));
 }
 
 GtkWidget *entree_saisie() {

@@ -1,5 +1,5 @@
 // What a screen reader learns of a widget beyond its name: the caption that labels it, the
-// text that describes it, the states of a form's field, and lists that select nothing.
+// text that describes it, and the states of a form's field.
 //
 // Invariants: every relation set here has its inverse on the other object, and setting one
 // again first takes the previous one away, so that a card or a field filled anew is labelled
@@ -7,10 +7,6 @@
 #pragma once
 
 #include <gtk/gtk.h>
-
-// A list box whose rows are never selected: its accessible offers no selection, so that a
-// screen reader does not call every row "not selected".
-GtkWidget *liste_sans_selection();
 
 // An entry whose accessible carries the required and invalid-entry states set below.
 GtkWidget *entree_saisie();

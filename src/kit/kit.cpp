@@ -1,6 +1,7 @@
 #include "kit/kit.h"
 
 #include "kit/accessible.h"
+#include "kit/liste.h"
 #include "kit/icones.h"
 
 #include <algorithm>
@@ -394,7 +395,7 @@ GtkWidget *liste_defilante(GtkWidget **slot) {
     GtkWidget *defil = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(defil), GTK_POLICY_NEVER,
                                    GTK_POLICY_AUTOMATIC);
-    *slot = liste_sans_selection();
+    *slot = liste_nouvelle();
     classe(*slot, "liste");
     gtk_list_box_set_selection_mode(GTK_LIST_BOX(*slot), GTK_SELECTION_NONE);
     gtk_container_add(GTK_CONTAINER(defil), *slot);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "api/api.h"
-#include "pages/liste.h"
+#include "kit/liste.h"
 #include "shell/etat.h"
 #include <gtk/gtk.h>
 

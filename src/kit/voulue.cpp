@@ -1,6 +1,6 @@
 // What an answer wants a list to show, row by row: keys made of the elements' identities,
 // and the state rows.
-#include "pages/liste.h"
+#include "kit/liste.h"
 
 #include "kit/kit.h"
 

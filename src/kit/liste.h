@@ -1,4 +1,6 @@
-// A list box that shows what the last answer wants, keeping the rows that show the same.
+// A list box that shows what the last answer wants, keeping the rows that show the same, and
+// whose rows are never selected: its accessible offers no selection, so that a screen reader
+// does not call every row "not selected".
 #pragma once
 
 #include <gtk/gtk.h>
@@ -8,10 +10,8 @@
 #include <string>
 #include <vector>
 
-// A list row that is neither activatable nor selectable, holding contenu (none when null).
-GtkWidget *rangee(GtkWidget *contenu);
-// Whether a row of a list has its content, or waits to come near the view.
-bool rangee_construite(GtkWidget *ligne);
+// A new list, empty: a GtkListBox, the only kind of list liste_accorder brings to an answer.
+GtkWidget *liste_nouvelle();
 
 // A kind of card that a list reuses, as a list view recycles its rows: a card that leaves
 // the view waits in its list's reserve for the next row of its kind, which fills it again.
@@ -27,8 +27,8 @@ struct Genre {
 // the view that it keeps built hold.
 inline constexpr size_t CARTES_EN_RESERVE = 40;
 
-// Cards the lists have created so far, reused ones not counted again.
-size_t cartes_creees();
+// Cards liste has created so far, reused ones not counted again.
+size_t cartes_creees(GtkWidget *liste);
 
 // One row an answer shows. Two rows with the same key look the same, so a row already on
 // show with that key is kept; fabrique builds the row's content when none is, possibly

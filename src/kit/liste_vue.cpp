@@ -1,43 +1,15 @@
-// A list that keeps its rows across answers and builds only what is seen.
-//
-// - A row holds its key, its rank in the last answer and, until it is built, how to build its
-//   card; its accessible name is given when the row is made. A placeholder row holds the rows
-//   of the answer not added yet, in rank order, and stands for their estimated height.
-// - An answer adds its first rows at once; a placeholder gives up rows where the view or the
-//   keyboard reaches them (or all of them, in batches between frames, for an assistive
-//   technology). In a long list, a row's card is built when the row comes into view or takes
-//   the focus, and the screens around the view follow between frames.
-// - Rows join the list and cards are built before the layout of the frame that shows them:
-//   when an answer comes, when the view moves (in the event or the animation step that moves
-//   it), when the keyboard reaches a placeholder, between frames (the screens around the
-//   view, an assistive technology's batches), and in a tick callback for what a layout
-//   brought into view; never in the list's size-allocate, whose new rows would be placed,
-//   and painted, only a frame later.
-// - A card of a kind (Genre) that goes out of the screens kept around the view, or whose row
-//   goes, waits in the list's reserve, unparented, and fills the next row of its kind to
-//   build: a card is created only when the reserve has none. Its row keeps the card's last
-//   height, and the record to fill a card from again. The row that holds the focus keeps its
-//   card.
-#include "pages/liste.h"
+// How a list builds what its view shows: the rows' cards, the placeholders' rows, the frames;
+// its invariants are at the top of liste.cpp.
+#include "kit/liste_interne.h"
 
-#include "kit/assistance.h"
 #include "kit/kit.h"
 
 #include <algorithm>
-#include <deque>
-#include <memory>
-#include <string_view>
-#include <unordered_map>
+
+namespace liste_interne {
 
 namespace {
 
-// Lists longer than this build a card only when its row nears the view; shorter ones are
-// cheap enough to build whole.
-constexpr size_t CONSTRUITES_D_EMBLEE = 40;
-// The rows an answer adds at once, from the top, more than a screen holds; the others stand
-// behind placeholders until they are needed, so that thousands of rows never hold the
-// window up.
-constexpr size_t AJOUTEES_D_EMBLEE = 60;
 // What a batch of rows, or of cards built ahead of the view, may take before the main loop
 // comes back.
 constexpr gint64 TRANCHE_US = 4000;
@@ -50,134 +22,20 @@ constexpr double ECRANS_GARDES = 1.5;
 // The height of a row to build while the list has no width yet to measure a card at.
 constexpr int HAUTEUR_PROVISOIRE = 200;
 
-using Fabrique = std::function<GtkWidget *()>;
-
-size_t creees = 0;
-
-// How a row gets its card: from fabrique once, or, for a kind, filled from objet (which
-// garde keeps) whenever it comes back into view.
-struct Construction {
-    Fabrique fabrique;
-    const Genre *genre = nullptr;
-    const void *objet = nullptr;
-    std::shared_ptr<const void> garde;
-    bool faite = false;
-};
-
-// What a row shows, its place in the last answer and, until it is built, how to build it
-// ride on the row itself: the list box holds everything the page keeps.
-GQuark quark(const char *nom) {
-    return g_quark_from_string(nom);
-}
-GQuark quark_cle() {
-    static GQuark q = quark("corvane-cle");
-    return q;
-}
-GQuark quark_rang() {
-    static GQuark q = quark("corvane-rang");
-    return q;
-}
-GQuark quark_construction() {
-    static GQuark q = quark("corvane-construction");
-    return q;
-}
-GQuark quark_suivi() {
-    static GQuark q = quark("corvane-suivi");
-    return q;
-}
-GQuark quark_bloc() {
-    static GQuark q = quark("corvane-bloc");
-    return q;
-}
-
-// Rows of an answer not added yet, with their ranks, in rank order: a placeholder row of
-// their estimated height stands for them, where they go, until they are added after it, the
-// last first (a row joins a list on show at a cost that grows with the rows before it, far
-// more than with the rows after it), or split out where the view needs them.
-using Ranges = std::vector<std::pair<guint, Voulue>>;
-
-// What a long list keeps between answers and frames, on the list itself.
-struct Suivi {
-    GtkWidget *liste = nullptr;
-    // The adjustment whose moves bring rows to build.
-    GtkAdjustment *adj = nullptr;
-    // The height given to a row still to build; 0 until a card was measured.
-    int hauteur = 0;
-    // Rows were given a height before the list had a width: the first layout corrects it.
-    bool a_mesurer = false;
-    // A row was added, built or resized since the list's last allocation, whose row
-    // positions are then out of date.
-    bool change = true;
-    // The rows standing for rows still to add, and the batches that add them.
-    std::vector<GtkWidget *> blocs;
-    guint ajout = 0;
-    // A row the keyboard just reached through a placeholder, to bring into view once it has
-    // its place.
-    GtkWidget *a_montrer = nullptr;
-    guint montre = 0;
-    // The list box's keyboard move under way, if any.
-    GtkMovementStep pas = GTK_MOVEMENT_LOGICAL_POSITIONS;
-    int sens = 0;
-    // Cards built ahead of the view, between frames.
-    guint avance = 0;
-    // The tick callback that builds what the last layout brought into view.
-    guint tic = 0;
-    // What a layout brought into view is built once that layout is done, before the frame
-    // is painted: the frame clock lays the window out again for it.
-    bool apres_mise_en_page = false;
-    GdkFrameClock *horloge = nullptr;
-    // The width of the rows at the last layout; 0 before the first.
-    int largeur = 0;
-    // Whether the last answer was long enough to build only what is seen: only then do
-    // cards go back to the reserve.
-    bool paresseuse = false;
-    // Cards out of view, unparented and held here, by the kind's constructor.
-    std::vector<std::pair<GtkWidget *(*)(), std::vector<GtkWidget *>>> reserve;
-
-    std::vector<GtkWidget *> &reserve_de(const Genre *g) {
-        for (auto &[creer, cartes] : reserve)
-            if (creer == g->creer) return cartes;
-        return reserve.emplace_back(g->creer, std::vector<GtkWidget *>{}).second;
-    }
-
-    void arreter() {
-        if (a_montrer) g_object_remove_weak_pointer(G_OBJECT(a_montrer), (gpointer *)&a_montrer);
-        a_montrer = nullptr;
-        if (montre) g_source_remove(montre);
-        montre = 0;
-        if (ajout) g_source_remove(ajout);
-        if (avance) g_source_remove(avance);
-        ajout = avance = 0;
-        if (tic) gtk_widget_remove_tick_callback(liste, tic);
-        tic = 0;
-        for (auto &[creer, cartes] : reserve)
-            for (GtkWidget *c : cartes) {
-                gtk_widget_destroy(c);
-                g_object_unref(c);
-            }
-        reserve.clear();
-    }
-};
-
-Suivi *suivi_de(GtkWidget *liste) {
-    return static_cast<Suivi *>(g_object_get_qdata(G_OBJECT(liste), quark_suivi()));
-}
+} // namespace
 
 guint rang(GtkListBoxRow *r) {
-    return GPOINTER_TO_UINT(g_object_get_qdata(G_OBJECT(r), quark_rang()));
+    Ligne *l = ligne_de(GTK_WIDGET(r));
+    return l ? l->rang : 0;
 }
 
 void placer(GtkWidget *ligne, guint r) {
-    g_object_set_qdata(G_OBJECT(ligne), quark_rang(), GUINT_TO_POINTER(r));
-}
-
-int par_rang(GtkListBoxRow *a, GtkListBoxRow *b, gpointer) {
-    guint ra = rang(a), rb = rang(b);
-    return ra < rb ? -1 : ra > rb;
+    if (Ligne *l = ligne_de(ligne)) l->rang = r;
 }
 
 Construction *construction_de(GtkWidget *ligne) {
-    return static_cast<Construction *>(g_object_get_qdata(G_OBJECT(ligne), quark_construction()));
+    Ligne *l = ligne_de(ligne);
+    return l ? l->construction.get() : nullptr;
 }
 
 bool a_construire(GtkWidget *ligne) {
@@ -196,7 +54,7 @@ void construire(Suivi &s, GtkWidget *ligne) {
             reserve.pop_back();
         } else {
             contenu = c->genre->creer();
-            creees++;
+            s.creees++;
             g_object_ref_sink(contenu);
             gtk_widget_show_all(contenu);
         }
@@ -204,7 +62,7 @@ void construire(Suivi &s, GtkWidget *ligne) {
         c->genre->remplir(contenu, c->objet);
     } else {
         contenu = c->fabrique();
-        creees++;
+        s.creees++;
         c->fabrique = nullptr;
         g_object_ref_sink(contenu);
         // Shown before it joins the row, so that it is mapped in one go.
@@ -286,18 +144,17 @@ void remplir_vue(GtkWidget *liste);
 // A new row for v at rank r: empty until it nears the view in a long list, except the first
 // card, which tells how tall the others will likely be.
 GtkWidget *ajouter(Suivi &s, Voulue &v, guint r, bool paresseuse, int l) {
-    GtkWidget *ligne = rangee(nullptr);
+    GtkWidget *ligne = rangee();
     if (v.nom_de) {
         g_autofree char *nom = v.nom_de(v.objet);
         nommer(ligne, nom ? nom : "");
     } else {
         nommer(ligne, v.nom.c_str());
     }
-    g_object_set_qdata_full(G_OBJECT(ligne), quark_cle(), g_strdup(v.cle.c_str()), g_free);
-    g_object_set_qdata_full(
-        G_OBJECT(ligne), quark_construction(),
-        new Construction{std::move(v.fabrique), v.genre, v.objet, std::move(v.garde)},
-        [](gpointer c) { delete static_cast<Construction *>(c); });
+    Ligne &d = *ligne_de(ligne);
+    d.cle = std::move(v.cle);
+    d.construction.reset(
+        new Construction{std::move(v.fabrique), v.genre, v.objet, std::move(v.garde)});
     placer(ligne, r);
     const bool premiere = paresseuse && !s.hauteur && l > 0;
     if (!paresseuse || premiere) {
@@ -315,20 +172,9 @@ GtkWidget *ajouter(Suivi &s, Voulue &v, guint r, bool paresseuse, int l) {
     return ligne;
 }
 
-// Rows that were never added hold their keys, their builders and a share of their answer's
-// records: thousands of small blocks, which a worker frees. Nothing in them is GTK's, and
-// the shares of the records, which are never written, are counted atomically.
-void liberer_ailleurs(Ranges *r) {
-    static GThreadPool *liberation = g_thread_pool_new(
-        [](gpointer p, gpointer) { delete static_cast<Ranges *>(p); }, nullptr, 1, FALSE, nullptr);
-    if (r && r->size() > 64 && liberation)
-        g_thread_pool_push(liberation, r, nullptr);
-    else
-        delete r;
-}
-
 Ranges *bloc_de(GtkWidget *ligne) {
-    return static_cast<Ranges *>(g_object_get_qdata(G_OBJECT(ligne), quark_bloc()));
+    Ligne *l = ligne_de(ligne);
+    return l ? l->bloc.get() : nullptr;
 }
 
 int hauteur_estimee(Suivi &s) {
@@ -343,7 +189,7 @@ void bloc_retailler(Suivi &s, GtkWidget *bloc) {
         // Gone once the handler running now is done with it (a list box moving its cursor
         // to it, say); out of the way until then.
         gtk_widget_hide(bloc);
-        g_object_set_qdata(G_OBJECT(bloc), quark_bloc(), nullptr);
+        ligne_de(bloc)->bloc.reset();
         auto &v = s.blocs;
         v.erase(std::remove(v.begin(), v.end(), bloc), v.end());
         g_idle_add_full(G_PRIORITY_HIGH, G_SOURCE_FUNC(+[](gpointer b) {
@@ -435,16 +281,16 @@ void on_bloc_focus(GtkWidget *bloc, gpointer p) {
 }
 
 void bloc_nouveau(Suivi &s, Ranges &&lignes) {
-    GtkWidget *bloc = rangee(nullptr);
+    GtkWidget *bloc = rangee();
     // Reached by the keyboard as any row, but never the focus itself: it hands it to a row
     // it stands for.
     g_signal_connect(bloc, "grab-focus", G_CALLBACK(on_bloc_focus), &s);
-    g_object_set_qdata_full(G_OBJECT(bloc), quark_bloc(), new Ranges(std::move(lignes)),
-                            [](gpointer p) { liberer_ailleurs(static_cast<Ranges *>(p)); });
+    ligne_de(bloc)->bloc = std::make_unique<Ranges>(std::move(lignes));
     s.blocs.push_back(bloc);
     g_signal_connect(bloc, "destroy", G_CALLBACK(+[](GtkWidget *b, gpointer p) {
-                         auto &v = static_cast<Suivi *>(p)->blocs;
-                         v.erase(std::remove(v.begin(), v.end(), b), v.end());
+                         Suivi &x = *static_cast<Suivi *>(p);
+                         std::erase(x.blocs, b);
+                         liberer_ailleurs(x, std::move(ligne_de(b)->bloc));
                      }),
                      &s);
     bloc_retailler(s, bloc);
@@ -495,16 +341,6 @@ gboolean ajouter_suite(gpointer p) {
 void remplir_plus_tard(Suivi &s) {
     if (!s.blocs.empty() && !s.ajout && assistance_active())
         s.ajout = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, ajouter_suite, &s, nullptr);
-}
-
-std::vector<Suivi *> &suivis() {
-    static std::vector<Suivi *> v;
-    return v;
-}
-
-void on_assistance(bool) {
-    for (Suivi *s : suivis())
-        remplir_plus_tard(*s);
 }
 
 // Rows were given a height before the list knew its width: build one card, and give its
@@ -715,9 +551,8 @@ void on_allouee(GtkWidget *liste, GdkRectangle *, gpointer) {
 // scroll: a row above the view that turns out taller or shorter than its estimate moves
 // what is below it.
 void remplir_vue(GtkWidget *liste) {
-    static bool en_cours;
     Suivi *s = suivi_de(liste);
-    if (en_cours || !s) return;
+    if (!s || s->en_cours) return;
     GtkAdjustment *adj = gtk_list_box_get_adjustment(GTK_LIST_BOX(liste));
     if (adj != s->adj) {
         if (adj)
@@ -731,179 +566,13 @@ void remplir_vue(GtkWidget *liste) {
         if (s->adj && gtk_widget_get_mapped(liste)) demander_tic(*s);
         return;
     }
-    en_cours = true;
+    s->en_cours = true;
     corriger_estimation(*s, l);
     // What left the view fills what comes into it.
     rendre_hors(*s, valeur - ECRANS_GARDES * page, valeur + (1 + ECRANS_GARDES) * page);
     construire_entre(*s, l, valeur - MARGE_VUE, valeur + page + MARGE_VUE, 0);
     if (!s->avance) s->avance = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, avancer, s, nullptr);
-    en_cours = false;
+    s->en_cours = false;
 }
 
-Suivi &suivre(GtkWidget *liste) {
-    if (Suivi *s = suivi_de(liste)) return *s;
-    static bool suivie = (assistance_suivre(on_assistance), true);
-    (void)suivie;
-    auto *s = new Suivi;
-    s->liste = liste;
-    suivis().push_back(s);
-    g_object_set_qdata_full(G_OBJECT(liste), quark_suivi(), s, [](gpointer p) {
-        auto *x = static_cast<Suivi *>(p);
-        x->arreter();
-        auto &v = suivis();
-        v.erase(std::remove(v.begin(), v.end(), x), v.end());
-        delete x;
-    });
-    // Nothing is built or added for a list on its way out.
-    g_signal_connect(liste, "destroy", G_CALLBACK(+[](GtkWidget *w, gpointer) {
-                         if (Suivi *x = suivi_de(w)) x->arreter();
-                     }),
-                     nullptr);
-    gtk_list_box_set_sort_func(GTK_LIST_BOX(liste), par_rang, nullptr, nullptr);
-    g_signal_connect(liste, "size-allocate", G_CALLBACK(on_allouee), nullptr);
-    g_signal_connect(
-        liste, "map",
-        G_CALLBACK(+[](GtkWidget *, gpointer p) { demander_tic(*static_cast<Suivi *>(p)); }), s);
-    // Which key moves the cursor, for a placeholder that the move hands the focus to.
-    g_signal_connect(liste, "move-cursor",
-                     G_CALLBACK(+[](GtkListBox *, GtkMovementStep pas, int sens, gpointer p) {
-                         static_cast<Suivi *>(p)->pas = pas;
-                         static_cast<Suivi *>(p)->sens = sens;
-                     }),
-                     s);
-    g_signal_connect_after(liste, "move-cursor",
-                           G_CALLBACK(+[](GtkListBox *, GtkMovementStep, int, gpointer p) {
-                               static_cast<Suivi *>(p)->sens = 0;
-                           }),
-                           s);
-    return *s;
-}
-
-} // namespace
-
-GtkWidget *rangee(GtkWidget *contenu) {
-    GtkWidget *ligne = gtk_list_box_row_new();
-    gtk_list_box_row_set_activatable(GTK_LIST_BOX_ROW(ligne), FALSE);
-    gtk_list_box_row_set_selectable(GTK_LIST_BOX_ROW(ligne), FALSE);
-    if (contenu) gtk_container_add(GTK_CONTAINER(ligne), contenu);
-    return ligne;
-}
-
-size_t cartes_creees() {
-    return creees;
-}
-
-bool rangee_construite(GtkWidget *ligne) {
-    return !a_construire(ligne);
-}
-
-void liste_accorder(GtkWidget *liste, std::vector<Voulue> &voulues) {
-    GtkListBox *boite = GTK_LIST_BOX(liste);
-    Suivi &s = suivre(liste);
-
-    // Rows on show by key, in list order, so that equal rows are taken in turn.
-    std::unordered_map<std::string_view, std::vector<GtkWidget *>> gardees;
-    // Placeholders, in list order, to stand for this answer's rows not added yet: one
-    // that stands where it stood and for as many rows changes nothing on screen.
-    std::deque<GtkWidget *> blocs;
-    g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(liste));
-    for (GList *l = enfants; l; l = l->next) {
-        GtkWidget *ligne = GTK_WIDGET(l->data);
-        if (bloc_de(ligne)) {
-            blocs.push_back(ligne);
-            continue;
-        }
-        auto *cle = static_cast<const char *>(g_object_get_qdata(G_OBJECT(ligne), quark_cle()));
-        gardees[cle ? cle : ""].push_back(ligne);
-    }
-    for (auto &[cle, lignes] : gardees)
-        std::reverse(lignes.begin(), lignes.end());
-
-    std::vector<GtkWidget *> places(voulues.size(), nullptr);
-    for (size_t j = 0; j < voulues.size(); j++) {
-        auto it = gardees.find(voulues[j].cle);
-        if (it == gardees.end() || it->second.empty()) continue;
-        places[j] = it->second.back();
-        it->second.pop_back();
-    }
-    std::vector<GtkWidget *> parties;
-    for (auto &[cle, lignes] : gardees)
-        parties.insert(parties.end(), lignes.begin(), lignes.end());
-    // The keys belong to the rows: forget them before the rows go.
-    gardees.clear();
-    for (GtkWidget *l : parties) {
-        rendre(s, l);
-        gtk_widget_destroy(l);
-    }
-    if (!parties.empty()) s.change = true;
-
-    // Kept rows take their new places; the list is sorted again only when their order
-    // changed.
-    bool en_ordre = true;
-    guint dernier = 0;
-    for (size_t j = 0; j < voulues.size(); j++)
-        if (places[j]) placer(places[j], j + 1);
-    g_autoptr(GList) restants = gtk_container_get_children(GTK_CONTAINER(liste));
-    for (GList *l = restants; l; l = l->next) {
-        if (bloc_de(GTK_WIDGET(l->data))) continue;
-        guint r = rang(GTK_LIST_BOX_ROW(l->data));
-        if (r < dernier) en_ordre = false;
-        dernier = r;
-    }
-    if (!en_ordre) {
-        gtk_list_box_invalidate_sort(boite);
-        s.change = true;
-    }
-
-    // A row joins a list on screen at a cost that grows with the list: a list that keeps
-    // nothing (no focus, no scroll position to keep either) is filled off screen.
-    const int l = largeur(s);
-    const bool paresseuse = voulues.size() > CONSTRUITES_D_EMBLEE;
-    s.paresseuse = paresseuse;
-    GtkWidget *parent = nullptr;
-    if (std::count(places.begin(), places.end(), nullptr) == std::ssize(places) &&
-        places.size() >= 20) {
-        parent = gtk_widget_get_parent(liste);
-        if (parent) {
-            g_object_ref(liste);
-            gtk_container_remove(GTK_CONTAINER(parent), liste);
-        }
-    }
-    Ranges suite;
-    auto poser = [&] {
-        if (suite.empty()) return;
-        if (blocs.empty()) {
-            bloc_nouveau(s, std::move(suite));
-        } else {
-            GtkWidget *bloc = blocs.front();
-            blocs.pop_front();
-            const guint avant = rang(GTK_LIST_BOX_ROW(bloc));
-            liberer_ailleurs(new Ranges(std::move(*bloc_de(bloc))));
-            *bloc_de(bloc) = std::move(suite);
-            bloc_retailler(s, bloc);
-            if (rang(GTK_LIST_BOX_ROW(bloc)) != avant)
-                gtk_list_box_row_changed(GTK_LIST_BOX_ROW(bloc));
-        }
-        suite.clear();
-    };
-    for (size_t j = 0; j < voulues.size(); j++) {
-        if (places[j]) {
-            poser();
-        } else if (j < AJOUTEES_D_EMBLEE) {
-            ajouter(s, voulues[j], j + 1, paresseuse, l);
-        } else {
-            suite.emplace_back(j + 1, std::move(voulues[j]));
-        }
-    }
-    poser();
-    for (GtkWidget *bloc : blocs)
-        gtk_widget_destroy(bloc);
-    if (parent) {
-        gtk_container_add(GTK_CONTAINER(parent), liste);
-        g_object_unref(liste);
-    }
-    remplir_plus_tard(s);
-    // What the view shows is built in the tick before the next frame's layout: the answer's
-    // own work and the cards' are two shorter waits instead of one.
-    demander_tic(s);
-}
+} // namespace liste_interne
