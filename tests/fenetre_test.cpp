@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/icones.h"
+#include "shell/actualisation.h"
 #include "shell/config.h"
 #include "shell/demarrage.h"
 #include "shell/etat.h"
@@ -15,6 +16,7 @@
 #include "shell/mise_a_jour.h"
 #include "shell/navigation.h"
 #include "shell/session.h"
+#include "shell/lien.h"
 #include "shell/toast.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"

@@ -9,12 +9,12 @@
 
 #include "api/api.h"
 #include "i18n/i18n.h"
+#include "shell/actualisation.h"
 #include "shell/config.h"
 #include "shell/demarrage.h"
 #include "shell/etat.h"
 #include "shell/fenetre.h"
 #include "shell/mise_a_jour.h"
-#include "shell/navigation.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"

@@ -4,6 +4,7 @@
 
 #include "api/api.h"
 #include "pages/pages.h"
+#include "shell/actualisation.h"
 #include "shell/config.h"
 #include "shell/demarrage.h"
 #include "shell/etat.h"

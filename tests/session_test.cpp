@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include "api/api.h"
+#include "shell/actualisation.h"
 #include "shell/config.h"
 #include "shell/demarrage.h"
 #include "shell/etat.h"
 #include "shell/fenetre.h"
-#include "shell/navigation.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"

@@ -4,9 +4,9 @@
 #include "kit/kit.h"
 #include "pages/carte.h"
 #include "pages/contact.h"
-#include "shell/navigation.h"
 #include "shell/page.h"
 #include "shell/relance.h"
+#include "shell/session.h"
 
 #include <iterator>
 

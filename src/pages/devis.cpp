@@ -3,9 +3,9 @@
 #include "i18n/i18n.h"
 #include "kit/kit.h"
 #include "pages/carte.h"
-#include "shell/navigation.h"
 #include "shell/page.h"
 #include "shell/relance.h"
+#include "shell/session.h"
 
 #include <cstring>
 

@@ -4,10 +4,11 @@
 #include "i18n/i18n.h"
 #include "kit/accessible.h"
 #include "kit/kit.h"
+#include "shell/actualisation.h"
 #include "shell/brouillon.h"
 #include "shell/erreur.h"
 #include "shell/etat.h"
-#include "shell/navigation.h"
+#include "shell/occupation.h"
 #include "shell/session.h"
 #include "shell/toast.h"
 

@@ -8,8 +8,8 @@
 #include "shell/erreur.h"
 #include "shell/etat.h"
 #include "shell/notification.h"
-#include "shell/navigation.h"
 #include "shell/relance.h"
+#include "shell/session.h"
 #include "shell/toast.h"
 
 #include <algorithm>

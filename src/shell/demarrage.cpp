@@ -26,7 +26,7 @@ namespace {
 
 // Also reached from the notification server, through the application's bus name.
 void on_chantiers(GSimpleAction *, GVariant *, gpointer) {
-    aller_page("chantiers");
+    aller_page(PAGE_CHANTIERS.cle);
     if (A.fenetre) gtk_window_present(GTK_WINDOW(A.fenetre));
 }
 

@@ -5,18 +5,7 @@
 #include <optional>
 
 #include "shell/page.h"
-
-// What the artisan's session is doing.
-enum class Etape { Reprise, Connexion, Ouverte };
-
-// A session: resuming the stored one, signing in, or signed in. It owns its token and the
-// cancellable that every request started for it carries: ending it aborts their transfers,
-// and none of their answers is delivered after that.
-struct Seance {
-    Etape etape;
-    char *jeton; // null while signing in
-    GCancellable *annulation;
-};
+#include "shell/seance.h"
 
 // The fields that point into the window's tree: a rebuild forgets them all at once, with
 // each page's VuePage.

@@ -5,12 +5,14 @@
 #include "i18n/choix_langue.h"
 #include "i18n/i18n.h"
 #include "kit/kit.h"
+#include "shell/actualisation.h"
 #include "shell/config.h"
 #include "shell/etat.h"
 #include "shell/mise_a_jour.h"
 #include "shell/navigation.h"
 #include "shell/relance.h"
 #include "shell/session.h"
+#include "shell/lien.h"
 #include "shell/toast.h"
 
 #include <cstring>

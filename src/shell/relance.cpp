@@ -3,13 +3,14 @@
 // every retry. At most one retry is due at a time (A.relance), and A.echecs counts the
 // failed refreshes since every page last succeeded: it picks the retry's delay, and past the
 // table's end the 60-second cycle alone tries again.
+#include "shell/actualisation.h"
 #include "shell/relance.h"
 
 #include "i18n/i18n.h"
 #include "kit/kit.h"
 #include "shell/erreur.h"
 #include "shell/etat.h"
-#include "shell/navigation.h"
+#include "shell/session.h"
 
 #include <cstring>
 #include <iterator>

@@ -3,6 +3,7 @@
 #include "api/protocole.h"
 #include "i18n/i18n.h"
 #include "kit/kit.h"
+#include "shell/actualisation.h"
 #include "shell/brouillon.h"
 #include "shell/config.h"
 #include "shell/erreur.h"
@@ -10,9 +11,8 @@
 #include "shell/fenetre.h"
 #include "shell/jeton.h"
 #include "shell/navigation.h"
+#include "shell/occupation.h"
 #include "shell/relance.h"
-
-#include <utility>
 
 namespace {
 
@@ -106,9 +106,7 @@ void montrer_connexion(const char *message) {
     seance_finir();
     A.generation++;
     A.connecte = 0;
-    // Nothing of the ended session will come back to lower it.
-    A.occupations = 0;
-    occupe(FALSE);
+    occupations_oublier();
     if (A.minuterie) {
         g_source_remove(A.minuterie);
         A.minuterie = 0;
@@ -134,7 +132,7 @@ void montrer_principal(const Profil *profil) {
     A.connecte = 1;
     remplir_profil();
     if (A.pile) gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "principal");
-    aller_page(A.page ? A.page : "offres");
+    aller_page(A.page ? A.page : PAGES[0].cle);
     pages_recommencer();
     rafraichir();
     if (A.minuterie == 0) A.minuterie = g_timeout_add_seconds(60, tic, nullptr);
@@ -145,28 +143,30 @@ void session_expiree() {
     montrer_connexion(T("Votre session a expiré, reconnectez-vous."));
 }
 
-void seance_commencer(Etape etape, const char *jeton) {
-    seance_finir();
-    A.seance = new Seance{etape, g_strdup(jeton), g_cancellable_new()};
+gpointer generation_tag() {
+    return GINT_TO_POINTER(A.generation);
 }
 
-void seance_finir() {
-    Seance *s = std::exchange(A.seance, nullptr);
-    if (!s) return;
-    g_cancellable_cancel(s->annulation);
-    // None of its list requests will answer.
-    for (const Page &p : PAGES)
+bool reponse_perimee(gpointer tag) {
+    return static_cast<gint32>(GPOINTER_TO_INT(tag)) != A.generation;
+}
+
+bool liste_recue(const Page &p, Response *resp, gpointer tag) {
+    if (static_cast<gint32>(GPOINTER_TO_INT(tag)) == p.etat->vol_generation)
         p.etat->vol_generation = G_MININT32;
-    g_object_unref(s->annulation);
-    g_free(s->jeton);
-    delete s;
+    return liste_recue(resp, tag);
 }
 
-const char *seance_jeton() {
-    return A.seance ? A.seance->jeton : nullptr;
+bool liste_lisible(const Response *resp) {
+    return resp->status == 200 && resp->lu.objet;
 }
 
-Porteur porteur() {
-    if (!A.seance) return {};
-    return {A.seance->jeton, A.seance->annulation};
+bool liste_recue(Response *resp, gpointer tag) {
+    occupe(FALSE);
+    if (reponse_perimee(tag)) return false;
+    if (resp->status == 401) {
+        session_expiree();
+        return false;
+    }
+    return true;
 }

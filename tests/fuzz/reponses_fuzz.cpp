@@ -15,7 +15,7 @@
 #include "shell/config.h"
 #include "shell/etat.h"
 #include "shell/mise_a_jour.h"
-#include "shell/navigation.h"
+#include "shell/occupation.h"
 #include "shell/relance.h"
 #include "shell/session.h"
 #include "support/ecran_test.h"
