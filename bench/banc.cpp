@@ -358,7 +358,7 @@ void enveloppe(Response *r, gpointer tag) {
 
 Temps repondre(const std::string &chemin) {
     g_recu = false;
-    api_get_async(porteur(), chemin.c_str(), enveloppe, GINT_TO_POINTER(A.generation));
+    api_get_async(porteur_ecran(), chemin.c_str(), enveloppe, nullptr);
     boucle_jusqua([] { return g_recu; }, 600);
     return peinture_attendre(g_t0, g_t1);
 }

@@ -1,4 +1,4 @@
-// Pages, the refresh cycle, the busy counter and the generation guard of the list answers.
+// Pages, the refresh cycle, the busy counter and the list answers for a screen no longer shown.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -14,6 +14,7 @@
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
 #include "support/service_test.h"
+#include "shell/relance.h"
 #include "shell/session.h"
 
 namespace {
@@ -206,7 +207,7 @@ TEST_P(PremieresEtapes, Un401MetFinALaSession) {
     config_ecrire("email", "marie@toitures.fr");
     config_ecrire("token", "jeton");
     session_ouvrir("jeton");
-    const gint32 generation = A.generation;
+    const EcranVu avant;
     ASSERT_TRUE(attendre([] { return A.connecte == 0; }));
     ASSERT_TRUE(attendre_fin_requetes());
     EXPECT_EQ(texte(A.erreur_connexion), "Votre session a expiré, reconnectez-vous.");
@@ -216,25 +217,22 @@ TEST_P(PremieresEtapes, Un401MetFinALaSession) {
     EXPECT_EQ(reglage("email"), "marie@toitures.fr");
     EXPECT_EQ(A.minuterie, 0u);
     // Once: the other two answers, now stale, do not end it again.
-    EXPECT_EQ(A.generation, generation + 1);
+    EXPECT_TRUE(avant.perime());
     EXPECT_EQ(A.occupations, 0);
 }
 
-TEST_P(PremieresEtapes, UneReponsePerimeeAbaisseLeCompteurEtNeTouchePasALaPage) {
+TEST_P(PremieresEtapes, UneReponseAbaisseLeCompteurSansJamaisPasserSousZero) {
     const int i = GetParam();
     connecte();
     const ApiCallback rappels[3] = {offres_recues, devis_recus, chantiers_recus};
-    // An answer of an earlier generation, even a 401, is dropped after lowering the counter.
     Response r;
-    r.status = 401;
+    r.status = 500;
     A.occupations = 2;
-    rappels[i](&r, GINT_TO_POINTER(A.generation - 1));
+    rappels[i](&r, nullptr);
     EXPECT_EQ(A.occupations, 1);
-    EXPECT_EQ(A.connecte, 1);
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
-    // The counter never goes below 0.
     A.occupations = 0;
-    rappels[i](&r, GINT_TO_POINTER(A.generation + 1));
+    rappels[i](&r, nullptr);
+    relance_annuler();
     EXPECT_EQ(A.occupations, 0);
     EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
     EXPECT_EQ(A.connecte, 1);
@@ -245,16 +243,6 @@ INSTANTIATE_TEST_SUITE_P(Listes, PremieresEtapes, testing::Values(0, 1, 2),
                          [](const testing::TestParamInfo<int> &i) {
                              return std::string(CHEMINS[i.param] + 1);
                          });
-
-TEST_F(Navigation, LeGardeCompareLesTrenteDeuxBitsBasDuTag) {
-    A.generation = -5;
-    EXPECT_FALSE(reponse_perimee(generation_tag()));
-    // A tag is a sign-extended 32-bit value in a pointer.
-    EXPECT_EQ(generation_tag(), GINT_TO_POINTER(-5));
-    EXPECT_TRUE(reponse_perimee(GINT_TO_POINTER(-4)));
-    EXPECT_FALSE(reponse_perimee(reinterpret_cast<gpointer>(
-        static_cast<guintptr>((guint64{0x12345678} << 32) | static_cast<guint32>(-5)))));
-}
 
 TEST_F(Navigation, ApresUneReconstructionLesReponsesTardivesSontIgnoreesEtLeCompteurResteAZero) {
     // Late 401s would end the session, were they not dropped.
@@ -269,9 +257,9 @@ TEST_F(Navigation, ApresUneReconstructionLesReponsesTardivesSontIgnoreesEtLeComp
     ASSERT_TRUE(service.attendre_retenues(3));
     // The new window asks again, and these answers come at once.
     listes_vides(service);
-    const gint32 generation = A.generation;
+    const EcranVu avant;
     EXPECT_EQ(reconstruire(nullptr), G_SOURCE_REMOVE);
-    EXPECT_EQ(A.generation, generation + 1);
+    EXPECT_TRUE(avant.perime());
     // The late ones come after the new window's answers.
     ASSERT_TRUE(attendre([] { return api_reponses_attendues() == 3; }));
     EXPECT_EQ(A.occupations, 0);

@@ -107,7 +107,6 @@ TEST_P(ConnexionReussie, EnvoieLeFormulaireStockeLaSessionEtChargeLesListes) {
     service.repondre("POST", "/login",
                      json(200, std::string(R"({"token":"jeton-1","artisan":)") + PROFIL + "}"));
     fenetre();
-    const gint32 generation = A.generation;
     // The e-mail goes out as typed, blanks and case included.
     saisir(" Marie@Toitures.fr ", "mot de passe é");
     if (GetParam())
@@ -146,7 +145,9 @@ TEST_P(ConnexionReussie, EnvoieLeFormulaireStockeLaSessionEtChargeLesListes) {
     ASSERT_TRUE(attendre_coffre());
     EXPECT_EQ(reglage("token"), "jeton-1");
     EXPECT_EQ(reglage("email"), " Marie@Toitures.fr ");
-    EXPECT_EQ(A.generation, generation + 1);
+    // A screen of its own, whose answers are wanted.
+    ASSERT_NE(ecran_annulation(), nullptr);
+    EXPECT_FALSE(g_cancellable_is_cancelled(ecran_annulation()));
 
     for (const char *chemin : {"/offres", "/devis", "/chantiers"}) {
         auto r = requetes_sur(service, "GET", chemin);
@@ -552,7 +553,7 @@ TEST_F(Session, DeconnexionEnvoieLogoutAvecLAncienTokenEtGardeLEmail) {
     fenetre();
     connecte("jeton-9");
     gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "reste-t-il ?");
-    const gint32 generation = A.generation;
+    const EcranVu avant;
     gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
 
     EXPECT_EQ(seance_jeton(), nullptr);
@@ -560,7 +561,7 @@ TEST_F(Session, DeconnexionEnvoieLogoutAvecLAncienTokenEtGardeLEmail) {
     EXPECT_EQ(reglage("email"), "marie@toitures.fr");
     EXPECT_EQ(A.connecte, 0);
     EXPECT_EQ(A.minuterie, 0u);
-    EXPECT_EQ(A.generation, generation + 1);
+    EXPECT_TRUE(avant.perime());
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_mdp)), "");
     EXPECT_EQ(texte(A.erreur_connexion), "");
@@ -591,7 +592,6 @@ TEST_F(Session, ReponsesDeListeArriveesApresLaDeconnexionSontIgnorees) {
     EXPECT_EQ(A.occupations, 3);
     ASSERT_TRUE(service.attendre_retenues(3));
     gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
-    const gint32 generation = A.generation;
     EXPECT_EQ(A.occupations, 0);
     EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
 
@@ -603,7 +603,6 @@ TEST_F(Session, ReponsesDeListeArriveesApresLaDeconnexionSontIgnorees) {
     ASSERT_TRUE(attendre_fin_requetes());
     EXPECT_EQ(A.occupations, 0);
     EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
-    EXPECT_EQ(A.generation, generation);
     EXPECT_EQ(texte(A.erreur_connexion), "");
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
     for (const auto &q : PAGES)
@@ -621,7 +620,7 @@ TEST_F(Session, ReconnexionRevientALaDernierePage) {
     ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
     EXPECT_STREQ(A.page, "chantiers");
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile_pages)), "chantiers");
-    EXPECT_EQ(PAGE_OFFRES.etat->premier_chargement, 1);
+    EXPECT_TRUE(PAGE_OFFRES.etat->premier.attendu());
     ASSERT_TRUE(attendre_fin_requetes());
 }
 

@@ -99,8 +99,8 @@ constexpr Genre GENRE_CHANTIER{carte_chantier_creer, remplir_de<Chantier, carte_
 
 } // namespace
 
-void chantiers_recus(Response *resp, gpointer tag) {
-    if (!liste_recue(PAGE_CHANTIERS, resp, tag)) return;
+void chantiers_recus(Response *resp, gpointer) {
+    if (!liste_recue(PAGE_CHANTIERS, resp)) return;
     bool garder = false;
     const Lu *lu = liste_lue(PAGE_CHANTIERS, resp, &garder);
     // A failure leaves the client's details shown, under the notice.

@@ -107,8 +107,8 @@ constexpr Genre GENRE_DEVIS{carte_devis_creer, remplir_de<Devis, carte_devis_rem
 
 } // namespace
 
-void devis_recus(Response *resp, gpointer tag) {
-    if (!liste_recue(PAGE_DEVIS, resp, tag)) return;
+void devis_recus(Response *resp, gpointer) {
+    if (!liste_recue(PAGE_DEVIS, resp)) return;
     bool garder = false;
     const Lu *lu = liste_lue(PAGE_DEVIS, resp, &garder);
     // A failure leaves the quotes shown, under the notice.

@@ -9,13 +9,12 @@
 void rafraichir() {
     if (!seance_jeton() || !A.connecte) return;
     relance_annuler();
-    gpointer tag = GINT_TO_POINTER(A.generation);
     for (const Page &p : PAGES) {
         // Its answer is on the way: a second request would only race it.
-        if (p.etat->vol_generation == A.generation) continue;
-        p.etat->vol_generation = A.generation;
+        if (p.etat->en_vol) continue;
+        p.etat->en_vol = true;
         occupe(TRUE);
-        api_get_async(porteur(), p.chemin, p.rappel, tag);
+        api_get_async(porteur_ecran(), p.chemin, p.rappel, nullptr);
     }
 }
 

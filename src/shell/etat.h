@@ -47,7 +47,6 @@ struct Etat : Arbre {
     guint relance;
     gint32 echecs;
     guint minuterie_toast;
-    gint32 generation;
     char *config_chemin;
     // The announced version and notes, kept so that a rebuilt window shows the banner's
     // text again, in the new language.

@@ -350,7 +350,7 @@ void construire(bool principal_apres) {
         gtk_revealer_set_reveal_child(GTK_REVEALER(A.bandeau), TRUE);
     }
     if (A.connecte == 1) {
-        A.generation++;
+        ecran_recommencer();
         montrer_principal(nullptr);
     } else {
         gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "connexion");

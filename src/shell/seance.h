@@ -1,4 +1,10 @@
-// The artisan's session: its token and the cancellable its requests carry.
+// The artisan's session: its token, the cancellable its requests carry, and the main
+// screen's.
+//
+// Invariants: an answer belongs to a session and, when it is for the main screen, to one
+// showing of it. The screen's cancellable is cancelled with the session's and whenever the
+// screen is shown anew; the request engine delivers no answer once its cancellable is
+// cancelled, so nothing else tells a stale answer from a wanted one.
 #pragma once
 
 #include "api/api.h"
@@ -15,6 +21,7 @@ struct Seance {
     Etape etape;
     char *jeton; // null while signing in
     GCancellable *annulation;
+    GCancellable *ecran; // the main screen's, cancelled with annulation
 };
 
 // Ends the current session, then starts one for etape with jeton (may be null).
@@ -25,3 +32,11 @@ void seance_finir();
 const char *seance_jeton();
 // What a request started now for the current session carries.
 Porteur porteur();
+// What a request whose answer is for the main screen as it shows now carries: the session's
+// token and the screen's cancellable.
+Porteur porteur_ecran();
+// The main screen's cancellable; null without a session.
+GCancellable *ecran_annulation();
+// The main screen is shown anew in this session (a rebuild): the answers of the one before
+// are no longer wanted.
+void ecran_recommencer();

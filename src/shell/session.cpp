@@ -75,7 +75,6 @@ void connexion_finie(Response *resp, gpointer) {
     jeton_garder(token);
     if (A.champ_email) config_ecrire("email", gtk_entry_get_text(GTK_ENTRY(A.champ_email)));
     texte_erreur("");
-    A.generation++;
     montrer_principal(resp->lu.artisan ? &*resp->lu.artisan : nullptr);
 }
 
@@ -104,7 +103,6 @@ void on_deconnexion() {
 
 void montrer_connexion(const char *message) {
     seance_finir();
-    A.generation++;
     A.connecte = 0;
     occupations_oublier();
     if (A.minuterie) {
@@ -143,27 +141,17 @@ void session_expiree() {
     montrer_connexion(T("Votre session a expiré, reconnectez-vous."));
 }
 
-gpointer generation_tag() {
-    return GINT_TO_POINTER(A.generation);
-}
-
-bool reponse_perimee(gpointer tag) {
-    return static_cast<gint32>(GPOINTER_TO_INT(tag)) != A.generation;
-}
-
-bool liste_recue(const Page &p, Response *resp, gpointer tag) {
-    if (static_cast<gint32>(GPOINTER_TO_INT(tag)) == p.etat->vol_generation)
-        p.etat->vol_generation = G_MININT32;
-    return liste_recue(resp, tag);
+bool liste_recue(const Page &p, Response *resp) {
+    p.etat->en_vol = false;
+    return reponse_recue(resp);
 }
 
 bool liste_lisible(const Response *resp) {
     return resp->status == 200 && resp->lu.objet;
 }
 
-bool liste_recue(Response *resp, gpointer tag) {
+bool reponse_recue(Response *resp) {
     occupe(FALSE);
-    if (reponse_perimee(tag)) return false;
     if (resp->status == 401) {
         session_expiree();
         return false;

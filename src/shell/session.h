@@ -20,16 +20,12 @@ void connexion_curseur();
 // A 401 ended the session: forget the token everywhere and say so on the sign-in screen.
 void session_expiree();
 
-// The tag of a guarded request: the current generation in a pointer.
-gpointer generation_tag();
-// Whether an answer carrying tag belongs to an earlier session or window.
-bool reponse_perimee(gpointer tag);
-
 struct Page;
-// The first steps of every answer of a guarded request: lowers the busy counter, drops a
-// stale answer and ends the session on 401. True when the caller should handle the answer.
-bool liste_recue(Response *resp, gpointer tag);
+// The first steps of every answer for the main screen (a stale one is never delivered):
+// lowers the busy counter and ends the session on 401. True when the caller should handle
+// the answer.
+bool reponse_recue(Response *resp);
 // The same for the answer of p's list, which is then no longer in flight.
-bool liste_recue(const Page &p, Response *resp, gpointer tag);
+bool liste_recue(const Page &p, Response *resp);
 // Whether a list answer holds a list: a 200 whose body is a JSON object.
 bool liste_lisible(const Response *resp);

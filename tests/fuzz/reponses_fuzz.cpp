@@ -147,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *octets, size_t taille) {
         occupe(TRUE);
         // Whether the page shows a success of this session, which a failure leaves as it is.
         const bool montree = !liste_heure(PAGES[i]).empty();
-        LISTES[i](r, generation_tag());
+        LISTES[i](r, nullptr);
         // Nothing answers here: no retry.
         relance_annuler();
         exiger(A.occupations == occupe_avant, "a list answer lowers the busy counter once");
@@ -185,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *octets, size_t taille) {
         break;
     case DECLIN:
         occupe(TRUE);
-        decline(r, generation_tag());
+        decline(r, nullptr);
         exiger(A.occupations == occupe_avant, "a decline's answer lowers the busy counter once");
         break;
     }

@@ -200,3 +200,15 @@ std::string adresse_refusee() {
         return "http://127.0.0.1:1";
     return "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
 }
+
+EcranVu::EcranVu() : ecran_(ecran_annulation()) {
+    if (ecran_) g_object_ref(ecran_);
+}
+
+EcranVu::~EcranVu() {
+    g_clear_object(&ecran_);
+}
+
+bool EcranVu::perime() const {
+    return ecran_ && g_cancellable_is_cancelled(ecran_);
+}
