@@ -481,7 +481,7 @@ int images_peintes(GtkWidget *fenetre) {
 }
 
 TEST_F(Fenetre, ALaPremiereActivationLEcranPrincipalAttendDEtreMontre) {
-    on_activate(A.app);
+    on_activate(application());
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
     const int deja = images_peintes(A.fenetre);
     ASSERT_TRUE(attendre([deja] { return images_peintes(A.fenetre) > deja + 1; }));
@@ -500,7 +500,7 @@ TEST_F(Fenetre, ALaPremiereActivationLEcranPrincipalAttendDEtreMontre) {
 }
 
 TEST_F(Fenetre, UneReconstructionAvantLaPremiereImageNeLaisseQuUnEcranPrincipal) {
-    on_activate(A.app);
+    on_activate(application());
     construire_ui();
     GtkWidget *principal = ecran("principal");
     ASSERT_NE(principal, nullptr);

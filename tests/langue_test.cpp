@@ -311,7 +311,7 @@ TEST_F(Langue, LArabeRetourneLEcranPrincipalEtLeBandeauPuisLeFrancaisLesRemetEnP
     app_preparer(service.base_url().c_str());
     config_ecrire("token", "jeton");
     // The start-up itself: the window, the version check and the resumed session.
-    on_activate(A.app);
+    on_activate(application());
     ASSERT_TRUE(attendre([] { return A.connecte == 1 && A.maj_url; }));
     ASSERT_TRUE(attendre_repos());
     ASSERT_NE(texte(A.maj), "");

@@ -277,7 +277,7 @@ TEST_F(Navigation, LeFocusEfface_LIndicateurDUrgenceSansRienDemander) {
     // The handler is connected by the activation.
     gtk_widget_destroy(A.fenetre);
     A.fenetre = nullptr;
-    on_activate(A.app);
+    on_activate(application());
     ASSERT_TRUE(attendre_fin_requetes());
     const size_t vues = service.requetes().size();
     gtk_window_set_urgency_hint(GTK_WINDOW(A.fenetre), TRUE);

@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Session, PremiereActivationSansTokenDemandeSeulementLaVersion) {
     app_preparer(service.base_url().c_str());
     config_ecrire("email", "marie@toitures.fr");
-    on_activate(A.app);
+    on_activate(application());
     ASSERT_NE(A.fenetre, nullptr);
     EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(A.fenetre)), "Corvane.me Pro");
     EXPECT_STREQ(gtk_window_get_icon_name(GTK_WINDOW(A.fenetre)), "corvane-pro");
@@ -364,7 +364,7 @@ TEST_P(JetonStockeInutilisable, EstOublieEtLaConnexionAttend) {
     config_ecrire("langue", "fr");
     config_ecrire("token", GetParam().jeton.c_str());
     ASSERT_EQ(reglage("token"), GetParam().jeton);
-    on_activate(A.app);
+    on_activate(application());
     ASSERT_TRUE(attendre_coffre());
     ASSERT_TRUE(service.attendre_requetes(1));
     ASSERT_TRUE(attendre_fin_requetes());
@@ -397,7 +397,7 @@ TEST_F(Session, SecondeActivationPresenteSeulementLaFenetre) {
     service.repondre("GET", "/me", json(200, PROFIL));
     app_preparer(service.base_url().c_str());
     config_ecrire("token", "jeton-stocke");
-    on_activate(A.app);
+    on_activate(application());
     ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
     ASSERT_TRUE(attendre_fin_requetes());
     const size_t vues = service.requetes().size();
@@ -408,14 +408,14 @@ TEST_F(Session, SecondeActivationPresenteSeulementLaFenetre) {
     g_signal_connect(racine, "destroy",
                      G_CALLBACK(+[](GtkWidget *, gpointer p) { *static_cast<bool *>(p) = true; }),
                      &detruite);
-    on_activate(A.app);
+    on_activate(application());
     EXPECT_EQ(api_reponses_attendues(), 0);
     vider_boucle();
     EXPECT_EQ(A.fenetre, fenetre);
     EXPECT_FALSE(detruite);
     EXPECT_EQ(A.racine, racine);
     EXPECT_EQ(service.requetes().size(), vues);
-    g_autoptr(GList) fenetres = gtk_application_get_windows(A.app);
+    g_autoptr(GList) fenetres = gtk_application_get_windows(application());
     EXPECT_EQ(g_list_length(fenetres), 1u);
 }
 
@@ -439,7 +439,7 @@ TEST_P(RepriseDeSession, SelonLaReponseDeMe) {
     app_preparer(cas.refusee ? adresse_refusee().c_str() : service.base_url().c_str());
     config_ecrire("token", "jeton-stocke");
     config_ecrire("email", "marie@toitures.fr");
-    on_activate(A.app);
+    on_activate(application());
     // The stored token is looked up first.
     ASSERT_TRUE(attendre_coffre());
     // The sign-in screen shows while GET /me is in flight.
@@ -502,7 +502,7 @@ TEST_P(RepriseTardive, NeDefaitPasLaConnexionALaMain) {
                      json(200, std::string(R"({"token":"jeton-neuf","artisan":)") + PROFIL + "}"));
     app_preparer(service.base_url().c_str());
     config_ecrire("token", "jeton-stocke");
-    on_activate(A.app);
+    on_activate(application());
     ASSERT_TRUE(service.attendre_retenues(1));
 
     saisir("marie@toitures.fr", "secret");
@@ -537,7 +537,7 @@ TEST_F(Session, RepriseAvecUnProfilIllisibleMontreDesLabelsVides) {
     service.repondre("GET", "/me", json(200, R"({"raison_sociale":12,"statut_label":""})"));
     app_preparer(service.base_url().c_str());
     config_ecrire("token", "jeton-stocke");
-    on_activate(A.app);
+    on_activate(application());
     principal_joindre();
     gtk_label_set_text(GTK_LABEL(A.profil_nom), "x");
     gtk_label_set_text(GTK_LABEL(A.profil_statut), "y");

@@ -430,7 +430,7 @@ TEST_F(StyleRegles, ChaqueRegleDonneSesValeursASesWidgets) {
 TEST(StyleActivation, LaPremiereActivationHabilleToutLaFenetre) {
     ServiceTest service;
     app_preparer(service.base_url().c_str());
-    on_activate(A.app);
+    on_activate(application());
     auto verifier = [] {
         EXPECT_EQ(couleur(A.btn_connexion, "background-color"), "#C2410C");
         EXPECT_EQ(couleur(A.fenetre, "background-color"), "#F3F5F7");

@@ -86,8 +86,10 @@ constexpr GActionEntry ACTIONS[] = {
 // A click reaches the application through its bus name, as long as it runs; the actions
 // are there from the first notification that names them.
 void actions_installer() {
-    if (!A.app || g_action_map_lookup_action(G_ACTION_MAP(A.app), "corriger")) return;
-    g_action_map_add_action_entries(G_ACTION_MAP(A.app), ACTIONS, G_N_ELEMENTS(ACTIONS), nullptr);
+    if (!application() || g_action_map_lookup_action(G_ACTION_MAP(application()), "corriger"))
+        return;
+    g_action_map_add_action_entries(G_ACTION_MAP(application()), ACTIONS, G_N_ELEMENTS(ACTIONS),
+                                    nullptr);
 }
 
 bool revu(const std::optional<std::string> &statut) {

@@ -99,17 +99,17 @@ constexpr Raccourci RACCOURCIS[] = {
 } // namespace
 
 void clavier_installer() {
-    if (A.app) {
-        g_action_map_add_action_entries(G_ACTION_MAP(A.app), ACTIONS, G_N_ELEMENTS(ACTIONS),
+    if (application()) {
+        g_action_map_add_action_entries(G_ACTION_MAP(application()), ACTIONS, G_N_ELEMENTS(ACTIONS),
                                         nullptr);
         for (const Raccourci &r : RACCOURCIS)
-            gtk_application_set_accels_for_action(A.app, r.action, r.touches);
+            gtk_application_set_accels_for_action(application(), r.action, r.touches);
         // Alt and the page's rank, in the navigation's order.
         for (size_t i = 0; i < std::size(PAGES); i++) {
             g_autofree char *action = g_strdup_printf("app.page::%s", PAGES[i].cle);
             g_autofree char *touche = g_strdup_printf("<Alt>%zu", i + 1);
             const char *touches[] = {touche, nullptr};
-            gtk_application_set_accels_for_action(A.app, action, touches);
+            gtk_application_set_accels_for_action(application(), action, touches);
         }
     }
     if (A.fenetre) g_signal_connect(A.fenetre, "set-focus", G_CALLBACK(on_focus_change), nullptr);

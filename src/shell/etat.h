@@ -33,7 +33,6 @@ struct Arbre {
 };
 
 struct Etat : Arbre {
-    GtkApplication *app;
     GtkWidget *fenetre;
     std::optional<Profil> profil;
     gint32 connecte;
@@ -55,6 +54,11 @@ struct Etat : Arbre {
 };
 
 extern Etat A;
+
+// The process's application: GLib makes the first one created the default, until it goes.
+inline GtkApplication *application() {
+    return GTK_APPLICATION(g_application_get_default());
+}
 
 // The two addresses built into the program (one build setting).
 inline constexpr const char *SITE_WEB = CORVANE_SITE;
