@@ -61,11 +61,9 @@ void declin_recu(Response *resp, gpointer data) {
 void decliner_envoyer(gint64 offre) {
     g_autofree char *chemin = g_strdup_printf("/offres/%" G_GINT64_FORMAT "/decliner", offre);
     occupe(TRUE);
-    api_post_json_async(porteur(), chemin, "{}", declin_recu,
-                        new Declin{offre, ecran_annulation()
-                                              ? G_CANCELLABLE(g_object_ref(ecran_annulation()))
-                                              : nullptr},
-                        declin_abandonne);
+    GCancellable *ecran = ecran_annulation();
+    auto *d = new Declin{offre, ecran ? G_CANCELLABLE(g_object_ref(ecran)) : nullptr};
+    api_post_json_async(porteur(), chemin, "{}", declin_recu, d, declin_abandonne);
 }
 
 } // namespace
