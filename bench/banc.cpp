@@ -358,7 +358,7 @@ Temps repondre(const std::string &chemin) {
     g_recu = false;
     Lecture lecture = PAGES[g_page].lecture;
     lecture.rendre = [](GCallback, Response *r, gpointer tag) { enveloppe(r, tag); };
-    api_get_async(porteur(), chemin.c_str(), lecture, GINT_TO_POINTER(A.generation));
+    api_get_async(porteur_ecran(), chemin.c_str(), lecture, nullptr);
     boucle_jusqua([] { return g_recu; }, 600);
     return peinture_attendre(g_t0, g_t1);
 }

@@ -42,7 +42,7 @@ class Banniere : public testing::Test {
     // The first activation, with this answer to GET /version, until it has been handled.
     void demarrer(Reponse version) {
         service.repondre("GET", "/version", version);
-        on_activate(A.app);
+        on_activate(application());
         ASSERT_TRUE(service.attendre_requetes(1));
         ASSERT_TRUE(attendre_fin_requetes());
         ASSERT_EQ(service.requetes()[0].chemin, "/version");

@@ -11,6 +11,7 @@
 #include "api/api.h"
 #include "kit/kit.h"
 #include "shell/etat.h"
+#include "shell/fenetre.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
@@ -208,6 +209,33 @@ TEST(Declin, Session401) {
     EXPECT_EQ(api_reponses_attendues(), 0);
     EXPECT_EQ(e.compter("GET", "/offres"), avant);
     EXPECT_EQ(u.vus.size(), 1u);
+}
+
+// A rebuild does not abort a decline on its way; its answer is for the screen before and is
+// not shown on the new one.
+TEST(Declin, UneReconstructionLaisseLeDeclinPartirEtTaitSaReponse) {
+    EcranTest e;
+    e.ouvrir(OFFRE);
+    Reponse lente = json(200, "{}");
+    lente.retenir = true;
+    e.service.repondre("POST", CHEMIN, lente);
+    Utilisateur u(e);
+    u.gestes = {OUI};
+    gtk_button_clicked(GTK_BUTTON(bouton_decliner()));
+    ASSERT_TRUE(e.service.attendre_retenues(1));
+    EXPECT_EQ(reconstruire(nullptr), G_SOURCE_REMOVE);
+    ASSERT_TRUE(attendre([] { return api_reponses_attendues() == 1; }));
+    // Still on its way, not aborted by the new screen.
+    EXPECT_EQ(api_transferts_en_cours(), 1);
+    EXPECT_EQ(e.service.retenues(), 1u);
+    const size_t avant = e.compter("GET", "/offres");
+    e.service.relacher();
+    ASSERT_TRUE(attendre_repos());
+    vider_boucle();
+    EXPECT_EQ(e.compter("POST", CHEMIN), 1u);
+    EXPECT_FALSE(toast_montre());
+    EXPECT_EQ(e.compter("GET", "/offres"), avant);
+    EXPECT_EQ(A.occupations, 0);
 }
 
 TEST(Declin, ReponseApresDeconnexionIgnoree) {

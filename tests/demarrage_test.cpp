@@ -50,7 +50,7 @@ gboolean observer_puis_fermer(gpointer p) {
     GtkWidget *b = gtk_dialog_get_widget_for_response(GTK_DIALOG(q), GTK_RESPONSE_YES);
     vu->oui = b ? gtk_button_get_label(GTK_BUTTON(b)) : "";
     gtk_widget_destroy(q);
-    vu->action_chantiers = g_action_group_has_action(G_ACTION_GROUP(A.app), "chantiers");
+    vu->action_chantiers = g_action_group_has_action(G_ACTION_GROUP(application()), "chantiers");
     if (vu->service->attendre_requetes(1) && attendre([] { return api_reponses_attendues() == 0; }))
         vu->version = vu->service->requete("/version");
     vider_boucle();
@@ -81,7 +81,7 @@ TEST_P(Demarrage, ReglesAvantLaFenetreEtLibereALaFin) {
     guint garde = g_timeout_add_seconds(
         30,
         [](gpointer) -> gboolean {
-            if (A.app) g_application_quit(G_APPLICATION(A.app));
+            if (application()) g_application_quit(G_APPLICATION(application()));
             return G_SOURCE_CONTINUE;
         },
         nullptr);
@@ -102,7 +102,7 @@ TEST_P(Demarrage, ReglesAvantLaFenetreEtLibereALaFin) {
     EXPECT_EQ(header(*vu.version, "Authorization"), nullptr);
     EXPECT_EQ(service.requetes().size(), 1u);
 
-    EXPECT_EQ(A.app, nullptr);
+    EXPECT_EQ(application(), nullptr);
     EXPECT_EQ(PAGE_OFFRES.etat->vus, nullptr);
     EXPECT_EQ(PAGE_CHANTIERS.etat->vus, nullptr);
     EXPECT_FALSE(A.profil.has_value());

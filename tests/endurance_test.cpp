@@ -18,9 +18,9 @@
 
 #include "api/api.h"
 #include "i18n/i18n.h"
+#include "shell/actualisation.h"
 #include "shell/config.h"
 #include "shell/etat.h"
-#include "shell/navigation.h"
 #include "shell/relance.h"
 #include "shell/session.h"
 #include "support/environnement.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/icones.h"
+#include "shell/actualisation.h"
 #include "shell/config.h"
 #include "shell/demarrage.h"
 #include "shell/etat.h"
@@ -15,6 +16,7 @@
 #include "shell/mise_a_jour.h"
 #include "shell/navigation.h"
 #include "shell/session.h"
+#include "shell/lien.h"
 #include "shell/toast.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
@@ -479,7 +481,7 @@ int images_peintes(GtkWidget *fenetre) {
 }
 
 TEST_F(Fenetre, ALaPremiereActivationLEcranPrincipalAttendDEtreMontre) {
-    on_activate(A.app);
+    on_activate(application());
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
     const int deja = images_peintes(A.fenetre);
     ASSERT_TRUE(attendre([deja] { return images_peintes(A.fenetre) > deja + 1; }));
@@ -498,7 +500,7 @@ TEST_F(Fenetre, ALaPremiereActivationLEcranPrincipalAttendDEtreMontre) {
 }
 
 TEST_F(Fenetre, UneReconstructionAvantLaPremiereImageNeLaisseQuUnEcranPrincipal) {
-    on_activate(A.app);
+    on_activate(application());
     construire_ui();
     GtkWidget *principal = ecran("principal");
     ASSERT_NE(principal, nullptr);
@@ -517,7 +519,7 @@ TEST_F(Fenetre, LaPremiereConstructionMontreLaConnexionSansRienEnCours) {
     EXPECT_EQ(A.occupations, 0);
     EXPECT_EQ(A.minuterie_toast, 0u);
     EXPECT_EQ(A.minuterie, 0u);
-    EXPECT_EQ(A.generation, 0);
+    EXPECT_EQ(ecran_annulation(), nullptr);
     ASSERT_TRUE(attendre_alloue(A.champ_email));
     EXPECT_TRUE(gtk_widget_get_mapped(A.btn_connexion));
     EXPECT_FALSE(gtk_widget_get_mapped(A.titre_page));
@@ -578,11 +580,11 @@ TEST_F(Fenetre, ConnecteUneReconstructionRevientALaPageAvecLeProfil) {
     session_ouvrir("jeton", R"({"raison_sociale":"Toitures Durand","statut_label":"Vérifié"})");
     ASSERT_TRUE(attendre_repos());
     gtk_button_clicked(GTK_BUTTON(PAGE_CHANTIERS.etat->vue.nav));
-    const gint32 generation = A.generation;
+    const EcranVu avant;
     const guint minuterie = A.minuterie;
 
     reconstruire(nullptr);
-    EXPECT_EQ(A.generation, generation + 1);
+    EXPECT_TRUE(avant.perime());
     EXPECT_EQ(A.minuterie, minuterie);
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile_pages)), "chantiers");
@@ -590,7 +592,7 @@ TEST_F(Fenetre, ConnecteUneReconstructionRevientALaPageAvecLeProfil) {
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.titre_page)), "Chantiers signés");
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.profil_nom)), "Toitures Durand");
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.profil_statut)), "Vérifié");
-    // The lists come back with the answers of the new generation.
+    // The lists come back with the answers for the new screen.
     EXPECT_EQ(A.occupations, 3);
     ASSERT_TRUE(attendre_repos());
     for (const auto &q : PAGES)

@@ -41,7 +41,7 @@ class Jeton : public testing::Test {
 
     // The first activation, as at start, until the stored session has resumed (or none).
     void demarrer() {
-        on_activate(A.app);
+        on_activate(application());
         ASSERT_TRUE(attendre_coffre());
         ASSERT_TRUE(attendre_fin_requetes());
     }
@@ -167,7 +167,7 @@ TEST_F(Jeton, UnTrousseauMuetLaisseLeFichierServir) {
     TrousseauMuet muet;
     ASSERT_TRUE(muet.pret());
     config_ecrire("token", "dans-le-fichier");
-    on_activate(A.app);
+    on_activate(application());
     // The window is built and shown while the store has not answered.
     EXPECT_TRUE(gtk_widget_get_visible(A.fenetre));
     EXPECT_EQ(coffre_en_cours(), 1);

@@ -402,25 +402,6 @@ TEST(Kit, ListeDefilante) {
     EXPECT_EQ(gtk_list_box_get_selection_mode(GTK_LIST_BOX(slot)), GTK_SELECTION_NONE);
 }
 
-TEST(Kit, ViderDetruitChaqueEnfant) {
-    Tenu boite(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
-    static int detruits;
-    detruits = 0;
-    // An extra reference keeps one child alive: only a destroy, not a removal, reaches it.
-    GtkWidget *garde = nullptr;
-    for (int i = 0; i < 3; i++) {
-        GtkWidget *l = gtk_label_new("x");
-        g_signal_connect(l, "destroy", G_CALLBACK(+[](GtkWidget *, gpointer) { detruits++; }),
-                         nullptr);
-        gtk_container_add(GTK_CONTAINER(boite.w), l);
-        if (i == 1) garde = GTK_WIDGET(g_object_ref(l));
-    }
-    vider(boite.w);
-    EXPECT_TRUE(enfants(boite.w).empty());
-    EXPECT_EQ(detruits, 3);
-    g_object_unref(garde);
-}
-
 TEST(Kit, Icone) {
     Tenu i(icone("go-home-symbolic", 20));
     verifier_icone(i.w, "go-home-symbolic", 20);

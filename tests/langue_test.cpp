@@ -9,12 +9,12 @@
 
 #include "api/api.h"
 #include "i18n/i18n.h"
+#include "shell/actualisation.h"
 #include "shell/config.h"
 #include "shell/demarrage.h"
 #include "shell/etat.h"
 #include "shell/fenetre.h"
 #include "shell/mise_a_jour.h"
-#include "shell/navigation.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
@@ -62,14 +62,12 @@ TEST_P(SurLaConnexion, ToutEstTraduitLEmailEnregistreRevientEtLeMotDePasseEstVid
     gtk_entry_set_text(GTK_ENTRY(A.champ_email), "autre@ailleurs.fr");
     gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "secret");
     gtk_label_set_text(GTK_LABEL(A.erreur_connexion), "Connexion impossible");
-    const gint32 generation = A.generation;
 
     ASSERT_TRUE(langue_choisir("connexion", code.c_str()));
     EXPECT_STREQ(i18n_code(), code.c_str());
     EXPECT_EQ(reglage("langue"), code);
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
     EXPECT_EQ(A.connecte, 0);
-    EXPECT_EQ(A.generation, generation);
     EXPECT_EQ(A.minuterie, 0u);
 
     EXPECT_EQ(texte(avec_classe(ecran("connexion"), "titre-connexion")),
@@ -114,7 +112,7 @@ TEST_F(Langue, ConnecteLaMemePageRevientEtLesListesSontRedemandeesDansLaNouvelle
     session_ouvrir("jeton", PROFIL);
     gtk_button_clicked(GTK_BUTTON(PAGE_DEVIS.etat->vue.nav));
     ASSERT_TRUE(service.attendre_retenues(3));
-    const gint32 generation = A.generation;
+    const EcranVu avant;
     const guint minuterie = A.minuterie;
     ASSERT_NE(minuterie, 0u);
 
@@ -123,7 +121,7 @@ TEST_F(Langue, ConnecteLaMemePageRevientEtLesListesSontRedemandeesDansLaNouvelle
     EXPECT_EQ(reglage("token"), "jeton");
     EXPECT_STREQ(seance_jeton(), "jeton");
     EXPECT_EQ(A.connecte, 1);
-    EXPECT_EQ(A.generation, generation + 1);
+    EXPECT_TRUE(avant.perime());
     // The same timer goes on; no second one.
     EXPECT_EQ(A.minuterie, minuterie);
     EXPECT_NE(g_main_context_find_source_by_id(nullptr, minuterie), nullptr);
@@ -313,7 +311,7 @@ TEST_F(Langue, LArabeRetourneLEcranPrincipalEtLeBandeauPuisLeFrancaisLesRemetEnP
     app_preparer(service.base_url().c_str());
     config_ecrire("token", "jeton");
     // The start-up itself: the window, the version check and the resumed session.
-    on_activate(A.app);
+    on_activate(application());
     ASSERT_TRUE(attendre([] { return A.connecte == 1 && A.maj_url; }));
     ASSERT_TRUE(attendre_repos());
     ASSERT_NE(texte(A.maj), "");

@@ -1,9 +1,10 @@
-// Pages, the refresh cycle, the busy counter and the generation guard of the list answers.
+// Pages, the refresh cycle, the busy counter and the list answers for a screen no longer shown.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include "api/api.h"
 #include "pages/pages.h"
+#include "shell/actualisation.h"
 #include "shell/config.h"
 #include "shell/demarrage.h"
 #include "shell/etat.h"
@@ -13,6 +14,7 @@
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
 #include "support/service_test.h"
+#include "shell/relance.h"
 #include "shell/session.h"
 
 namespace {
@@ -205,7 +207,7 @@ TEST_P(PremieresEtapes, Un401MetFinALaSession) {
     config_ecrire("email", "marie@toitures.fr");
     config_ecrire("token", "jeton");
     session_ouvrir("jeton");
-    const gint32 generation = A.generation;
+    const EcranVu avant;
     ASSERT_TRUE(attendre([] { return A.connecte == 0; }));
     ASSERT_TRUE(attendre_fin_requetes());
     EXPECT_EQ(texte(A.erreur_connexion), "Votre session a expiré, reconnectez-vous.");
@@ -215,24 +217,21 @@ TEST_P(PremieresEtapes, Un401MetFinALaSession) {
     EXPECT_EQ(reglage("email"), "marie@toitures.fr");
     EXPECT_EQ(A.minuterie, 0u);
     // Once: the other two answers, now stale, do not end it again.
-    EXPECT_EQ(A.generation, generation + 1);
+    EXPECT_TRUE(avant.perime());
     EXPECT_EQ(A.occupations, 0);
 }
 
-TEST_P(PremieresEtapes, UneReponsePerimeeAbaisseLeCompteurEtNeTouchePasALaPage) {
+TEST_P(PremieresEtapes, UneReponseAbaisseLeCompteurSansJamaisPasserSousZero) {
     const int i = GetParam();
     connecte();
     const Lecture &lecture = PAGES[i].lecture;
-    // An answer of an earlier generation, even a 401, is dropped after lowering the counter.
-    g_autoptr(Response) r = api_reponse_lire(lecture, 401, nullptr, 0);
+    g_autoptr(Response) r = api_reponse_lire(lecture, 500, nullptr, 0);
     A.occupations = 2;
-    api_rendre(lecture, r, GINT_TO_POINTER(A.generation - 1));
+    api_rendre(lecture, r, nullptr);
     EXPECT_EQ(A.occupations, 1);
-    EXPECT_EQ(A.connecte, 1);
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
-    // The counter never goes below 0.
     A.occupations = 0;
-    api_rendre(lecture, r, GINT_TO_POINTER(A.generation + 1));
+    api_rendre(lecture, r, nullptr);
+    relance_annuler();
     EXPECT_EQ(A.occupations, 0);
     EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
     EXPECT_EQ(A.connecte, 1);
@@ -243,16 +242,6 @@ INSTANTIATE_TEST_SUITE_P(Listes, PremieresEtapes, testing::Values(0, 1, 2),
                          [](const testing::TestParamInfo<int> &i) {
                              return std::string(CHEMINS[i.param] + 1);
                          });
-
-TEST_F(Navigation, LeGardeCompareLesTrenteDeuxBitsBasDuTag) {
-    A.generation = -5;
-    EXPECT_FALSE(reponse_perimee(generation_tag()));
-    // A tag is a sign-extended 32-bit value in a pointer.
-    EXPECT_EQ(generation_tag(), GINT_TO_POINTER(-5));
-    EXPECT_TRUE(reponse_perimee(GINT_TO_POINTER(-4)));
-    EXPECT_FALSE(reponse_perimee(reinterpret_cast<gpointer>(
-        static_cast<guintptr>((guint64{0x12345678} << 32) | static_cast<guint32>(-5)))));
-}
 
 TEST_F(Navigation, ApresUneReconstructionLesReponsesTardivesSontIgnoreesEtLeCompteurResteAZero) {
     // Late 401s would end the session, were they not dropped.
@@ -267,9 +256,9 @@ TEST_F(Navigation, ApresUneReconstructionLesReponsesTardivesSontIgnoreesEtLeComp
     ASSERT_TRUE(service.attendre_retenues(3));
     // The new window asks again, and these answers come at once.
     listes_vides(service);
-    const gint32 generation = A.generation;
+    const EcranVu avant;
     EXPECT_EQ(reconstruire(nullptr), G_SOURCE_REMOVE);
-    EXPECT_EQ(A.generation, generation + 1);
+    EXPECT_TRUE(avant.perime());
     // The late ones come after the new window's answers.
     ASSERT_TRUE(attendre([] { return api_reponses_attendues() == 3; }));
     EXPECT_EQ(A.occupations, 0);
@@ -287,7 +276,7 @@ TEST_F(Navigation, LeFocusEfface_LIndicateurDUrgenceSansRienDemander) {
     // The handler is connected by the activation.
     gtk_widget_destroy(A.fenetre);
     A.fenetre = nullptr;
-    on_activate(A.app);
+    on_activate(application());
     ASSERT_TRUE(attendre_fin_requetes());
     const size_t vues = service.requetes().size();
     gtk_window_set_urgency_hint(GTK_WINDOW(A.fenetre), TRUE);

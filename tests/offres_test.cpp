@@ -105,7 +105,7 @@ TEST(Offres, UnPremierChargementEchoueNeFaitPasNotifierLeSuivant) {
     EcranTest e;
     e.ouvrir(json(500, R"({"message":"Indisponible"})"));
     ASSERT_TRUE(attendre_repos());
-    EXPECT_EQ(PAGE_OFFRES.etat->premier_chargement, 1);
+    EXPECT_TRUE(PAGE_OFFRES.etat->premier.attendu());
 
     e.service.repondre("GET", "/offres", json(200, offres({1, 2})));
     e.actualiser();
@@ -263,7 +263,7 @@ TEST(Offres, ComptesValidesEtEnVerification) {
         EXPECT_EQ(badge_visible(), std::string(c.badge) != "0");
         EXPECT_EQ(maj().rfind("Mis à jour à ", 0), 0u) << maj();
         EXPECT_EQ(maj().size(), std::string("Mis à jour à ").size() + 5);
-        EXPECT_EQ(PAGE_OFFRES.etat->premier_chargement, 0);
+        EXPECT_FALSE(PAGE_OFFRES.etat->premier.attendu());
     }
     // The last not-validated list with cards: sending is barred, declining is not.
     e.service.repondre("GET", "/offres", json(200, cas[3].reponse));

@@ -13,7 +13,6 @@
 #include "pages/pages.h"
 #include "shell/config.h"
 #include "shell/etat.h"
-#include "shell/navigation.h"
 #include "shell/relance.h"
 #include "shell/session.h"
 #include "support/ecran_test.h"

@@ -17,6 +17,7 @@
 #include "shell/etat.h"
 #include "shell/mise_a_jour.h"
 #include "shell/navigation.h"
+#include "shell/occupation.h"
 #include "shell/relance.h"
 #include "shell/session.h"
 #include "support/ecran_test.h"
@@ -134,7 +135,7 @@ long longueur_liste(const Response *r, const char *membre) {
 }
 
 // Feeds n generated answers of forme to lire, the list callback of page i, as a refresh
-// does: the busy counter raised first, the current generation as tag (a stale one at times).
+// does: the busy counter raised first.
 void listes_nourrir(uint64_t graine, size_t n, Forme forme, int i, const Lecture &lire,
                     const char *membre) {
     const std::string depart = reglages_de_depart();
@@ -145,7 +146,6 @@ void listes_nourrir(uint64_t graine, size_t n, Forme forme, int i, const Lecture
         const long statut = statut_genere(h);
         const std::string corps =
             reponse_generee(h, h.pile(90) ? forme : Forme::Quelconque, FENETRE);
-        const bool perimee = h.pile(8);
         g_autoptr(Response) r = reponse(lire, statut, corps);
         SCOPED_TRACE(testing::Message() << "answer " << k << ", status " << statut);
 
@@ -153,21 +153,18 @@ void listes_nourrir(uint64_t graine, size_t n, Forme forme, int i, const Lecture
         const std::string badge_avant = badge(i);
         const int occupe_avant = A.occupations;
         occupe(TRUE);
-        gpointer tag = perimee ? GINT_TO_POINTER(A.generation - 1) : generation_tag();
-        api_rendre(lire, r, tag);
+        api_rendre(lire, r, nullptr);
         // No service answers here: a retry would race the next answer.
         relance_annuler();
         ASSERT_EQ(A.occupations, occupe_avant);
 
-        if (perimee || statut == 401) {
+        if (statut == 401) {
             EXPECT_EQ(lignes(PAGES[i].etat->vue.liste), avant);
             EXPECT_EQ(badge(i), badge_avant);
-            if (!perimee) {
-                montree = false;
-                verifier_401_puis_rendre(depart);
-                // Back on the lists, so that the next answers are laid out too.
-                gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "principal");
-            }
+            montree = false;
+            verifier_401_puis_rendre(depart);
+            // Back on the lists, so that the next answers are laid out too.
+            gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "principal");
         } else {
             const long longueur = longueur_liste(r, membre);
             const bool objet = statut == 200 && r->objet;
@@ -483,7 +480,7 @@ TEST(ReponsesSauvages, Declin) {
         SCOPED_TRACE(testing::Message() << "answer " << k << ", status " << statut);
         const int occupe_avant = A.occupations;
         occupe(TRUE);
-        decline(r, generation_tag());
+        decline(r, nullptr);
         ASSERT_EQ(A.occupations, occupe_avant);
         if (statut == 200) {
             EXPECT_TRUE(gtk_revealer_get_reveal_child(GTK_REVEALER(A.toast_revealer)));

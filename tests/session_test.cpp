@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include "api/api.h"
+#include "shell/actualisation.h"
 #include "shell/config.h"
 #include "shell/demarrage.h"
 #include "shell/etat.h"
 #include "shell/fenetre.h"
-#include "shell/navigation.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
@@ -107,7 +107,6 @@ TEST_P(ConnexionReussie, EnvoieLeFormulaireStockeLaSessionEtChargeLesListes) {
     service.repondre("POST", "/login",
                      json(200, std::string(R"({"token":"jeton-1","artisan":)") + PROFIL + "}"));
     fenetre();
-    const gint32 generation = A.generation;
     // The e-mail goes out as typed, blanks and case included.
     saisir(" Marie@Toitures.fr ", "mot de passe é");
     if (GetParam())
@@ -146,7 +145,9 @@ TEST_P(ConnexionReussie, EnvoieLeFormulaireStockeLaSessionEtChargeLesListes) {
     ASSERT_TRUE(attendre_coffre());
     EXPECT_EQ(reglage("token"), "jeton-1");
     EXPECT_EQ(reglage("email"), " Marie@Toitures.fr ");
-    EXPECT_EQ(A.generation, generation + 1);
+    // A screen of its own, whose answers are wanted.
+    ASSERT_NE(ecran_annulation(), nullptr);
+    EXPECT_FALSE(g_cancellable_is_cancelled(ecran_annulation()));
 
     for (const char *chemin : {"/offres", "/devis", "/chantiers"}) {
         auto r = requetes_sur(service, "GET", chemin);
@@ -324,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Session, PremiereActivationSansTokenDemandeSeulementLaVersion) {
     app_preparer(service.base_url().c_str());
     config_ecrire("email", "marie@toitures.fr");
-    on_activate(A.app);
+    on_activate(application());
     ASSERT_NE(A.fenetre, nullptr);
     EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(A.fenetre)), "Corvane.me Pro");
     EXPECT_STREQ(gtk_window_get_icon_name(GTK_WINDOW(A.fenetre)), "corvane-pro");
@@ -363,7 +364,7 @@ TEST_P(JetonStockeInutilisable, EstOublieEtLaConnexionAttend) {
     config_ecrire("langue", "fr");
     config_ecrire("token", GetParam().jeton.c_str());
     ASSERT_EQ(reglage("token"), GetParam().jeton);
-    on_activate(A.app);
+    on_activate(application());
     ASSERT_TRUE(attendre_coffre());
     ASSERT_TRUE(service.attendre_requetes(1));
     ASSERT_TRUE(attendre_fin_requetes());
@@ -396,7 +397,7 @@ TEST_F(Session, SecondeActivationPresenteSeulementLaFenetre) {
     service.repondre("GET", "/me", json(200, PROFIL));
     app_preparer(service.base_url().c_str());
     config_ecrire("token", "jeton-stocke");
-    on_activate(A.app);
+    on_activate(application());
     ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
     ASSERT_TRUE(attendre_fin_requetes());
     const size_t vues = service.requetes().size();
@@ -407,14 +408,14 @@ TEST_F(Session, SecondeActivationPresenteSeulementLaFenetre) {
     g_signal_connect(racine, "destroy",
                      G_CALLBACK(+[](GtkWidget *, gpointer p) { *static_cast<bool *>(p) = true; }),
                      &detruite);
-    on_activate(A.app);
+    on_activate(application());
     EXPECT_EQ(api_reponses_attendues(), 0);
     vider_boucle();
     EXPECT_EQ(A.fenetre, fenetre);
     EXPECT_FALSE(detruite);
     EXPECT_EQ(A.racine, racine);
     EXPECT_EQ(service.requetes().size(), vues);
-    g_autoptr(GList) fenetres = gtk_application_get_windows(A.app);
+    g_autoptr(GList) fenetres = gtk_application_get_windows(application());
     EXPECT_EQ(g_list_length(fenetres), 1u);
 }
 
@@ -438,7 +439,7 @@ TEST_P(RepriseDeSession, SelonLaReponseDeMe) {
     app_preparer(cas.refusee ? adresse_refusee().c_str() : service.base_url().c_str());
     config_ecrire("token", "jeton-stocke");
     config_ecrire("email", "marie@toitures.fr");
-    on_activate(A.app);
+    on_activate(application());
     // The stored token is looked up first.
     ASSERT_TRUE(attendre_coffre());
     // The sign-in screen shows while GET /me is in flight.
@@ -501,7 +502,7 @@ TEST_P(RepriseTardive, NeDefaitPasLaConnexionALaMain) {
                      json(200, std::string(R"({"token":"jeton-neuf","artisan":)") + PROFIL + "}"));
     app_preparer(service.base_url().c_str());
     config_ecrire("token", "jeton-stocke");
-    on_activate(A.app);
+    on_activate(application());
     ASSERT_TRUE(service.attendre_retenues(1));
 
     saisir("marie@toitures.fr", "secret");
@@ -536,7 +537,7 @@ TEST_F(Session, RepriseAvecUnProfilIllisibleMontreDesLabelsVides) {
     service.repondre("GET", "/me", json(200, R"({"raison_sociale":12,"statut_label":""})"));
     app_preparer(service.base_url().c_str());
     config_ecrire("token", "jeton-stocke");
-    on_activate(A.app);
+    on_activate(application());
     principal_joindre();
     gtk_label_set_text(GTK_LABEL(A.profil_nom), "x");
     gtk_label_set_text(GTK_LABEL(A.profil_statut), "y");
@@ -552,7 +553,7 @@ TEST_F(Session, DeconnexionEnvoieLogoutAvecLAncienTokenEtGardeLEmail) {
     fenetre();
     connecte("jeton-9");
     gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "reste-t-il ?");
-    const gint32 generation = A.generation;
+    const EcranVu avant;
     gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
 
     EXPECT_EQ(seance_jeton(), nullptr);
@@ -560,7 +561,7 @@ TEST_F(Session, DeconnexionEnvoieLogoutAvecLAncienTokenEtGardeLEmail) {
     EXPECT_EQ(reglage("email"), "marie@toitures.fr");
     EXPECT_EQ(A.connecte, 0);
     EXPECT_EQ(A.minuterie, 0u);
-    EXPECT_EQ(A.generation, generation + 1);
+    EXPECT_TRUE(avant.perime());
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_mdp)), "");
     EXPECT_EQ(texte(A.erreur_connexion), "");
@@ -591,7 +592,6 @@ TEST_F(Session, ReponsesDeListeArriveesApresLaDeconnexionSontIgnorees) {
     EXPECT_EQ(A.occupations, 3);
     ASSERT_TRUE(service.attendre_retenues(3));
     gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
-    const gint32 generation = A.generation;
     EXPECT_EQ(A.occupations, 0);
     EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
 
@@ -603,7 +603,6 @@ TEST_F(Session, ReponsesDeListeArriveesApresLaDeconnexionSontIgnorees) {
     ASSERT_TRUE(attendre_fin_requetes());
     EXPECT_EQ(A.occupations, 0);
     EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
-    EXPECT_EQ(A.generation, generation);
     EXPECT_EQ(texte(A.erreur_connexion), "");
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
     for (const auto &q : PAGES)
@@ -621,7 +620,7 @@ TEST_F(Session, ReconnexionRevientALaDernierePage) {
     ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
     EXPECT_STREQ(A.page, "chantiers");
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile_pages)), "chantiers");
-    EXPECT_EQ(PAGE_OFFRES.etat->premier_chargement, 1);
+    EXPECT_TRUE(PAGE_OFFRES.etat->premier.attendu());
     ASSERT_TRUE(attendre_fin_requetes());
 }
 

@@ -122,7 +122,7 @@ TEST(Signatures, UnPremierChargementEchoueNeFaitPasNotifierLeSuivant) {
     e.service.repondre("GET", "/chantiers", json(500, R"({"message":"Indisponible"})"));
     session_ouvrir("t");
     ASSERT_TRUE(attendre_repos());
-    EXPECT_EQ(PAGE_CHANTIERS.etat->premier_chargement, 1);
+    EXPECT_TRUE(PAGE_CHANTIERS.etat->premier.attendu());
 
     charger(e, liste({FONTAINE, PERRIN}));
     charger(e, liste({FONTAINE, PERRIN, BENALI}));

@@ -8,6 +8,7 @@
 #include "api/api.h"
 #include "shell/config.h"
 #include "shell/etat.h"
+#include "shell/lien.h"
 #include "shell/toast.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"

@@ -152,6 +152,3 @@ void api_delai_tests(long secondes);
 bool api_global_actif();
 
 G_DEFINE_AUTOPTR_CLEANUP_FUNC(Response, response_free)
-G_DEFINE_AUTOPTR_CLEANUP_FUNC(CURL, curl_easy_cleanup)
-G_DEFINE_AUTOPTR_CLEANUP_FUNC(curl_mime, curl_mime_free)
-G_DEFINE_AUTOPTR_CLEANUP_FUNC(curl_slist, curl_slist_free_all)

@@ -128,12 +128,6 @@ void annoncer(GtkWidget *w) {
     atk_object_notify_state_change(a, ATK_STATE_SHOWING, TRUE);
 }
 
-void vider(GtkWidget *conteneur) {
-    g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(conteneur));
-    for (GList *l = enfants; l; l = l->next)
-        gtk_widget_destroy(GTK_WIDGET(l->data));
-}
-
 std::string texte_borne(const char *texte, size_t max, int sauts, bool casser) {
     std::string r;
     if (!texte) return r;

@@ -77,8 +77,6 @@ GtkWidget *liste_defilante(GtkWidget **slot);
 GtkWidget *icone(const char *nom, int px);
 // Adds a CSS class to a widget's style context.
 void classe(GtkWidget *w, const char *nom);
-// Destroys every child of a container.
-void vider(GtkWidget *conteneur);
 
 // The one-line label w, or the first label inside w (a button), is as wide as the widest of
 // textes, its text in every language: what it sizes keeps its width from one language to the

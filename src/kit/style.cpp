@@ -93,8 +93,6 @@ const char STYLE_CSS[] =
     ".toast image { color: #86EFAC; }"
     "*:link, *:visited { color: #C2410C; }";
 
-const std::size_t STYLE_CSS_LONGUEUR = sizeof STYLE_CSS - 1;
-
 void style_installer() {
     static bool installe = false;
     if (installe) return;

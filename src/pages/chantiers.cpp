@@ -4,9 +4,9 @@
 #include "kit/kit.h"
 #include "pages/carte.h"
 #include "pages/contact.h"
-#include "shell/navigation.h"
 #include "shell/page.h"
 #include "shell/relance.h"
+#include "shell/session.h"
 
 #include <iterator>
 
@@ -99,8 +99,8 @@ constexpr Genre GENRE_CHANTIER{carte_chantier_creer, remplir_de<Chantier, carte_
 
 } // namespace
 
-void chantiers_recus(Resultat<ChantiersLus> *resp, gpointer tag) {
-    if (!liste_recue(PAGE_CHANTIERS, resp, tag)) return;
+void chantiers_recus(Resultat<ChantiersLus> *resp, gpointer) {
+    if (!liste_recue(PAGE_CHANTIERS, resp)) return;
     bool garder = false;
     const auto lu = liste_lue(PAGE_CHANTIERS, resp, &garder);
     // A failure leaves the client's details shown, under the notice.

@@ -4,9 +4,10 @@
 #include "i18n/i18n.h"
 #include "kit/accessible.h"
 #include "kit/kit.h"
+#include "shell/actualisation.h"
 #include "shell/erreur.h"
 #include "shell/etat.h"
-#include "shell/navigation.h"
+#include "shell/occupation.h"
 #include "shell/session.h"
 #include "shell/toast.h"
 
@@ -21,10 +22,18 @@ constexpr auto MODALE =
 // "Décliner" asks and sends nothing more, so a slow network never sends one twice.
 std::set<gint64> g_en_cours;
 
+// The answer is for the screen it was sent from; the transfer is the session's, so that a
+// rebuild never aborts a decline on its way.
 struct Declin {
     gint64 offre;
-    gint32 generation;
+    GCancellable *ecran;
 };
+
+void declin_liberer(Declin *d) {
+    g_en_cours.erase(d->offre);
+    g_clear_object(&d->ecran);
+    delete d;
+}
 
 GtkWindow *parent() {
     return A.fenetre ? GTK_WINDOW(A.fenetre) : nullptr;
@@ -36,24 +45,25 @@ gint64 offre_de(gpointer id) {
 
 // The session ended under the request: no answer comes.
 void declin_abandonne(gpointer data) {
-    auto *d = static_cast<Declin *>(data);
-    g_en_cours.erase(d->offre);
-    delete d;
+    declin_liberer(static_cast<Declin *>(data));
 }
 
 void declin_recu(Response *resp, gpointer data) {
     auto *d = static_cast<Declin *>(data);
-    g_en_cours.erase(d->offre);
-    gpointer tag = GINT_TO_POINTER(d->generation);
-    delete d;
-    decline(resp, tag);
+    const bool perime = !d->ecran || g_cancellable_is_cancelled(d->ecran);
+    declin_liberer(d);
+    if (perime)
+        occupe(FALSE);
+    else
+        decline(resp, nullptr);
 }
 
 void decliner_envoyer(gint64 offre) {
     g_autofree char *chemin = g_strdup_printf("/offres/%" G_GINT64_FORMAT "/decliner", offre);
     occupe(TRUE);
-    api_post_json_async(porteur(), chemin, "{}", declin_recu, new Declin{offre, A.generation},
-                        declin_abandonne);
+    GCancellable *ecran = ecran_annulation();
+    auto *d = new Declin{offre, ecran ? G_CANCELLABLE(g_object_ref(ecran)) : nullptr};
+    api_post_json_async(porteur(), chemin, "{}", declin_recu, d, declin_abandonne);
 }
 
 } // namespace
@@ -80,9 +90,9 @@ void decliner(GtkButton *bouton, gpointer id) {
     gtk_widget_show(question);
 }
 
-void decline(Response *resp, gpointer tag) {
-    // The same first steps as a list answer: busy counter, stale answer, ended session.
-    if (!liste_recue(resp, tag)) return;
+void decline(Response *resp, gpointer) {
+    // The same first steps as a list answer: busy counter, ended session.
+    if (!reponse_recue(resp)) return;
     if (resp->issue == Issue::reussite) {
         toast(T("Appel d’offres décliné."));
         rafraichir();

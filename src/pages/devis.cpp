@@ -3,9 +3,9 @@
 #include "i18n/i18n.h"
 #include "kit/kit.h"
 #include "pages/carte.h"
-#include "shell/navigation.h"
 #include "shell/page.h"
 #include "shell/relance.h"
+#include "shell/session.h"
 
 #include <cstring>
 
@@ -107,8 +107,8 @@ constexpr Genre GENRE_DEVIS{carte_devis_creer, remplir_de<Devis, carte_devis_rem
 
 } // namespace
 
-void devis_recus(Resultat<DevisLus> *resp, gpointer tag) {
-    if (!liste_recue(PAGE_DEVIS, resp, tag)) return;
+void devis_recus(Resultat<DevisLus> *resp, gpointer) {
+    if (!liste_recue(PAGE_DEVIS, resp)) return;
     bool garder = false;
     const auto lu = liste_lue(PAGE_DEVIS, resp, &garder);
     // A failure leaves the quotes shown, under the notice.

@@ -4,10 +4,11 @@
 #include "i18n/i18n.h"
 #include "kit/accessible.h"
 #include "kit/kit.h"
+#include "shell/actualisation.h"
 #include "shell/brouillon.h"
 #include "shell/erreur.h"
 #include "shell/etat.h"
-#include "shell/navigation.h"
+#include "shell/occupation.h"
 #include "shell/session.h"
 #include "shell/toast.h"
 
@@ -144,6 +145,11 @@ void remplir(DialogueDevis *d) {
     }
 }
 
+// The one place the record goes: once its dialog is gone and no upload holds it.
+void devis_relacher(DialogueDevis *d) {
+    if (!d->dialogue && !d->en_vol) g_free(d);
+}
+
 void devis_detruit(GtkWidget *, DialogueDevis *d) {
     // Cancelled, closed, or gone with the window: the typing is on disk before anything else.
     brouillons_sauver();
@@ -154,16 +160,14 @@ void devis_detruit(GtkWidget *, DialogueDevis *d) {
             gtk_text_view_get_buffer(GTK_TEXT_VIEW(d->zone_message)), d);
     for (GtkWidget *w : {d->champ_montant, d->champ_demarrage, d->champ_duree, d->choix_pdf})
         if (w) g_signal_handlers_disconnect_by_data(w, d);
-    if (!d->en_vol) {
-        g_free(d);
-        return;
-    }
-    // The upload's answer frees it, and finds no widget to touch; a quote accepted still
-    // takes its draft away.
-    gint64 offre = d->offre_id;
+    // An upload in flight keeps the record for its answer, which finds no widget to touch; a
+    // quote accepted still takes its draft away.
+    const gint64 offre = d->offre_id;
+    const bool en_vol = d->en_vol;
     *d = DialogueDevis{};
     d->offre_id = offre;
-    d->en_vol = true;
+    d->en_vol = en_vol;
+    devis_relacher(d);
 }
 
 // While sending, the frame's close button and Escape must not take the dialog away.
@@ -178,7 +182,7 @@ void devis_envoye(Response *resp, gpointer data) {
     if (resp->issue == Issue::reussite) brouillon_effacer(d->offre_id);
     if (!d->dialogue) {
         // The application is closing: the dialog went away with the main window.
-        g_free(d);
+        devis_relacher(d);
         return;
     }
     if (resp->issue == Issue::reussite) {
@@ -210,7 +214,7 @@ void devis_abandonne(gpointer data) {
     if (d->dialogue)
         gtk_widget_destroy(d->dialogue);
     else
-        g_free(d);
+        devis_relacher(d);
 }
 
 void devis_reponse(GtkDialog *, int reponse, DialogueDevis *d) {

@@ -8,8 +8,8 @@
 #include "shell/erreur.h"
 #include "shell/etat.h"
 #include "shell/notification.h"
-#include "shell/navigation.h"
 #include "shell/relance.h"
+#include "shell/session.h"
 #include "shell/toast.h"
 
 #include <algorithm>
@@ -178,13 +178,13 @@ void notifier(guint nouveaux) {
 }
 
 // Whether the id counts as new; either way it is now in the set.
-bool nouvelle(gint64 id) {
+bool nouvelle(gint64 id, bool premier) {
     EtatPage &e = *PAGE_OFFRES.etat;
     if (!e.vus) return false;
     gpointer cle = reinterpret_cast<gpointer>(static_cast<gintptr>(id));
     if (g_hash_table_contains(e.vus, cle)) return false;
     g_hash_table_add(e.vus, cle);
-    return e.premier_chargement == 0;
+    return !premier;
 }
 
 } // namespace
@@ -206,8 +206,8 @@ char *offre_sujet(GtkWidget *depuis, gint64 id) {
     return nullptr;
 }
 
-void offres_recues(Resultat<OffresLues> *resp, gpointer tag) {
-    if (!liste_recue(PAGE_OFFRES, resp, tag)) return;
+void offres_recues(Resultat<OffresLues> *resp, gpointer) {
+    if (!liste_recue(PAGE_OFFRES, resp)) return;
     GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
     if (!liste) return;
     std::vector<Voulue> voulues;
@@ -246,6 +246,7 @@ void offres_recues(Resultat<OffresLues> *resp, gpointer tag) {
               "vous le transmet ici et par email.")));
 
     guint nouveaux = 0;
+    const bool premier = PAGE_OFFRES.etat->premier.passer();
     voulues.reserve(voulues.size() + n);
     std::vector<OffreLue> lues;
     lues.reserve(n);
@@ -254,7 +255,7 @@ void offres_recues(Resultat<OffresLues> *resp, gpointer tag) {
     for (guint i = 0; i < n; i++) {
         const Offre &offre = o->offres[i];
         if (offre.id_sur) {
-            if (nouvelle(offre.id)) nouveaux++;
+            if (nouvelle(offre.id, premier)) nouveaux++;
             lues.push_back({offre.id, offre.correction});
         }
         // The send button's sensitivity comes from the account, so it is part of the card.
@@ -280,7 +281,6 @@ void offres_recues(Resultat<OffresLues> *resp, gpointer tag) {
     badge_compter(PAGE_OFFRES, n);
     if (nouveaux > 0) notifier(nouveaux);
     corrections_notifier(lues);
-    PAGE_OFFRES.etat->premier_chargement = 0;
 
     // The last success, never a failed attempt.
     if (A.maj) {

@@ -1,11 +1,11 @@
 // The advisor's review as desktop notifications: a job request that gains a correction
 // request, a quote that becomes validated, refused or not retained.
 //
-// Invariants: what each kind has seen belongs to one generation of the main screen (a
+// Invariants: what each kind has seen belongs to one showing of the main screen (a
 // sign-in, a rebuild or a resumed session shows it again): the first successful answer of
-// a generation only takes note, later ones notify what changed since it was last seen. What
-// was seen is kept for the generation, so an element that leaves and comes back unchanged
-// is no news.
+// a showing only takes note, later ones notify what changed since it was last seen. What
+// was seen is kept for the showing, so an element that leaves and comes back unchanged is
+// no news.
 // Several changes in one answer make one notification with their count; each kind keeps
 // its own notification id, so a newer one replaces the one still shown.
 #include "pages/pages.h"
@@ -36,11 +36,10 @@ struct DevisLu {
 // The statuses that end a review and are worth telling.
 constexpr std::string_view STATUTS_REVUS[] = {"valide", "refuse", "non_retenu"};
 
-// Whether this answer is the page's first of the generation; either way it is now seen.
+// Whether this answer is the page's first of the showing; either way it is now seen.
 bool premier(EtatPage &e) {
-    const bool debut = e.revue_generation != A.generation;
+    const bool debut = e.premier_revue.passer();
     if (debut) e.revus.clear();
-    e.revue_generation = A.generation;
     return debut;
 }
 
@@ -87,8 +86,10 @@ constexpr GActionEntry ACTIONS[] = {
 // A click reaches the application through its bus name, as long as it runs; the actions
 // are there from the first notification that names them.
 void actions_installer() {
-    if (!A.app || g_action_map_lookup_action(G_ACTION_MAP(A.app), "corriger")) return;
-    g_action_map_add_action_entries(G_ACTION_MAP(A.app), ACTIONS, G_N_ELEMENTS(ACTIONS), nullptr);
+    if (!application() || g_action_map_lookup_action(G_ACTION_MAP(application()), "corriger"))
+        return;
+    g_action_map_add_action_entries(G_ACTION_MAP(application()), ACTIONS, G_N_ELEMENTS(ACTIONS),
+                                    nullptr);
 }
 
 bool revu(const std::optional<std::string> &statut) {

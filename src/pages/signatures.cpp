@@ -14,11 +14,11 @@ namespace {
 
 // Whether the job counts as new; either way it is now in the set. A signed job carries no
 // id: it is what it says, its identity.
-bool nouveau(const Chantier &ch) {
+bool nouveau(const Chantier &ch, bool premier) {
     EtatPage &e = *PAGE_CHANTIERS.etat;
     if (g_hash_table_contains(e.vus, ch.identite.c_str())) return false;
     g_hash_table_add(e.vus, g_strdup(ch.identite.c_str()));
-    return e.premier_chargement == 0;
+    return !premier;
 }
 
 // seul: the new job when there is one alone, named by its client and its site.
@@ -46,14 +46,14 @@ void notifier(guint nouveaux, const Chantier *seul) {
 
 void chantiers_nouveaux(const std::vector<Chantier> *chantiers) {
     if (!PAGE_CHANTIERS.etat->vus) return;
+    const bool premier = PAGE_CHANTIERS.etat->premier.passer();
     // Only the jobs that get a card.
     const size_t n = chantiers ? std::min<size_t>(chantiers->size(), CARTES_MAX) : 0;
     guint nouveaux = 0;
     const Chantier *seul = nullptr;
     for (size_t i = 0; i < n; i++) {
         const Chantier &ch = (*chantiers)[i];
-        if (nouveau(ch) && nouveaux++ == 0) seul = &ch;
+        if (nouveau(ch, premier) && nouveaux++ == 0) seul = &ch;
     }
     if (nouveaux > 0) notifier(nouveaux, seul);
-    PAGE_CHANTIERS.etat->premier_chargement = 0;
 }

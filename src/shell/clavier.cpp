@@ -1,10 +1,12 @@
 #include "shell/clavier.h"
 
 #include "shell/etat.h"
+#include "shell/actualisation.h"
 #include "shell/navigation.h"
 #include "shell/session.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -92,19 +94,23 @@ struct Raccourci {
 constexpr Raccourci RACCOURCIS[] = {
     {"app.actualiser", {"F5", "<Primary>r", nullptr}},
     {"app.quitter", {"<Primary>q", nullptr, nullptr}},
-    {"app.page::offres", {"<Alt>1", nullptr, nullptr}},
-    {"app.page::devis", {"<Alt>2", nullptr, nullptr}},
-    {"app.page::chantiers", {"<Alt>3", nullptr, nullptr}},
 };
 
 } // namespace
 
 void clavier_installer() {
-    if (A.app) {
-        g_action_map_add_action_entries(G_ACTION_MAP(A.app), ACTIONS, G_N_ELEMENTS(ACTIONS),
+    if (application()) {
+        g_action_map_add_action_entries(G_ACTION_MAP(application()), ACTIONS, G_N_ELEMENTS(ACTIONS),
                                         nullptr);
         for (const Raccourci &r : RACCOURCIS)
-            gtk_application_set_accels_for_action(A.app, r.action, r.touches);
+            gtk_application_set_accels_for_action(application(), r.action, r.touches);
+        // Alt and the page's rank, in the navigation's order.
+        for (size_t i = 0; i < std::size(PAGES); i++) {
+            g_autofree char *action = g_strdup_printf("app.page::%s", PAGES[i].cle);
+            g_autofree char *touche = g_strdup_printf("<Alt>%zu", i + 1);
+            const char *touches[] = {touche, nullptr};
+            gtk_application_set_accels_for_action(application(), action, touches);
+        }
     }
     if (A.fenetre) g_signal_connect(A.fenetre, "set-focus", G_CALLBACK(on_focus_change), nullptr);
 }

@@ -26,7 +26,7 @@ namespace {
 
 // Also reached from the notification server, through the application's bus name.
 void on_chantiers(GSimpleAction *, GVariant *, gpointer) {
-    aller_page("chantiers");
+    aller_page(PAGE_CHANTIERS.cle);
     if (A.fenetre) gtk_window_present(GTK_WINDOW(A.fenetre));
 }
 
@@ -74,11 +74,11 @@ int corvane_main(int argc, char **argv) {
     i18n_catalogue_gtk(i18n_code());
     api_set_locale(i18n_code());
 
-    A.app = gtk_application_new("me.corvane.pro", drapeaux);
-    g_signal_connect(A.app, "activate", G_CALLBACK(on_activate), nullptr);
-    actions_installer(G_APPLICATION(A.app));
+    GtkApplication *app = gtk_application_new("me.corvane.pro", drapeaux);
+    g_signal_connect(app, "activate", G_CALLBACK(on_activate), nullptr);
+    actions_installer(G_APPLICATION(app));
 
-    int status = g_application_run(G_APPLICATION(A.app), argc, argv);
+    int status = g_application_run(G_APPLICATION(app), argc, argv);
     brouillons_fermer();
     if (A.minuterie) g_source_remove(std::exchange(A.minuterie, 0));
     // A sign-in or a sign-out just made is kept before the end.
@@ -86,7 +86,7 @@ int corvane_main(int argc, char **argv) {
 
     // A request that hangs must not keep a worker busy past the window.
     seance_finir();
-    g_clear_object(&A.app);
+    g_object_unref(app);
     pages_fermer();
     A.profil.reset();
     g_clear_pointer(&A.config_chemin, g_free);

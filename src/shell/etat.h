@@ -5,18 +5,7 @@
 #include <optional>
 
 #include "shell/page.h"
-
-// What the artisan's session is doing.
-enum class Etape { Reprise, Connexion, Ouverte };
-
-// A session: resuming the stored one, signing in, or signed in. It owns its token and the
-// cancellable that every request started for it carries: ending it aborts their transfers,
-// and none of their answers is delivered after that.
-struct Seance {
-    Etape etape;
-    char *jeton; // null while signing in
-    GCancellable *annulation;
-};
+#include "shell/seance.h"
 
 // The fields that point into the window's tree: a rebuild forgets them all at once, with
 // each page's VuePage.
@@ -44,7 +33,6 @@ struct Arbre {
 };
 
 struct Etat : Arbre {
-    GtkApplication *app;
     GtkWidget *fenetre;
     std::optional<Profil> profil;
     gint32 connecte;
@@ -58,7 +46,6 @@ struct Etat : Arbre {
     guint relance;
     gint32 echecs;
     guint minuterie_toast;
-    gint32 generation;
     char *config_chemin;
     // The announced version and notes, kept so that a rebuilt window shows the banner's
     // text again, in the new language.
@@ -67,6 +54,11 @@ struct Etat : Arbre {
 };
 
 extern Etat A;
+
+// The process's application: GLib makes the first one created the default, until it goes.
+inline GtkApplication *application() {
+    return GTK_APPLICATION(g_application_get_default());
+}
 
 // The two addresses built into the program (one build setting).
 inline constexpr const char *SITE_WEB = CORVANE_SITE;

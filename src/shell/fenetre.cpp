@@ -5,12 +5,14 @@
 #include "i18n/choix_langue.h"
 #include "i18n/i18n.h"
 #include "kit/kit.h"
+#include "shell/actualisation.h"
 #include "shell/config.h"
 #include "shell/etat.h"
 #include "shell/mise_a_jour.h"
 #include "shell/navigation.h"
 #include "shell/relance.h"
 #include "shell/session.h"
+#include "shell/lien.h"
 #include "shell/toast.h"
 
 #include <cstring>
@@ -348,7 +350,7 @@ void construire(bool principal_apres) {
         gtk_revealer_set_reveal_child(GTK_REVEALER(A.bandeau), TRUE);
     }
     if (A.connecte == 1) {
-        A.generation++;
+        ecran_recommencer();
         montrer_principal(nullptr);
     } else {
         gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "connexion");

@@ -3,6 +3,7 @@
 #include "i18n/i18n.h"
 #include "kit/kit.h"
 #include "shell/etat.h"
+#include "shell/lien.h"
 #include "shell/toast.h"
 
 #include <algorithm>

@@ -1,11 +1,7 @@
 #include "shell/navigation.h"
 
-#include "api/api.h"
 #include "i18n/i18n.h"
-#include "kit/kit.h"
 #include "shell/etat.h"
-#include "shell/relance.h"
-#include "shell/session.h"
 #include "shell/toast.h"
 
 #include <cstring>
@@ -49,64 +45,7 @@ void on_nav(GtkButton *, gpointer data) {
     aller_page(static_cast<const char *>(data));
 }
 
-void rafraichir() {
-    if (!seance_jeton() || !A.connecte) return;
-    relance_annuler();
-    gpointer tag = generation_tag();
-    for (const Page &p : PAGES) {
-        // Its answer is on the way: a second request would only race it.
-        if (p.etat->vol_generation == A.generation) continue;
-        p.etat->vol_generation = A.generation;
-        occupe(TRUE);
-        api_get_async(porteur(), p.chemin, p.lecture, tag);
-    }
-}
-
-gboolean tic(gpointer) {
-    rafraichir();
-    return G_SOURCE_CONTINUE;
-}
-
-void on_actualiser() {
-    rafraichir();
-}
-
 gboolean on_focus(GtkWidget *window, GdkEvent *, gpointer) {
     gtk_window_set_urgency_hint(GTK_WINDOW(window), FALSE);
     return FALSE;
-}
-
-void occupe(gboolean on) {
-    A.occupations += on ? 1 : -1;
-    if (A.occupations < 0) A.occupations = 0;
-    if (!A.spinner) return;
-    if (A.occupations > 0)
-        gtk_spinner_start(GTK_SPINNER(A.spinner));
-    else
-        gtk_spinner_stop(GTK_SPINNER(A.spinner));
-    gtk_widget_set_visible(A.spinner, A.occupations > 0);
-}
-
-gpointer generation_tag() {
-    return GINT_TO_POINTER(A.generation);
-}
-
-bool reponse_perimee(gpointer tag) {
-    return static_cast<gint32>(GPOINTER_TO_INT(tag)) != A.generation;
-}
-
-bool liste_recue(const Page &p, Response *resp, gpointer tag) {
-    if (static_cast<gint32>(GPOINTER_TO_INT(tag)) == p.etat->vol_generation)
-        p.etat->vol_generation = G_MININT32;
-    return liste_recue(resp, tag);
-}
-
-bool liste_recue(Response *resp, gpointer tag) {
-    occupe(FALSE);
-    if (reponse_perimee(tag)) return false;
-    if (resp->issue == Issue::expiree) {
-        session_expiree();
-        return false;
-    }
-    return true;
 }

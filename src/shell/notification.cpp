@@ -9,7 +9,7 @@ void notification_envoyer(const char *id, const char *titre, const char *corps,
     g_autoptr(GNotification) n = g_notification_new(titre);
     if (corps) g_notification_set_body(n, corps);
     if (action) g_notification_set_default_action(n, action);
-    if (A.app && g_application_get_is_registered(G_APPLICATION(A.app)))
-        g_application_send_notification(G_APPLICATION(A.app), id, n);
+    if (application() && g_application_get_is_registered(G_APPLICATION(application())))
+        g_application_send_notification(G_APPLICATION(application()), id, n);
     if (A.fenetre) gtk_window_set_urgency_hint(GTK_WINDOW(A.fenetre), TRUE);
 }

@@ -54,12 +54,12 @@ NOTIFYICONDATAW donnees() {
 }
 
 void cliquee() {
-    if (!g_action.empty() && A.app) {
+    if (!g_action.empty() && application()) {
         g_autofree char *nom = nullptr;
         g_autoptr(GVariant) cible = nullptr;
         if (g_action_parse_detailed_name(g_action.c_str(), &nom, &cible, nullptr) &&
             g_str_has_prefix(nom, "app."))
-            g_action_group_activate_action(G_ACTION_GROUP(A.app), nom + 4, cible);
+            g_action_group_activate_action(G_ACTION_GROUP(application()), nom + 4, cible);
     }
     if (A.fenetre) gtk_window_present(GTK_WINDOW(A.fenetre));
 }
@@ -103,7 +103,8 @@ bool ajouter() {
         g_installe = true;
         instance_win32_sur_icone(sur_icone);
         instance_win32_sur_barre(barre_creee);
-        if (A.app) g_signal_connect(A.app, "shutdown", G_CALLBACK(retirer), nullptr);
+        if (application())
+            g_signal_connect(application(), "shutdown", G_CALLBACK(retirer), nullptr);
     }
     return true;
 }

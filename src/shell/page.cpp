@@ -12,7 +12,8 @@ void pages_fermer() {
 
 void pages_recommencer() {
     for (const Page &p : PAGES) {
-        p.etat->premier_chargement = 1;
+        p.etat->premier.recommencer();
+        p.etat->premier_revue.recommencer();
         if (p.etat->vus) g_hash_table_remove_all(p.etat->vus);
     }
 }

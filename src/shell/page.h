@@ -13,6 +13,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+
+// The first successful answer since the main screen was shown: a notifier only takes note
+// of what it lists. Each notifier keeps its own.
+class PremierChargement {
+  public:
+    // Whether this answer is the first; either way, the next one is not.
+    bool passer() { return std::exchange(premier_, false); }
+    void recommencer() { premier_ = true; }
+    bool attendu() const { return premier_; }
+
+  private:
+    bool premier_ = true;
+};
 
 // The page's widgets in the window's tree.
 struct VuePage {
@@ -26,21 +40,20 @@ struct VuePage {
 
 struct EtatPage {
     VuePage vue;
-    // The elements listed since the main screen was shown, and whether their first load
-    // after that is still to come. Null outside the process's run and for a page that
-    // tells of nothing new.
+    // The elements listed since the main screen was shown, and its first load. Null
+    // outside the process's run and for a page that tells of nothing new.
     GHashTable *vus;
-    gint32 premier_chargement;
-    // What the advisor's review last saw of each element, for one generation of the main
-    // screen: by a job request's id, its correction request; by a quote's identity, its
-    // status.
-    gint32 revue_generation = G_MININT32;
+    PremierChargement premier;
+    // What the advisor's review last saw of each element since the main screen was shown:
+    // by a job request's id, its correction request; by a quote's identity, its status.
+    PremierChargement premier_revue;
     std::map<std::string, std::optional<std::string>> revus;
-    // The refresh of its list: the generation of the one request in flight, and of the list
-    // shown; the last success of the session (what it read, its time as "%H:%M"), and
-    // whether the answer after it failed. A failure leaves what a success showed.
-    gint32 vol_generation = G_MININT32;
-    gint32 reussite_generation = G_MININT32;
+    // The refresh of its list: whether its one request is in flight, and whether the list
+    // shows a success on this screen; the last success of the session (what it read, its
+    // time as "%H:%M"), and whether the answer after it failed. A failure leaves what a
+    // success showed.
+    bool en_vol = false;
+    bool reussite_montree = false;
     std::optional<std::shared_ptr<const void>> reussite;
     std::string reussite_heure;
     bool echec = false;

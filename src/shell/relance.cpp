@@ -1,15 +1,16 @@
-// Invariants: a page shows its notice exactly while its list shows a success of this
-// generation and the answer after it failed; the notice is spoken when it appears, not at
+// Invariants: a page shows its notice exactly while its list shows a success on this
+// screen and the answer after it failed; the notice is spoken when it appears, not at
 // every retry. At most one retry is due at a time (A.relance), and A.echecs counts the
 // failed refreshes since every page last succeeded: it picks the retry's delay, and past the
 // table's end the 60-second cycle alone tries again.
+#include "shell/actualisation.h"
 #include "shell/relance.h"
 
 #include "i18n/i18n.h"
 #include "kit/kit.h"
 #include "shell/erreur.h"
 #include "shell/etat.h"
-#include "shell/navigation.h"
+#include "shell/session.h"
 
 #include <cstring>
 #include <iterator>
@@ -68,7 +69,7 @@ void on_reseau(GNetworkMonitor *, gboolean disponible, gpointer) {
 }
 
 bool liste_montree(const Page &p) {
-    return p.etat->reussite_generation == A.generation;
+    return p.etat->reussite_montree;
 }
 
 void liste_echouee(const Page &p, const Response *resp) {
@@ -112,7 +113,7 @@ const std::shared_ptr<const void> *liste_lire(const Page &p, const Response *res
     *garder = false;
     if (resp->issue == Issue::reussite) {
         e.echec = false;
-        e.reussite_generation = A.generation;
+        e.reussite_montree = true;
         e.reussite = std::move(lu);
         g_autoptr(GDateTime) maintenant = g_date_time_new_now_local();
         g_autofree char *heure = g_date_time_format(maintenant, "%H:%M");
@@ -130,7 +131,7 @@ const std::shared_ptr<const void> *liste_lire(const Page &p, const Response *res
         return nullptr;
     }
     // A window rebuilt during the outage shows again what the one before showed.
-    if (e.reussite) e.reussite_generation = A.generation;
+    if (e.reussite) e.reussite_montree = true;
     liste_echouee(p, resp);
     return e.reussite ? &*e.reussite : nullptr;
 }
@@ -147,12 +148,8 @@ void relance_annuler() {
 void relance_oublier() {
     relance_annuler();
     A.echecs = 0;
-    for (const Page &p : PAGES) {
-        EtatPage &e = *p.etat;
-        e.echec = false;
-        e.reussite.reset();
-        e.reussite_heure.clear();
-    }
+    for (const Page &p : PAGES)
+        p.etat->echec = false;
 }
 
 void reseau_suivre(GNetworkMonitor *moniteur) {

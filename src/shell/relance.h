@@ -10,7 +10,7 @@
 // The page's notice, hidden, for the window's tree (into v).
 GtkWidget *avis_construire(VuePage &v);
 
-// What p's list is to show for resp, an answer of this generation that is not a 401: on a
+// What p's list is to show for resp, an answer for this screen that is not a 401: on a
 // success, its record lu, kept as the session's last success. After a failure, which shows
 // the notice and sets the next retry: nothing new (*garder) when the list shows a success
 // already; the session's last success again in a window rebuilt since; null when there is

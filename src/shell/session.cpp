@@ -3,6 +3,7 @@
 #include "api/protocole.h"
 #include "i18n/i18n.h"
 #include "kit/kit.h"
+#include "shell/actualisation.h"
 #include "shell/brouillon.h"
 #include "shell/config.h"
 #include "shell/erreur.h"
@@ -10,9 +11,8 @@
 #include "shell/fenetre.h"
 #include "shell/jeton.h"
 #include "shell/navigation.h"
+#include "shell/occupation.h"
 #include "shell/relance.h"
-
-#include <utility>
 
 namespace {
 
@@ -76,7 +76,6 @@ void connexion_finie(Resultat<Connexion> *resp, gpointer) {
     jeton_garder(token);
     if (A.champ_email) config_ecrire("email", gtk_entry_get_text(GTK_ENTRY(A.champ_email)));
     texte_erreur("");
-    A.generation++;
     montrer_principal(resp->valeur.artisan ? &*resp->valeur.artisan : nullptr);
 }
 
@@ -105,11 +104,8 @@ void on_deconnexion() {
 
 void montrer_connexion(const char *message) {
     seance_finir();
-    A.generation++;
     A.connecte = 0;
-    // Nothing of the ended session will come back to lower it.
-    A.occupations = 0;
-    occupe(FALSE);
+    occupations_oublier();
     if (A.minuterie) {
         g_source_remove(A.minuterie);
         A.minuterie = 0;
@@ -135,7 +131,7 @@ void montrer_principal(const Profil *profil) {
     A.connecte = 1;
     remplir_profil();
     if (A.pile) gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "principal");
-    aller_page(A.page ? A.page : "offres");
+    aller_page(A.page ? A.page : PAGES[0].cle);
     pages_recommencer();
     rafraichir();
     if (A.minuterie == 0) A.minuterie = g_timeout_add_seconds(60, tic, nullptr);
@@ -146,28 +142,16 @@ void session_expiree() {
     montrer_connexion(T("Votre session a expiré, reconnectez-vous."));
 }
 
-void seance_commencer(Etape etape, const char *jeton) {
-    seance_finir();
-    A.seance = new Seance{etape, g_strdup(jeton), g_cancellable_new()};
+bool liste_recue(const Page &p, Response *resp) {
+    p.etat->en_vol = false;
+    return reponse_recue(resp);
 }
 
-void seance_finir() {
-    Seance *s = std::exchange(A.seance, nullptr);
-    if (!s) return;
-    g_cancellable_cancel(s->annulation);
-    // None of its list requests will answer.
-    for (const Page &p : PAGES)
-        p.etat->vol_generation = G_MININT32;
-    g_object_unref(s->annulation);
-    g_free(s->jeton);
-    delete s;
-}
-
-const char *seance_jeton() {
-    return A.seance ? A.seance->jeton : nullptr;
-}
-
-Porteur porteur() {
-    if (!A.seance) return {};
-    return {A.seance->jeton, A.seance->annulation};
+bool reponse_recue(Response *resp) {
+    occupe(FALSE);
+    if (resp->issue == Issue::expiree) {
+        session_expiree();
+        return false;
+    }
+    return true;
 }

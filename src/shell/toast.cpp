@@ -3,12 +3,6 @@
 #include "kit/kit.h"
 #include "shell/etat.h"
 
-#ifdef G_OS_WIN32
-#include <windows.h>
-
-#include <shellapi.h>
-#endif
-
 void toast(const char *texte) {
     if (!A.toast_revealer) return;
     gtk_label_set_text(GTK_LABEL(A.toast_texte), texte);
@@ -28,29 +22,4 @@ gboolean toast_cacher(gpointer) {
     if (A.toast_revealer) gtk_revealer_set_reveal_child(GTK_REVEALER(A.toast_revealer), FALSE);
     A.minuterie_toast = 0;
     return G_SOURCE_REMOVE;
-}
-
-void ouvrir_uri(const char *uri) {
-#ifdef G_OS_WIN32
-    // The shell opens an address with the program the user chose for its scheme, which GLib's
-    // lookup of the scheme's handler does not always find. These schemes only: the shell
-    // would run a program named instead.
-    constexpr const char *SCHEMAS[] = {"https://", "http://", "mailto:", "tel:"};
-    bool connu = false;
-    for (const char *s : SCHEMAS)
-        connu = connu || (uri && g_str_has_prefix(uri, s));
-    if (!connu) return;
-    g_autofree gunichar2 *large = g_utf8_to_utf16(uri, -1, nullptr, nullptr, nullptr);
-    if (large)
-        ShellExecuteW(nullptr, L"open", reinterpret_cast<const wchar_t *>(large), nullptr, nullptr,
-                      SW_SHOWNORMAL);
-#else
-    gtk_show_uri_on_window(A.fenetre ? GTK_WINDOW(A.fenetre) : nullptr, uri, GDK_CURRENT_TIME,
-                           nullptr);
-#endif
-}
-
-void on_web() {
-    g_autofree char *uri = g_strconcat(SITE_WEB, "/espace", nullptr);
-    ouvrir_uri(uri);
 }

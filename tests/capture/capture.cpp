@@ -118,7 +118,7 @@ void remplir(GtkWidget *dialogue) {
 gboolean etape(gpointer) {
     if (++g_tics > 300) {
         fprintf(stderr, "corvane-capture: gave up at step %d\n", g_etape);
-        g_application_quit(G_APPLICATION(A.app));
+        g_application_quit(G_APPLICATION(application()));
         return G_SOURCE_REMOVE;
     }
     switch (g_etape) {
@@ -154,7 +154,7 @@ gboolean etape(gpointer) {
     default:
         if (--g_attente > 0) break;
         g_ok = enregistrer();
-        g_application_quit(G_APPLICATION(A.app));
+        g_application_quit(G_APPLICATION(application()));
         return G_SOURCE_REMOVE;
     }
     return G_SOURCE_CONTINUE;

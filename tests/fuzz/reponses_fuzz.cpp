@@ -15,7 +15,7 @@
 #include "shell/config.h"
 #include "shell/etat.h"
 #include "shell/mise_a_jour.h"
-#include "shell/navigation.h"
+#include "shell/occupation.h"
 #include "shell/relance.h"
 #include "shell/session.h"
 #include "support/ecran_test.h"
@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *octets, size_t taille) {
         occupe(TRUE);
         // Whether the page shows a success of this session, which a failure leaves as it is.
         const bool montree = !liste_heure(PAGES[i]).empty();
-        api_rendre(l, r, generation_tag());
+        api_rendre(l, r, nullptr);
         // Nothing answers here: no retry.
         relance_annuler();
         exiger(A.occupations == occupe_avant, "a list answer lowers the busy counter once");
@@ -194,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *octets, size_t taille) {
         break;
     case DECLIN:
         occupe(TRUE);
-        api_rendre(l, r, generation_tag());
+        api_rendre(l, r, nullptr);
         exiger(A.occupations == occupe_avant, "a decline's answer lowers the busy counter once");
         break;
     }

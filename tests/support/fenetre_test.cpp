@@ -26,15 +26,16 @@ void app_preparer(const char *base) {
     pages_ouvrir();
     api_init(base);
     api_set_locale(i18n_code());
-    A.app = gtk_application_new("me.corvane.pro", G_APPLICATION_DEFAULT_FLAGS);
-    actions_installer(G_APPLICATION(A.app));
-    g_application_register(G_APPLICATION(A.app), nullptr, nullptr);
+    // Kept for the process's run, as the default application.
+    GtkApplication *app = gtk_application_new("me.corvane.pro", G_APPLICATION_DEFAULT_FLAGS);
+    actions_installer(G_APPLICATION(app));
+    g_application_register(G_APPLICATION(app), nullptr, nullptr);
 }
 
 void fenetre_construire() {
     style_installer();
     icones_installer();
-    A.fenetre = gtk_application_window_new(A.app);
+    A.fenetre = gtk_application_window_new(application());
     gtk_window_set_default_size(GTK_WINDOW(A.fenetre), 1120, 740);
     clavier_installer();
     construire_ui();
@@ -199,4 +200,16 @@ std::string adresse_refusee() {
         getsockname(fd, reinterpret_cast<sockaddr *>(&a), &l) != 0)
         return "http://127.0.0.1:1";
     return "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+}
+
+EcranVu::EcranVu() : ecran_(ecran_annulation()) {
+    if (ecran_) g_object_ref(ecran_);
+}
+
+EcranVu::~EcranVu() {
+    g_clear_object(&ecran_);
+}
+
+bool EcranVu::perime() const {
+    return ecran_ && g_cancellable_is_cancelled(ecran_);
 }

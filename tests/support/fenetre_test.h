@@ -16,6 +16,21 @@ void fenetre_construire();
 // Signed in with token and the profile given as JSON text (or null), main screen shown.
 void session_ouvrir(const char *token, const char *profil_json = nullptr);
 
+// The main screen as it shows now (none without a session), held to tell later whether the
+// answers for it are still wanted.
+class EcranVu {
+  public:
+    EcranVu();
+    ~EcranVu();
+    EcranVu(const EcranVu &) = delete;
+    EcranVu &operator=(const EcranVu &) = delete;
+    // Shown anew or ended since: its answers are no longer delivered.
+    bool perime() const;
+
+  private:
+    GCancellable *ecran_;
+};
+
 // Every widget below w (w included), depth first, in packing order.
 std::vector<GtkWidget *> descendants(GtkWidget *w);
 std::vector<GtkWidget *> chercher(GtkWidget *w, const std::function<bool(GtkWidget *)> &pred);

@@ -1,0 +1,42 @@
+// The artisan's session: its token, the cancellable its requests carry, and the main
+// screen's.
+//
+// Invariants: an answer belongs to a session and, when it is for the main screen, to one
+// showing of it. The screen's cancellable is cancelled with the session's and whenever the
+// screen is shown anew; the request engine delivers no answer once its cancellable is
+// cancelled, so nothing else tells a stale answer from a wanted one.
+#pragma once
+
+#include "api/api.h"
+
+#include <gio/gio.h>
+
+// What the artisan's session is doing.
+enum class Etape { Reprise, Connexion, Ouverte };
+
+// A session: resuming the stored one, signing in, or signed in. It owns its token and the
+// cancellable that every request started for it carries: ending it aborts their transfers,
+// and none of their answers is delivered after that.
+struct Seance {
+    Etape etape;
+    char *jeton; // null while signing in
+    GCancellable *annulation;
+    GCancellable *ecran; // the main screen's, cancelled with annulation
+};
+
+// Ends the current session, then starts one for etape with jeton (may be null).
+void seance_commencer(Etape etape, const char *jeton);
+// Ends the current session, if any: its transfers are aborted, its answers dropped.
+void seance_finir();
+// The current session's token; null when there is none or it has none yet.
+const char *seance_jeton();
+// What a request started now for the current session carries.
+Porteur porteur();
+// What a request whose answer is for the main screen as it shows now carries: the session's
+// token and the screen's cancellable.
+Porteur porteur_ecran();
+// The main screen's cancellable; null without a session.
+GCancellable *ecran_annulation();
+// The main screen is shown anew in this session (a rebuild): the answers of the one before
+// are no longer wanted.
+void ecran_recommencer();
