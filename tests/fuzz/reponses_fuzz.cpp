@@ -46,6 +46,9 @@ std::string fichier_reglages() {
 }
 
 void remettre() {
+    // A sign-in's token reaches the store, or the file when none answers, after its answer:
+    // done before the file is put back, or it lands in the next input's settings.
+    attendre_coffre();
     if (fichier_reglages() != g_depart)
         g_file_set_contents(A.config_chemin, g_depart.data(), gssize(g_depart.size()), nullptr);
     seance_commencer(Etape::Ouverte, "t");
