@@ -7,9 +7,9 @@
 #include "shell/actualisation.h"
 #include "shell/brouillon.h"
 #include "shell/erreur.h"
-#include "shell/seance.h"
 #include "shell/occupation.h"
 #include "shell/page.h"
+#include "shell/seance.h"
 #include "shell/session.h"
 #include "shell/toast.h"
 
