@@ -272,7 +272,7 @@ GtkWidget *ouvrir_devis_clavier() {
     return dialogue_ouvert();
 }
 
-TEST(Raccourcis, EchapAnnuleLeDevisSaufPendantLEnvoiPuisLeFocusRevientALaPage) {
+TEST(Raccourcis, EchapAnnuleLeDevisMemePendantLEnvoiPuisLeFocusRevientALaPage) {
     EcranTest e;
     e.ouvrir(UNE_OFFRE);
     GtkWidget *d = ouvrir_devis_clavier();
@@ -280,6 +280,7 @@ TEST(Raccourcis, EchapAnnuleLeDevisSaufPendantLEnvoiPuisLeFocusRevientALaPage) {
     touche(d, GDK_KEY_Escape);
     EXPECT_TRUE(attendre([] { return dialogue_ouvert() == nullptr; }));
 
+    // While sending too: the upload goes with the dialog.
     Reponse retenue = json(200, "{}");
     retenue.retenir = true;
     e.service.repondre("POST", "/offres/7/devis", retenue);
@@ -292,11 +293,16 @@ TEST(Raccourcis, EchapAnnuleLeDevisSaufPendantLEnvoiPuisLeFocusRevientALaPage) {
     gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
     ASSERT_TRUE(e.service.attendre_retenues(1));
     touche(d, GDK_KEY_Escape);
-    vider_boucle();
-    EXPECT_EQ(dialogue_ouvert(), d);
+    EXPECT_TRUE(attendre([] { return dialogue_ouvert() == nullptr; }));
+    ASSERT_TRUE(e.service.attendre_abandonnees(1));
     e.service.relacher();
+    ASSERT_TRUE(attendre_repos());
 
     // Sent: the refresh rebuilds the card that held the focus; the focus stays on the page.
+    e.service.repondre("POST", "/offres/7/devis", json(200, "{}"));
+    d = ouvrir_devis_clavier();
+    ASSERT_TRUE(d);
+    gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
     ASSERT_TRUE(attendre([] { return dialogue_ouvert() == nullptr; }));
     ASSERT_TRUE(attendre_repos());
     vider_boucle();

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "api/api.h"
+#include "shell/brouillon.h"
 #include "shell/etat.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
@@ -118,6 +120,17 @@ struct Formulaire {
         return actif;
     }
     void envoyer_clic() const { gtk_button_clicked(GTK_BUTTON(envoyer)); }
+};
+
+// What closes the dialog, as the user does it.
+const std::vector<std::pair<const char *, void (*)(Formulaire &)>> FERMETURES = {
+    {"Annuler", [](Formulaire &f) { gtk_button_clicked(GTK_BUTTON(f.annuler)); }},
+    {"Échap",
+     [](Formulaire &f) {
+         EXPECT_TRUE(
+             gtk_bindings_activate(G_OBJECT(f.dialogue), GDK_KEY_Escape, GdkModifierType(0)));
+     }},
+    {"fermeture de la fenêtre", [](Formulaire &f) { gtk_window_close(GTK_WINDOW(f.dialogue)); }},
 };
 
 GtkWidget *ouvrir(const char *bouton = "Envoyer mon devis") {
@@ -364,18 +377,9 @@ TEST(DevisDialogue, TransfertEchoueGardeLaSaisie) {
 }
 
 TEST(DevisDialogue, FermerPendantLaSaisie) {
-    const std::vector<std::pair<const char *, void (*)(Formulaire &)>> gestes = {
-        {"Annuler", [](Formulaire &f) { gtk_button_clicked(GTK_BUTTON(f.annuler)); }},
-        {"Échap",
-         [](Formulaire &f) {
-             gtk_bindings_activate(G_OBJECT(f.dialogue), GDK_KEY_Escape, GdkModifierType(0));
-         }},
-        {"fermeture de la fenêtre",
-         [](Formulaire &f) { gtk_window_close(GTK_WINDOW(f.dialogue)); }},
-    };
     EcranTest e;
     e.ouvrir(une_offre());
-    for (auto &[nom, geste] : gestes) {
+    for (auto &[nom, geste] : FERMETURES) {
         SCOPED_TRACE(nom);
         Formulaire f(ouvrir());
         ASSERT_TRUE(f.complet());
@@ -389,37 +393,56 @@ TEST(DevisDialogue, FermerPendantLaSaisie) {
     EXPECT_TRUE(envois(e).empty());
 }
 
-TEST(DevisDialogue, FermetureRefuseePendantLEnvoi) {
+// Closed while the service holds the upload: the upload is aborted with the dialog, nothing
+// says the quote went and the card stays as it was; what was typed comes back with the
+// dialog, and goes the next time.
+TEST(DevisDialogue, FermerPendantLEnvoiLInterrompt) {
     EcranTest e;
     e.ouvrir(une_offre());
+    const size_t listes_avant = e.compter("GET", "/offres");
+    GtkWidget *carte = lignes_offres().at(0);
+    std::string montant;
+    for (size_t i = 0; i < FERMETURES.size(); i++) {
+        auto &[nom, geste] = FERMETURES[i];
+        SCOPED_TRACE(nom);
+        Formulaire f(ouvrir());
+        ASSERT_TRUE(f.complet());
+        EXPECT_EQ(gtk_entry_get_text(GTK_ENTRY(f.montant)), montant);
+        montant = std::to_string(4850 + i);
+        Reponse lente = json(200, "{}");
+        lente.retenir = true;
+        e.service.repondre("POST", CHEMIN, lente);
+        f.remplir(montant.c_str(), "sous 2 semaines", "5 jours", nom);
+        f.envoyer_clic();
+        ASSERT_TRUE(e.service.attendre_retenues(1));
+
+        geste(f);
+        ASSERT_TRUE(attendre([&] { return !f.dialogue; }));
+        EXPECT_EQ(A.occupations, 0);
+        // The service sees the client hang up while it still holds the answer.
+        ASSERT_TRUE(e.service.attendre_abandonnees(i + 1));
+        e.service.relacher();
+        ASSERT_TRUE(attendre_fin_requetes());
+        EXPECT_FALSE(toast_montre(ENVOYE));
+        EXPECT_EQ(e.compter("GET", "/offres"), listes_avant);
+        EXPECT_EQ(lignes_offres().at(0), carte);
+        EXPECT_EQ(envois(e).size(), i + 1);
+    }
+
+    e.service.repondre("POST", CHEMIN, json(200, "{}"));
     Formulaire f(ouvrir());
     ASSERT_TRUE(f.complet());
-    std::vector<int> reponses;
-    g_signal_connect(f.dialogue, "response", G_CALLBACK(+[](GtkDialog *, int r, gpointer p) {
-                         static_cast<std::vector<int> *>(p)->push_back(r);
-                     }),
-                     &reponses);
-    ASSERT_NO_FATAL_FAILURE(envoyer_retenu(e, f));
-
-    gtk_window_close(GTK_WINDOW(f.dialogue));
-    ASSERT_TRUE(attendre([&] { return reponses.size() == 2; }));
-    EXPECT_TRUE(gtk_bindings_activate(G_OBJECT(f.dialogue), GDK_KEY_Escape, GdkModifierType(0)));
-    ASSERT_TRUE(attendre([&] { return reponses.size() == 3; }));
-    gtk_button_clicked(GTK_BUTTON(f.annuler));
-    gtk_dialog_response(GTK_DIALOG(f.dialogue), GTK_RESPONSE_DELETE_EVENT);
-    vider_boucle();
-    EXPECT_EQ(reponses, (std::vector<int>{GTK_RESPONSE_OK, GTK_RESPONSE_DELETE_EVENT,
-                                          GTK_RESPONSE_DELETE_EVENT, GTK_RESPONSE_CANCEL,
-                                          GTK_RESPONSE_DELETE_EVENT}));
-    ASSERT_EQ(A.occupations, 1);
-    EXPECT_TRUE(f.dialogue);
-    EXPECT_TRUE(gtk_widget_get_visible(f.dialogue));
-
-    // The answer is then handled as usual.
-    e.service.relacher();
+    EXPECT_EQ(gtk_entry_get_text(GTK_ENTRY(f.montant)), montant);
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(f.duree)), "5 jours");
+    EXPECT_EQ(f.texte_message(), FERMETURES.back().first);
+    f.envoyer_clic();
     ASSERT_TRUE(attendre([&] { return !f.dialogue; }));
     EXPECT_TRUE(toast_montre(ENVOYE));
     ASSERT_TRUE(attendre_repos());
+    std::vector<Requete> r = envois(e);
+    ASSERT_EQ(r.size(), FERMETURES.size() + 1);
+    EXPECT_EQ(partie(r.back(), "montant_ttc")->contenu, montant);
+    EXPECT_EQ(e.compter("GET", "/offres"), listes_avant + 1);
 }
 
 TEST(DevisDialogue, Session401FermeLeDialogue) {
@@ -440,7 +463,7 @@ TEST(DevisDialogue, Session401FermeLeDialogue) {
 }
 
 // The application closes during an upload: the dialog goes with the main window, and the
-// late answer must find nothing destroyed under it.
+// upload with the dialog.
 TEST(DevisDialogue, FenetreFermeePendantLEnvoi) {
     EcranTest e;
     e.ouvrir(une_offre());
@@ -452,12 +475,11 @@ TEST(DevisDialogue, FenetreFermeePendantLEnvoi) {
     gtk_widget_destroy(A.fenetre);
     A.fenetre = nullptr;
     EXPECT_FALSE(f.dialogue);
-    ASSERT_EQ(A.occupations, 1);
+    EXPECT_EQ(A.occupations, 0);
+    ASSERT_TRUE(e.service.attendre_abandonnees(1));
 
     e.service.relacher();
-    ASSERT_TRUE(attendre_repos());
-    vider_boucle();
-    EXPECT_EQ(api_reponses_attendues(), 0);
+    ASSERT_TRUE(attendre_fin_requetes());
     EXPECT_EQ(e.compter("GET", "/offres"), offres_avant);
 }
 
@@ -475,11 +497,32 @@ TEST(DevisDialogue, SessionFinieSousLEnvoi) {
     ASSERT_TRUE(attendre([&] { return !f.dialogue; }));
     verifier_session_expiree();
     // Aborted by the client while the service still holds its answer.
-    ASSERT_TRUE(attendre([] { return api_transferts_en_cours() == 0; }));
+    ASSERT_TRUE(e.service.attendre_abandonnees(1));
     EXPECT_EQ(e.service.retenues(), 1u);
     EXPECT_EQ(A.occupations, 0);
     e.service.relacher();
     ASSERT_TRUE(attendre_fin_requetes());
     EXPECT_FALSE(toast_montre(ENVOYE));
     EXPECT_EQ(dialogue_ouvert(), nullptr);
+}
+
+// Nor does the dialog outlive its session while the artisan types: it would stand over the
+// sign-in screen. The typing stays in the draft.
+TEST(DevisDialogue, SessionFiniePendantLaSaisie) {
+    EcranTest e;
+    e.ouvrir(une_offre());
+    Formulaire f(ouvrir());
+    ASSERT_TRUE(f.complet());
+    f.remplir("4850", "sous 2 semaines", "5 jours");
+
+    e.service.repondre("GET", "/offres", json(401, R"({"message":"Unauthenticated."})"));
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Actualiser")));
+    ASSERT_TRUE(attendre([&] { return !f.dialogue; }));
+    verifier_session_expiree();
+    ASSERT_TRUE(attendre_repos());
+    EXPECT_EQ(dialogue_ouvert(), nullptr);
+    EXPECT_TRUE(envois(e).empty());
+    std::optional<Brouillon> b = brouillon_lire(std::stoll(ID));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->montant, "4850");
 }

@@ -7,8 +7,9 @@
 #include "shell/actualisation.h"
 #include "shell/brouillon.h"
 #include "shell/erreur.h"
-#include "shell/etat.h"
 #include "shell/occupation.h"
+#include "shell/page.h"
+#include "shell/seance.h"
 #include "shell/session.h"
 #include "shell/toast.h"
 
@@ -17,10 +18,11 @@
 
 namespace {
 
-// One open quote dialog. The widget fields go null when the dialog is destroyed; the record
-// itself lives until the dialog is gone and no upload is in flight, so that an answer
-// arriving after the main window took the dialog away finds it still there. While the
-// dialog lives, the send button's sensitivity says whether a quote is being sent.
+// One open quote dialog, freed with it in devis_detruit only. The dialog owns its
+// cancellable, a child of the session's, and its upload carries it: whatever takes the
+// dialog away (Cancel, Escape, the close box, the main window, a sent quote) cancels it, so
+// an upload on its way is aborted and no answer ever comes to a record gone. The session's
+// end cancels it too, and the dialog then goes. The typing is in the drafts whatever ends it.
 struct DialogueDevis {
     GtkWidget *dialogue;
     GtkWidget *champ_montant;
@@ -33,7 +35,9 @@ struct DialogueDevis {
     GtkWidget *btn_envoyer;
     // Kept at full width: the service's ids are 64-bit.
     gint64 offre_id;
-    // The upload holds the record from the send to its answer.
+    GCancellable *annulation;
+    gulong fin_seance; // its "cancelled" handler
+    // From the send to its answer: the busy counter is raised and the send button insensitive.
     bool en_vol;
     // While the draft is put back, its fields' changes are no typing.
     bool remplissage;
@@ -41,10 +45,6 @@ struct DialogueDevis {
 
 // The one quote dialog open, if any.
 GtkWidget *g_ouvert;
-
-bool envoi_en_cours(const DialogueDevis *d) {
-    return !gtk_widget_get_sensitive(d->btn_envoyer);
-}
 
 // A field the quote cannot go without.
 GtkWidget *entree(const char *exemple) {
@@ -145,47 +145,35 @@ void remplir(DialogueDevis *d) {
     }
 }
 
-// The one place the record goes: once its dialog is gone and no upload holds it.
-void devis_relacher(DialogueDevis *d) {
-    if (!d->dialogue && !d->en_vol) g_free(d);
-}
-
+// The one place the record goes, whatever took the dialog away.
 void devis_detruit(GtkWidget *, DialogueDevis *d) {
-    // Cancelled, closed, or gone with the window: the typing is on disk before anything else.
+    // The typing is on disk before anything else.
     brouillons_sauver();
     if (g_ouvert == d->dialogue) g_ouvert = nullptr;
     // The fields outlive the record by a moment.
-    if (d->zone_message)
-        g_signal_handlers_disconnect_by_data(
-            gtk_text_view_get_buffer(GTK_TEXT_VIEW(d->zone_message)), d);
+    g_signal_handlers_disconnect_by_data(gtk_text_view_get_buffer(GTK_TEXT_VIEW(d->zone_message)),
+                                         d);
     for (GtkWidget *w : {d->champ_montant, d->champ_demarrage, d->champ_duree, d->choix_pdf})
-        if (w) g_signal_handlers_disconnect_by_data(w, d);
-    // An upload in flight keeps the record for its answer, which finds no widget to touch; a
-    // quote accepted still takes its draft away.
-    const gint64 offre = d->offre_id;
-    const bool en_vol = d->en_vol;
-    *d = DialogueDevis{};
-    d->offre_id = offre;
-    d->en_vol = en_vol;
-    devis_relacher(d);
+        g_signal_handlers_disconnect_by_data(w, d);
+    // An upload on its way is aborted: no answer comes to lower the counter.
+    if (d->en_vol) occupe(FALSE);
+    g_signal_handler_disconnect(d->annulation, d->fin_seance);
+    g_cancellable_cancel(d->annulation);
+    g_object_unref(d->annulation);
+    delete d;
 }
 
-// While sending, the frame's close button and Escape must not take the dialog away.
-gboolean devis_fermeture(GtkWidget *, GdkEvent *, DialogueDevis *d) {
-    return envoi_en_cours(d);
+// The session ended: the dialog goes with it.
+void seance_finie(GCancellable *, DialogueDevis *d) {
+    gtk_widget_destroy(d->dialogue);
 }
 
 void devis_envoye(Response *resp, gpointer data) {
     auto *d = static_cast<DialogueDevis *>(data);
     occupe(FALSE);
     d->en_vol = false;
-    if (resp->issue == Issue::reussite) brouillon_effacer(d->offre_id);
-    if (!d->dialogue) {
-        // The application is closing: the dialog went away with the main window.
-        devis_relacher(d);
-        return;
-    }
     if (resp->issue == Issue::reussite) {
+        brouillon_effacer(d->offre_id);
         gtk_widget_destroy(d->dialogue);
         toast(T("Devis envoyé. Votre conseiller le vérifie avant de le présenter au client."));
         rafraichir();
@@ -207,22 +195,13 @@ void devis_envoye(Response *resp, gpointer data) {
     }
 }
 
-// The session ended under the upload: the dialog goes with it.
-void devis_abandonne(gpointer data) {
-    auto *d = static_cast<DialogueDevis *>(data);
-    d->en_vol = false;
-    if (d->dialogue)
-        gtk_widget_destroy(d->dialogue);
-    else
-        devis_relacher(d);
-}
-
 void devis_reponse(GtkDialog *, int reponse, DialogueDevis *d) {
-    if (envoi_en_cours(d)) return;
+    // Also while sending: the upload goes with the dialog.
     if (reponse != GTK_RESPONSE_OK) {
         gtk_widget_destroy(d->dialogue);
         return;
     }
+    if (d->en_vol) return;
     const DevisSaisi devis = saisie(d);
     if (devis.montant.empty() || devis.demarrage.empty() || devis.duree.empty()) {
         gtk_label_set_text(GTK_LABEL(d->label_erreur),
@@ -238,7 +217,7 @@ void devis_reponse(GtkDialog *, int reponse, DialogueDevis *d) {
     gtk_spinner_start(GTK_SPINNER(d->spinner_envoi));
     d->en_vol = true;
     occupe(TRUE);
-    api_post_devis_async(porteur(), d->offre_id, devis, devis_envoye, d, devis_abandonne);
+    api_post_devis_async({seance_jeton(), d->annulation}, d->offre_id, devis, devis_envoye, d);
 }
 
 GtkWidget *formulaire(DialogueDevis *d) {
@@ -281,12 +260,15 @@ GtkWidget *formulaire(DialogueDevis *d) {
 } // namespace
 
 void ouvrir_devis(GtkButton *bouton, gpointer id) {
-    auto *d = g_new0(DialogueDevis, 1);
+    auto *d = new DialogueDevis{};
     d->offre_id = static_cast<gint64>(reinterpret_cast<gintptr>(id));
+    d->annulation = seance_enfant();
+    // Over the window of the card's button, or of the job requests page for a notification.
+    GtkWidget *depuis = bouton ? GTK_WIDGET(bouton) : PAGE_OFFRES.etat->vue.liste;
     g_autofree char *sujet = offre_sujet(bouton ? GTK_WIDGET(bouton) : nullptr, d->offre_id);
 
     d->dialogue = gtk_dialog_new_with_buttons(
-        T("Envoyer mon devis"), A.fenetre ? GTK_WINDOW(A.fenetre) : nullptr,
+        T("Envoyer mon devis"), fenetre_de(depuis),
         static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
         T("Annuler"), GTK_RESPONSE_CANCEL, nullptr);
     d->btn_envoyer = gtk_dialog_add_button(GTK_DIALOG(d->dialogue), T("Envoyer pour validation"),
@@ -323,8 +305,8 @@ void ouvrir_devis(GtkButton *bouton, gpointer id) {
     g_signal_connect_swapped(d->choix_pdf, "file-set", G_CALLBACK(pdf_choisi), d);
     g_signal_connect(d->dialogue, "response", G_CALLBACK(devis_reponse), d);
     g_ouvert = d->dialogue;
-    g_signal_connect(d->dialogue, "delete-event", G_CALLBACK(devis_fermeture), d);
     g_signal_connect(d->dialogue, "destroy", G_CALLBACK(devis_detruit), d);
+    d->fin_seance = g_signal_connect(d->annulation, "cancelled", G_CALLBACK(seance_finie), d);
     gtk_widget_show_all(d->dialogue);
 }
 

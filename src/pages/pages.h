@@ -36,4 +36,5 @@ void ouvrir_devis(GtkButton *button, gpointer id);
 // Whether a quote dialog is open: there is never more than one.
 bool devis_dialogue_ouvert();
 void decliner(GtkButton *button, gpointer id);
-void decline(Response *resp, gpointer tag);
+// The answer to a decline; fenetre (may be null) is the window an error goes over.
+void decline(Response *resp, gpointer fenetre);

@@ -19,18 +19,29 @@ void pages_oublier(bool seance) {
     }
 }
 
+// A new cancellable, cancelled when parent is (at once if it already is); the link goes
+// with the child. Cancellation happens on the GUI thread only.
+GCancellable *enfant(GCancellable *parent) {
+    GCancellable *c = g_cancellable_new();
+    if (!parent) return c;
+    g_signal_connect_object(parent, "cancelled", G_CALLBACK(g_cancellable_cancel), c,
+                            G_CONNECT_SWAPPED);
+    if (g_cancellable_is_cancelled(parent)) g_cancellable_cancel(c);
+    return c;
+}
+
 } // namespace
 
 void seance_commencer(Etape etape, const char *jeton) {
     seance_finir();
-    A.seance = new Seance{etape, g_strdup(jeton), g_cancellable_new(), g_cancellable_new()};
+    GCancellable *annulation = g_cancellable_new();
+    A.seance = new Seance{etape, g_strdup(jeton), annulation, enfant(annulation)};
 }
 
 void seance_finir() {
     Seance *s = std::exchange(A.seance, nullptr);
     if (!s) return;
     g_cancellable_cancel(s->annulation);
-    g_cancellable_cancel(s->ecran);
     pages_oublier(true);
     g_object_unref(s->annulation);
     g_object_unref(s->ecran);
@@ -61,5 +72,9 @@ void ecran_recommencer() {
     if (!A.seance) return;
     g_cancellable_cancel(A.seance->ecran);
     g_object_unref(A.seance->ecran);
-    A.seance->ecran = g_cancellable_new();
+    A.seance->ecran = enfant(A.seance->annulation);
+}
+
+GCancellable *seance_enfant() {
+    return enfant(A.seance ? A.seance->annulation : nullptr);
 }

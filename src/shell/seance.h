@@ -2,9 +2,9 @@
 // screen's.
 //
 // Invariants: an answer belongs to a session and, when it is for the main screen, to one
-// showing of it. The screen's cancellable is cancelled with the session's and whenever the
-// screen is shown anew; the request engine delivers no answer once its cancellable is
-// cancelled, so nothing else tells a stale answer from a wanted one.
+// showing of it. The screen's cancellable is a child of the session's (cancelled with it),
+// cancelled too whenever the screen is shown anew; the request engine delivers no answer
+// once its cancellable is cancelled, so nothing else tells a stale answer from a wanted one.
 #pragma once
 
 #include "api/api.h"
@@ -21,7 +21,7 @@ struct Seance {
     Etape etape;
     char *jeton; // null while signing in
     GCancellable *annulation;
-    GCancellable *ecran; // the main screen's, cancelled with annulation
+    GCancellable *ecran; // the main screen's, a child of annulation
 };
 
 // Ends the current session, then starts one for etape with jeton (may be null).
@@ -37,6 +37,10 @@ Porteur porteur();
 Porteur porteur_ecran();
 // The main screen's cancellable; null without a session.
 GCancellable *ecran_annulation();
+// A new cancellable (the caller's reference) that is cancelled when the current session
+// ends: for what outlives a screen but not its session, like a dialog and its request.
+// Without a session it is cancelled only by its owner.
+GCancellable *seance_enfant();
 // The main screen is shown anew in this session (a rebuild): the answers of the one before
 // are no longer wanted.
 void ecran_recommencer();

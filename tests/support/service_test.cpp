@@ -126,6 +126,8 @@ struct ServiceTest::Impl {
         bool relachee = false;
     };
     std::list<Retenue> retenues;
+    // Held answers whose client hung up before they were let go.
+    size_t abandonnees = 0;
 
     void preparer_tls();
     void traiter(httplib::Response &res);
@@ -149,15 +151,26 @@ struct ServiceTest::Impl {
         g_main_context_wakeup(nullptr);
     }
 
-    // Records r and holds its answer until the test lets it go (or the service stops).
+    // Records r and holds its answer until the test lets it go (or the service stops),
+    // watching its connection fd meanwhile: a client that hangs up is counted once.
     // Recorded and held under one lock, so that a relacher() the test calls once it sees
     // the request always reaches it.
-    void enregistrer_et_retenir(Requete r) {
+    void enregistrer_et_retenir(Requete r, int fd) {
         std::unique_lock l(verrou);
         auto place = retenues.insert(retenues.end(), {r.chemin.substr(0, r.chemin.find('?'))});
         recues.push_back(std::move(r));
         g_main_context_wakeup(nullptr);
-        reveil.wait(l, [&] { return place->relachee || arret.load(); });
+        bool raccroche = false;
+        auto libre = [&] { return place->relachee || arret.load(); };
+        while (!libre()) {
+            reveil.wait_for(l, std::chrono::milliseconds(20), libre);
+            pollfd p{fd, POLLRDHUP, 0};
+            if (!raccroche && poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR))) {
+                raccroche = true;
+                abandonnees++;
+                g_main_context_wakeup(nullptr);
+            }
+        }
         retenues.erase(place);
     }
 
@@ -293,7 +306,7 @@ void ServiceTest::Impl::traiter(httplib::Response &res) {
     c.completer();
     const Reponse &r = c.reponse;
     if (r.retenir)
-        enregistrer_et_retenir(c.requete);
+        enregistrer_et_retenir(c.requete, c.fd);
     else
         enregistrer(c.requete);
     c.enregistree = true;
@@ -483,6 +496,15 @@ size_t ServiceTest::retenues() const {
 
 bool ServiceTest::attendre_retenues(size_t n, int secondes) const {
     return attendre([this, n] { return retenues() >= n; }, secondes);
+}
+
+size_t ServiceTest::abandonnees() const {
+    std::lock_guard l(d->verrou);
+    return d->abandonnees;
+}
+
+bool ServiceTest::attendre_abandonnees(size_t n, int secondes) const {
+    return attendre([this, n] { return abandonnees() >= n; }, secondes);
 }
 
 void ServiceTest::relacher(size_t n) {

@@ -86,6 +86,11 @@ class ServiceTest {
     size_t retenues() const;
     // Runs the main loop until n answers are being held; false on timeout.
     bool attendre_retenues(size_t n, int secondes = 20) const;
+    // Held answers whose client hung up (an aborted transfer) while they were held, since
+    // the service started; they stay held until let go.
+    size_t abandonnees() const;
+    // Runs the main loop until n held answers were hung up on; false on timeout.
+    bool attendre_abandonnees(size_t n, int secondes = 20) const;
     // Lets the n answers held longest go (all of them by default), in the order they came.
     void relacher(size_t n = SIZE_MAX);
     // Lets go the answers held on chemin (without query).
