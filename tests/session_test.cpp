@@ -399,6 +399,8 @@ TEST_F(Session, SecondeActivationPresenteSeulementLaFenetre) {
     config_ecrire("token", "jeton-stocke");
     on_activate(application());
     ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+    // The update check goes out once the first frame is painted.
+    ASSERT_TRUE(attendre([&] { return !requetes_sur(service, "GET", "/version").empty(); }));
     ASSERT_TRUE(attendre_fin_requetes());
     const size_t vues = service.requetes().size();
 
