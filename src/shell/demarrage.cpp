@@ -45,8 +45,8 @@ void jeton_trouve(char *jeton) {
 }
 
 // What the first frame of the sign-in screen does not need waits until it is painted: the
-// update check (whose worker loads libcurl) and the network monitor. A window
-// that paints nothing (started minimised) gets them after a second all the same.
+// update check (whose worker loads libcurl) and the network monitor. A window that paints
+// nothing (started minimised) gets them after a second all the same.
 constexpr guint APRES_IMAGE_MAX_MS = 1000;
 
 guint g_image_attendue;
