@@ -6,6 +6,11 @@
 #include <glib/gstdio.h>
 #include <sys/stat.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "kit/coffre.h"
 #include "shell/config.h"
 #include "shell/demarrage.h"
@@ -73,6 +78,7 @@ TEST_F(Jeton, LaConnexionLeGardeDansLeTrousseauEtPasDansLeFichier) {
     EXPECT_EQ(trousseau.jeton(), "jeton-1");
     EXPECT_EQ(reglage("token"), std::nullopt);
     EXPECT_EQ(reglage("email"), "marie@toitures.fr");
+    EXPECT_EQ(reglage("coffre"), "1");
 }
 
 TEST_F(Jeton, LaRepriseLeLitDansLeTrousseau) {
@@ -122,6 +128,7 @@ TEST_P(FinDeSession, RetireLeJetonDuTrousseau) {
     ASSERT_TRUE(attendre_coffre());
     EXPECT_EQ(trousseau.jeton(), std::nullopt);
     EXPECT_EQ(reglage("token"), std::nullopt);
+    EXPECT_EQ(reglage("coffre"), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,11 +158,62 @@ TEST_F(Jeton, UneRepriseRefuseeLeRetireDuTrousseau) {
     EXPECT_EQ(A.connecte, 0);
 }
 
+// A token in the store, kept there by an earlier run, and a settings file that says whether
+// the store may hold one: a start asks the store only when it may.
+struct Depart {
+    const char *nom;
+    // Written before the start; none: no settings file at all.
+    std::vector<std::pair<const char *, const char *>> reglages;
+    bool demande;
+};
+void PrintTo(const Depart &d, std::ostream *os) {
+    *os << d.nom;
+}
+
+class DepartDuCoffre : public Jeton, public testing::WithParamInterface<Depart> {};
+
+TEST_P(DepartDuCoffre, NeLeDemandeQueSIlPeutGarderUnJeton) {
+    Trousseau trousseau;
+    ASSERT_TRUE(trousseau.pret());
+    coffre_ecrire("ancien", nullptr, nullptr);
+    ASSERT_TRUE(attendre_coffre());
+    ASSERT_EQ(trousseau.jeton(), "ancien");
+    for (const auto &[cle, valeur] : GetParam().reglages)
+        config_ecrire(cle, valeur);
+    const std::optional<std::string> note = reglage("coffre");
+
+    on_activate(application());
+    EXPECT_EQ(coffre_en_cours(), GetParam().demande ? 1 : 0);
+    if (GetParam().demande) {
+        ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+        EXPECT_EQ(reprise(), "Bearer ancien");
+        EXPECT_EQ(reglage("coffre"), "1");
+    } else {
+        ASSERT_TRUE(attendre([&] { return !requetes_sur(service, "GET", "/version").empty(); }));
+        ASSERT_TRUE(attendre_fin_requetes());
+        EXPECT_EQ(reprise(), "(none)");
+        EXPECT_EQ(A.connecte, 0);
+        EXPECT_EQ(reglage("coffre"), note);
+    }
+    EXPECT_EQ(trousseau.jeton(), "ancien");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reglages, DepartDuCoffre,
+    testing::Values(Depart{"SansFichier", {}, false},
+                    // An older version's file: the store may hold its token.
+                    Depart{"FichierSansNote", {{"email", "marie@toitures.fr"}}, true},
+                    Depart{"NoteVide", {{"email", "marie@toitures.fr"}, {"coffre", "0"}}, false},
+                    Depart{"NotePleine", {{"email", "marie@toitures.fr"}, {"coffre", "1"}}, true}),
+    [](const testing::TestParamInfo<Depart> &i) { return i.param.nom; });
+
 // No Secret Service on the bus: the settings file keeps the token, private, as before.
 TEST_F(Jeton, SansTrousseauLeFichierLeGarde) {
     demarrer();
     se_connecter("jeton-1");
     EXPECT_EQ(reglage("token"), "jeton-1");
+    // Nothing is known of a store that did not answer.
+    EXPECT_EQ(reglage("coffre"), std::nullopt);
     GStatBuf st;
     ASSERT_EQ(g_stat(A.config_chemin, &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);

@@ -277,6 +277,8 @@ TEST_F(Navigation, LeFocusEfface_LIndicateurDUrgenceSansRienDemander) {
     gtk_widget_destroy(A.fenetre);
     A.fenetre = nullptr;
     on_activate(application());
+    // The update check goes out once the first frame is painted.
+    ASSERT_TRUE(attendre([&] { return !requetes_sur(service, "GET", "/version").empty(); }));
     ASSERT_TRUE(attendre_fin_requetes());
     const size_t vues = service.requetes().size();
     gtk_window_set_urgency_hint(GTK_WINDOW(A.fenetre), TRUE);

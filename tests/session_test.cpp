@@ -347,6 +347,31 @@ TEST_F(Session, PremiereActivationSansTokenDemandeSeulementLaVersion) {
     EXPECT_EQ(entete(tout[0], "Authorization"), "(absent)");
 }
 
+// The first frame does not wait for the update check: it is asked once the frame is painted.
+TEST_F(Session, LaVersionEstDemandeeApresLaPremiereImage) {
+    Reponse version = json(200, R"({"version":"2.0.0"})");
+    version.retenir = true;
+    service.repondre("GET", "/version", version);
+    app_preparer(service.base_url().c_str());
+    on_activate(application());
+    static int en_vol_a_l_image;
+    en_vol_a_l_image = -1;
+    GdkFrameClock *horloge = gtk_widget_get_frame_clock(A.fenetre);
+    ASSERT_NE(horloge, nullptr);
+    gulong id = g_signal_connect(horloge, "after-paint", G_CALLBACK(+[](GdkFrameClock *) {
+                                     if (en_vol_a_l_image < 0)
+                                         en_vol_a_l_image = api_reponses_attendues();
+                                 }),
+                                 nullptr);
+    ASSERT_TRUE(attendre([] { return en_vol_a_l_image >= 0; }));
+    g_signal_handler_disconnect(horloge, id);
+    EXPECT_EQ(en_vol_a_l_image, 0);
+    ASSERT_TRUE(service.attendre_retenues(1));
+    service.relacher();
+    ASSERT_TRUE(attendre_fin_requetes());
+    ASSERT_EQ(requetes_sur(service, "GET", "/version").size(), 1u);
+}
+
 struct JetonStocke {
     const char *nom;
     std::string jeton;
@@ -399,6 +424,8 @@ TEST_F(Session, SecondeActivationPresenteSeulementLaFenetre) {
     config_ecrire("token", "jeton-stocke");
     on_activate(application());
     ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+    // The update check goes out once the first frame is painted.
+    ASSERT_TRUE(attendre([&] { return !requetes_sur(service, "GET", "/version").empty(); }));
     ASSERT_TRUE(attendre_fin_requetes());
     const size_t vues = service.requetes().size();
 

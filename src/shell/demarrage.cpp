@@ -44,6 +44,47 @@ void jeton_trouve(char *jeton) {
     api_get_async(porteur(), "/me", api_lecture(POINT_PROFIL, reprise_finie), nullptr);
 }
 
+// What the first frame of the sign-in screen does not need waits until it is painted: the
+// update check (whose worker loads libcurl) and the network monitor. A window that paints
+// nothing (started minimised) gets them after a second all the same.
+constexpr guint APRES_IMAGE_MAX_MS = 1000;
+
+guint g_image_attendue;
+gulong g_image_signal;
+
+void apres_premiere_image(gpointer) {
+    if (!A.fenetre) return;
+    reseau_suivre(g_network_monitor_get_default());
+    api_get_async({}, "/version", api_lecture(POINT_VERSION, version_recue), nullptr);
+}
+
+// Once, at the first of the two: the frame painted, or the time out.
+void premiere_image(GdkFrameClock *horloge, gpointer) {
+    if (g_image_attendue) g_source_remove(std::exchange(g_image_attendue, 0));
+    if (horloge && g_image_signal) g_signal_handler_disconnect(horloge, g_image_signal);
+    g_image_signal = 0;
+    // After the frame's end, so that its drawing has gone to the display first.
+    g_idle_add_once(apres_premiere_image, nullptr);
+}
+
+void attendre_premiere_image() {
+    GdkFrameClock *horloge = gtk_widget_get_frame_clock(A.fenetre);
+    if (!horloge) {
+        premiere_image(nullptr, nullptr);
+        return;
+    }
+    g_image_signal = g_signal_connect(horloge, "after-paint", G_CALLBACK(premiere_image), nullptr);
+    g_image_attendue = g_timeout_add_once(
+        APRES_IMAGE_MAX_MS,
+        [](gpointer) {
+            g_image_attendue = 0;
+            // A window destroyed meanwhile took its clock and the handler with it.
+            if (!A.fenetre) g_image_signal = 0;
+            premiere_image(A.fenetre ? gtk_widget_get_frame_clock(A.fenetre) : nullptr, nullptr);
+        },
+        nullptr);
+}
+
 } // namespace
 
 void actions_installer(GApplication *app) {
@@ -116,10 +157,8 @@ void on_activate(GtkApplication *app) {
     // The window lives as long as the process; forget it once GTK destroys it at the end.
     g_signal_connect(A.fenetre, "destroy", G_CALLBACK(gtk_widget_destroyed), &A.fenetre);
     clavier_installer();
-    reseau_suivre(g_network_monitor_get_default());
 
     construire_ui_premier();
-    api_get_async({}, "/version", api_lecture(POINT_VERSION, version_recue), nullptr);
-
+    attendre_premiere_image();
     jeton_charger(jeton_trouve);
 }

@@ -5,6 +5,7 @@
 
 #include <glib.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -22,8 +23,36 @@ void fichier_sans_jeton() {
     if (dans_fichier) config_ecrire("token", nullptr);
 }
 
+// Whether the store held a token when it last answered: "1" or "0", absent from the files of
+// older versions. A store that said nothing leaves it as it was.
+constexpr const char *CLE_COFFRE = "coffre";
+
+void coffre_noter(Coffre etat, bool plein) {
+    if (etat == Coffre::muet) return;
+    const char *valeur = plein ? "1" : "0";
+    g_autofree char *note = config_lire(CLE_COFFRE);
+    if (!note || strcmp(note, valeur) != 0) config_ecrire(CLE_COFFRE, valeur);
+}
+
+// The store is asked only when it may hold a token. Every sign-in writes the settings file
+// (the e-mail at least): a file with neither the note, an e-mail nor a token was never signed
+// in from, and a token in the file is to move into the store.
+bool coffre_a_demander() {
+    g_autofree char *fichier = config_lire("token");
+    if (fichier) return true;
+    g_autofree char *note = config_lire(CLE_COFFRE);
+    if (note) return strcmp(note, "0") != 0;
+    g_autofree char *email = config_lire("email");
+    return email != nullptr;
+}
+
+void efface(Coffre etat, const char *, gpointer) {
+    coffre_noter(etat, false);
+}
+
 void garde(Coffre etat, const char *, gpointer data) {
     g_autofree char *jeton = static_cast<char *>(data);
+    if (etat == Coffre::fait) coffre_noter(etat, true);
     if (g_voulu != jeton) return;
     if (etat == Coffre::fait)
         fichier_sans_jeton();
@@ -41,6 +70,7 @@ void charge(Coffre etat, const char *secret, gpointer data) {
     void (*trouve)(char *) = c->trouve;
     bool devance = c->appels != g_appels;
     delete c;
+    coffre_noter(etat, etat == Coffre::fait);
     if (devance) {
         trouve(nullptr);
         return;
@@ -61,7 +91,18 @@ void charge(Coffre etat, const char *secret, gpointer data) {
 } // namespace
 
 void jeton_charger(void (*trouve)(char *jeton)) {
-    coffre_lire(charge, new Chargement{trouve, g_appels});
+    auto *c = new Chargement{trouve, g_appels};
+    if (!coffre_a_demander()) {
+        g_idle_add_once(
+            [](gpointer data) {
+                auto *c = static_cast<Chargement *>(data);
+                c->trouve(nullptr);
+                delete c;
+            },
+            c);
+        return;
+    }
+    coffre_lire(charge, c);
 }
 
 void jeton_garder(const char *jeton) {
@@ -74,7 +115,7 @@ void jeton_oublier() {
     g_appels++;
     g_voulu.reset();
     fichier_sans_jeton();
-    coffre_effacer(nullptr, nullptr);
+    coffre_effacer(efface, nullptr);
 }
 
 void jeton_attendre() {

@@ -2,7 +2,9 @@
 // in the settings file (mode 0600) only when no store answers. A token found in the file
 // while the store answers, left there by an older version or while the store was away, is
 // the newest one kept: it moves into the store and leaves the file. The store hears the
-// calls in the order made, so the last one decides what is kept.
+// calls in the order made, so the last one decides what is kept. The settings file also
+// notes whether the store held a token when it last answered, so that a start with nothing
+// kept does not wake the store.
 #pragma once
 
 // The kept token, or null, handed to trouve (which owns it) from the main loop. When
