@@ -65,6 +65,10 @@ Ligne *ligne_de(GtkWidget *w) {
                : nullptr;
 }
 
+void echanger_lignes(GtkWidget *a, GtkWidget *b) {
+    std::swap(reinterpret_cast<LigneListe *>(a)->ligne, reinterpret_cast<LigneListe *>(b)->ligne);
+}
+
 GtkWidget *rangee() {
     GtkWidget *ligne = GTK_WIDGET(g_object_new(ligne_liste_get_type(), nullptr));
     gtk_list_box_row_set_activatable(GTK_LIST_BOX_ROW(ligne), FALSE);
