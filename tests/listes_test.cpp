@@ -97,9 +97,10 @@ void decrire(GtkWidget *w, int profondeur, std::string &out) {
              std::to_string(gtk_widget_get_valign(w));
     if (GTK_IS_BUTTON(w)) ligne += gestionnaire(w);
     out += ligne + "\n";
+    // A part hidden for a record that lacks it is neither seen nor reached.
     if (GTK_IS_CONTAINER(w))
         for (GtkWidget *c : lignes(w))
-            decrire(c, profondeur + 1, out);
+            if (gtk_widget_get_visible(c)) decrire(c, profondeur + 1, out);
 }
 
 // Everything of a list that a user can see or reach, row by row.

@@ -57,8 +57,7 @@ bool a_liberer(Suivi &s, GtkWidget *ligne, double haut, double bas, GtkWidget *f
                GtkWidget *focus_ligne) {
     Construction *c = construction_de(ligne);
     if (!c || !c->faite || !c->genre || ligne == focus_ligne || ligne == s.a_montrer) return false;
-    if (std::find(s.deplacees.begin(), s.deplacees.end(), ligne) != s.deplacees.end())
-        return false;
+    if (std::find(s.deplacees.begin(), s.deplacees.end(), ligne) != s.deplacees.end()) return false;
     GtkAllocation a;
     gtk_widget_get_allocation(ligne, &a);
     // Never laid out yet: just built, where the view needs it.
@@ -109,7 +108,8 @@ GtkWidget *echanger(Suivi &s, GtkWidget *libre, GtkWidget *ligne) {
     const std::string description =
         atk_object_get_description(acc) ? atk_object_get_description(acc) : "";
     AtkObject *acc_ligne = gtk_widget_get_accessible(ligne);
-    const std::string nom_ligne = atk_object_get_name(acc_ligne) ? atk_object_get_name(acc_ligne) : "";
+    const std::string nom_ligne =
+        atk_object_get_name(acc_ligne) ? atk_object_get_name(acc_ligne) : "";
     const int h = gtk_widget_get_allocated_height(libre);
     echanger_lignes(libre, ligne);
     construction_de(ligne)->faite = false;
