@@ -122,7 +122,11 @@ GtkWidget *echanger(Suivi &s, GtkWidget *libre, GtkWidget *ligne) {
     Construction *c = construction_de(libre);
     c->genre->remplir(gtk_bin_get_child(GTK_BIN(libre)), c->objet);
     c->faite = true;
-    gtk_list_box_invalidate_sort(GTK_LIST_BOX(s.liste));
+    // Each row finds its place among the others, which keep theirs: the list box resorts
+    // nothing else, and moves no style node (a full resort does, and every row's style is
+    // worked out again).
+    gtk_list_box_row_changed(GTK_LIST_BOX_ROW(libre));
+    gtk_list_box_row_changed(GTK_LIST_BOX_ROW(ligne));
     s.deplacees.push_back(libre);
     s.deplacees.push_back(ligne);
     s.change = true;
