@@ -607,6 +607,14 @@ TEST(Listes, LeFocusVaAuBoutDUneLongueListe) {
         EXPECT_NE(std::find(vus.begin(), vus.end(), k), vus.end());
     }
     EXPECT_LT(lignes(liste).size(), 300u);
+    // Then page after page, the cards that left the view serving the rows that came into it.
+    g_signal_emit_by_name(liste, "move-cursor", GTK_MOVEMENT_BUFFER_ENDS, -1);
+    for (int page = 0; page < 60; page++) {
+        g_signal_emit_by_name(liste, "move-cursor", GTK_MOVEMENT_PAGES, 1);
+        ASSERT_TRUE(une_image());
+    }
+    EXPECT_GT(lieu_de(carte_du_focus()), 60);
+    EXPECT_LE(cartes_creees(liste), CARTES_EN_RESERVE);
 }
 
 TEST(Listes, UneLongueListeGardeSesCartesEtSaPositionAuRafraichissement) {
@@ -1066,6 +1074,8 @@ TEST_P(Gestes, LaVueNeResteJamaisSansCartes) {
         EXPECT_LE(guet.pire, 1) << "frames painted: " << guet.images;
     }
     verifier_vue(liste);
+    // The cards that left the view served the rows that came into it.
+    EXPECT_LE(cartes_creees(liste), CARTES_EN_RESERVE);
     if (g.au_bout) {
         EXPECT_GE(gtk_adjustment_get_value(adj),
                   gtk_adjustment_get_upper(adj) - gtk_adjustment_get_page_size(adj) - 1);

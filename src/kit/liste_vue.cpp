@@ -146,9 +146,16 @@ GtkWidget *construire(Suivi &s, GtkWidget *ligne) {
         GtkWidget *focus = focus_de(s, &focus_ligne);
         const bool visee = s.sens != 0 || ligne == focus_ligne || ligne == s.a_montrer ||
                            (focus && gtk_widget_is_ancestor(focus, ligne));
-        if (gtk_widget_get_parent(ligne) == s.liste && !visee)
-            if (GtkWidget *libre = prendre_libre(s, c->genre)) return echanger(s, libre, ligne);
         std::vector<GtkWidget *> &reserve = s.reserve_de(c->genre);
+        const bool dans_liste = gtk_widget_get_parent(ligne) == s.liste;
+        if (dans_liste && !visee)
+            if (GtkWidget *libre = prendre_libre(s, c->genre)) return echanger(s, libre, ligne);
+        // Else a freed card leaves its row for this one.
+        if (dans_liste && reserve.empty())
+            if (GtkWidget *libre = prendre_libre(s, c->genre)) {
+                rendre(s, libre);
+                g_object_unref(libre);
+            }
         if (!reserve.empty()) {
             contenu = reserve.back();
             reserve.pop_back();
