@@ -52,8 +52,11 @@ std::string nom(GtkWidget *w) {
     return n ? n : "";
 }
 
+// Among the buttons shown: a card hides the parts its record lacks.
 GtkWidget *bouton_nomme(GtkWidget *carte, const std::string &n) {
-    return premier(carte, [&n](GtkWidget *w) { return GTK_IS_BUTTON(w) && nom(w) == n; });
+    return premier(carte, [&n](GtkWidget *w) {
+        return GTK_IS_BUTTON(w) && gtk_widget_get_visible(w) && nom(w) == n;
+    });
 }
 
 std::string presse_papiers() {
@@ -200,8 +203,8 @@ TEST_F(Contact, UnContactMalcommodeEnArabe) {
 TEST_F(Contact, SansNumeroNiEmailPlausibles) {
     GtkWidget *c = carte(SANS_MOYEN);
     ASSERT_TRUE(c);
-    EXPECT_EQ(bouton_texte(c, T("Appeler")), nullptr);
-    EXPECT_EQ(bouton_texte(c, T("Écrire")), nullptr);
+    EXPECT_EQ(bouton_montre(c, T("Appeler")), nullptr);
+    EXPECT_EQ(bouton_montre(c, T("Écrire")), nullptr);
     EXPECT_EQ(bouton_nomme(c, T("Copier l’email")), nullptr);
     verifier_accessible(bouton_nomme(c, T("Copier le téléphone")), T("Copier le téléphone"));
     verifier_accessible(bouton_texte(c, T("Exporter le contact")),

@@ -97,9 +97,10 @@ void decrire(GtkWidget *w, int profondeur, std::string &out) {
              std::to_string(gtk_widget_get_valign(w));
     if (GTK_IS_BUTTON(w)) ligne += gestionnaire(w);
     out += ligne + "\n";
+    // A part hidden for a record that lacks it is neither seen nor reached.
     if (GTK_IS_CONTAINER(w))
         for (GtkWidget *c : lignes(w))
-            decrire(c, profondeur + 1, out);
+            if (gtk_widget_get_visible(c)) decrire(c, profondeur + 1, out);
 }
 
 // Everything of a list that a user can see or reach, row by row.
@@ -606,6 +607,14 @@ TEST(Listes, LeFocusVaAuBoutDUneLongueListe) {
         EXPECT_NE(std::find(vus.begin(), vus.end(), k), vus.end());
     }
     EXPECT_LT(lignes(liste).size(), 300u);
+    // Then page after page, the cards that left the view serving the rows that came into it.
+    g_signal_emit_by_name(liste, "move-cursor", GTK_MOVEMENT_BUFFER_ENDS, -1);
+    for (int page = 0; page < 60; page++) {
+        g_signal_emit_by_name(liste, "move-cursor", GTK_MOVEMENT_PAGES, 1);
+        ASSERT_TRUE(une_image());
+    }
+    EXPECT_GT(lieu_de(carte_du_focus()), 60);
+    EXPECT_LE(cartes_creees(liste), CARTES_EN_RESERVE);
 }
 
 TEST(Listes, UneLongueListeGardeSesCartesEtSaPositionAuRafraichissement) {
@@ -731,6 +740,90 @@ TEST(Listes, LesCartesSortiesDeLaVueSontRempliesDeNouveau) {
     vider_boucle();
     ASSERT_TRUE(une_image());
     verifier_vue(liste, 0);
+    EXPECT_EQ(cartes_en_vue(liste), neuves);
+    EXPECT_LE(cartes_creees(liste), CARTES_EN_RESERVE);
+}
+
+namespace {
+
+// Signed jobs that differ in the parts their cards have: the telephone, the email and the
+// address, each with its copy button, the call and the email, one trade or three.
+std::string chantier_varie(int k) {
+    std::string s = R"({"id":)" + std::to_string(k + 1) + R"(,"travaux":[)" +
+                    (k % 2 ? R"("Toiture")" : R"("Toiture","Peinture","Carrelage")") +
+                    R"(],"montant":"1 200 €","client":"Client )" + std::to_string(k) + R"(",)" +
+                    R"("signe_le":"02/03/2026")";
+    if (k % 3) s += R"(,"telephone":"06 12 34 56 78")";
+    if (k % 4 != 1) s += R"(,"email":"c@exemple.fr")";
+    if (k % 5 != 2) s += R"(,"adresse":"12 rue Garibaldi, Lyon")";
+    return s + "}";
+}
+
+// Whether carte shows a button named nom (its accessible name, or its label).
+bool montre(GtkWidget *carte, const std::string &nom) {
+    return premier(carte, [&](GtkWidget *b) {
+               if (!GTK_IS_BUTTON(b)) return false;
+               const char *n = atk_object_get_name(gtk_widget_get_accessible(b));
+               if ((n ? n : "") != nom && texte(b) != nom) return false;
+               for (GtkWidget *p = b; p && p != carte; p = gtk_widget_get_parent(p))
+                   if (!gtk_widget_get_visible(p)) return false;
+               return true;
+           }) != nullptr;
+}
+
+// Each signed job's card in view offers the actions of its own record, and no other's.
+void verifier_actions(GtkWidget *liste) {
+    std::vector<GtkWidget *> l = lignes(liste);
+    for (size_t k : en_vue(liste)) {
+        GtkWidget *carte = gtk_bin_get_child(GTK_BIN(l[k]));
+        const int n = lieu_de(carte, "Client ");
+        ASSERT_GE(n, 0);
+        SCOPED_TRACE("Client " + std::to_string(n));
+        EXPECT_EQ(montre(carte, "Copier le téléphone"), n % 3 != 0);
+        EXPECT_EQ(montre(carte, "Appeler"), n % 3 != 0);
+        EXPECT_EQ(montre(carte, "Copier l’email"), n % 4 != 1);
+        EXPECT_EQ(montre(carte, "Écrire"), n % 4 != 1);
+        EXPECT_EQ(montre(carte, "Copier l’adresse"), n % 5 != 2);
+        EXPECT_TRUE(montre(carte, "Exporter le contact"));
+    }
+}
+
+} // namespace
+
+// The same for signed jobs, whose cards' parts come and go with their records: scrolled to the
+// end and back, each card in view offers its own record's actions, and the first screen ends
+// as it began.
+TEST(Listes, LesCartesDeChantierRempliesDeNouveauMontrentLeursPropresActions) {
+    EcranTest e;
+    std::vector<std::string> elements;
+    for (int k = 0; k < 300; k++)
+        elements.push_back(chantier_varie(k));
+    e.ouvrir(R"({"valide":true,"offres":[]})");
+    e.service.repondre("GET", "/chantiers", liste("chantiers", elements));
+    e.actualiser();
+    gtk_button_clicked(GTK_BUTTON(PAGE_CHANTIERS.etat->vue.nav));
+    GtkWidget *liste = PAGE_CHANTIERS.etat->vue.liste;
+    GtkAdjustment *adj = defilement(liste);
+    ASSERT_TRUE(une_image());
+    vider_boucle();
+    ASSERT_TRUE(une_image());
+    const std::string neuves = cartes_en_vue(liste);
+    ASSERT_NO_FATAL_FAILURE(verifier_actions(liste));
+
+    const double page = gtk_adjustment_get_page_size(adj);
+    auto fin = [adj] { return gtk_adjustment_get_upper(adj) - gtk_adjustment_get_page_size(adj); };
+    for (int sens : {1, -1})
+        for (int pas = 0; pas < 2000 && (sens > 0 ? gtk_adjustment_get_value(adj) < fin()
+                                                  : gtk_adjustment_get_value(adj) > 0);
+             pas++) {
+            gtk_adjustment_set_value(adj, gtk_adjustment_get_value(adj) + sens * page);
+            ASSERT_TRUE(une_image());
+            ASSERT_NO_FATAL_FAILURE(verifier_vue(liste, -1, "Client "));
+            ASSERT_NO_FATAL_FAILURE(verifier_actions(liste));
+        }
+    vider_boucle();
+    ASSERT_TRUE(une_image());
+    verifier_vue(liste, 0, "Client ");
     EXPECT_EQ(cartes_en_vue(liste), neuves);
     EXPECT_LE(cartes_creees(liste), CARTES_EN_RESERVE);
 }
@@ -981,6 +1074,8 @@ TEST_P(Gestes, LaVueNeResteJamaisSansCartes) {
         EXPECT_LE(guet.pire, 1) << "frames painted: " << guet.images;
     }
     verifier_vue(liste);
+    // The cards that left the view served the rows that came into it.
+    EXPECT_LE(cartes_creees(liste), CARTES_EN_RESERVE);
     if (g.au_bout) {
         EXPECT_GE(gtk_adjustment_get_value(adj),
                   gtk_adjustment_get_upper(adj) - gtk_adjustment_get_page_size(adj) - 1);

@@ -208,7 +208,7 @@ TEST(Offres, ContenuDesCartes) {
             carte, [](GtkWidget *w) { return GTK_IS_BUTTON(w) && a_classe(w, "btn-primaire"); });
         ASSERT_TRUE(envoyer);
         EXPECT_TRUE(gtk_widget_get_sensitive(envoyer));
-        EXPECT_EQ(bouton_texte(carte, "Décliner") != nullptr, cas[i].declinable);
+        EXPECT_EQ(bouton_montre(carte, "Décliner") != nullptr, cas[i].declinable);
     }
 }
 
@@ -274,7 +274,7 @@ TEST(Offres, ComptesValidesEtEnVerification) {
     GtkWidget *decliner = bouton_texte(l[1], "Décliner");
     ASSERT_TRUE(decliner);
     EXPECT_TRUE(gtk_widget_get_sensitive(decliner));
-    EXPECT_FALSE(bouton_texte(l[2], "Décliner"));
+    EXPECT_FALSE(bouton_montre(l[2], "Décliner"));
 }
 
 TEST(Offres, Session401GardeLesLignesEtOublieLeJeton) {

@@ -149,5 +149,7 @@ void decrire(GtkWidget *w, GtkWidget *par) {
 void decrire_texte(GtkWidget *w, const char *texte) {
     // Made of received texts too: bounded and valid UTF-8, as D-Bus requires.
     std::string t = texte_borne(texte, TEXTE_MAX, TEXTE_SAUTS, false);
-    atk_object_set_description(acc(w), t.c_str());
+    AtkObject *a = acc(w);
+    if (a->description && t == a->description) return;
+    atk_object_set_description(a, t.c_str());
 }

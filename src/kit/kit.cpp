@@ -94,7 +94,10 @@ void classe(GtkWidget *w, const char *nom) {
 void nommer(GtkWidget *w, const char *nom) {
     // Names are made of received texts too: bounded and valid UTF-8, as D-Bus requires.
     std::string t = texte_borne(nom, TEXTE_MAX, TEXTE_SAUTS, false);
-    atk_object_set_name(gtk_widget_get_accessible(w), t.c_str());
+    AtkObject *a = gtk_widget_get_accessible(w);
+    // The name given before, not one worked out from the widget.
+    if (a->name && t == a->name) return;
+    atk_object_set_name(a, t.c_str());
 }
 
 void largeur_commune(GtkWidget *w, std::vector<std::string> textes) {
@@ -160,6 +163,19 @@ std::string texte_borne(const char *texte, size_t max, int sauts, bool casser) {
     return r;
 }
 
+namespace {
+
+// A label given a text, even its own, lays it out again: a card filled again for another
+// record keeps the texts they share as they are.
+void poser_texte(GtkLabel *l, const std::string &t) {
+    if (!gtk_label_get_use_markup(l) && !gtk_label_get_use_underline(l) &&
+        t == gtk_label_get_label(l))
+        return;
+    gtk_label_set_text(l, t.c_str());
+}
+
+} // namespace
+
 void label_texte(GtkWidget *l, const char *texte) {
     GtkLabel *lab = GTK_LABEL(l);
     if (gtk_label_get_line_wrap(lab)) {
@@ -168,14 +184,14 @@ void label_texte(GtkWidget *l, const char *texte) {
         // per character for a long text; a minimum of a few words spares that.
         bool longue = g_utf8_strlen(t.c_str(), -1) > TEXTE_LONG;
         gtk_label_set_width_chars(lab, longue ? TEXTE_LONG_LARGEUR : -1);
-        gtk_label_set_text(lab, t.c_str());
+        poser_texte(lab, t);
         return;
     }
     std::string t = texte_borne(texte, LIGNE_MAX, LIGNE_SAUTS, false);
     // Ellipsized, its minimum width is that of "…": the card's width decides.
     bool longue = g_utf8_strlen(t.c_str(), -1) > LIGNE_SEUIL;
     gtk_label_set_ellipsize(lab, longue ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
-    gtk_label_set_text(lab, t.c_str());
+    poser_texte(lab, t);
 }
 
 void sens_valeur(GtkWidget *w) {
@@ -232,6 +248,7 @@ void chips_remplir(GtkWidget *boite, const std::vector<std::optional<std::string
     for (const char *t : textes) {
         if (e) {
             label_texte(GTK_WIDGET(e->data), t);
+            gtk_widget_show(GTK_WIDGET(e->data));
             e = e->next;
         } else {
             GtkWidget *p = pill(t, "pill-chip");
@@ -239,8 +256,12 @@ void chips_remplir(GtkWidget *boite, const std::vector<std::optional<std::string
             pack(boite, p);
         }
     }
-    for (; e; e = e->next)
-        gtk_widget_destroy(GTK_WIDGET(e->data));
+    // Hidden and emptied rather than destroyed: a card filled again for a record with more
+    // trades shows them again.
+    for (; e; e = e->next) {
+        label_texte(GTK_WIDGET(e->data), nullptr);
+        gtk_widget_hide(GTK_WIDGET(e->data));
+    }
 }
 
 GtkWidget *meta(const char *nom_icone, const char *texte, const char *nom) {
@@ -261,7 +282,9 @@ void meta_texte(GtkWidget *meta, const char *texte) {
 }
 
 void bouton_intitule(GtkWidget *bouton, const char *texte) {
-    if (GtkWidget *l = premier_label(bouton)) gtk_label_set_text(GTK_LABEL(l), texte);
+    GtkWidget *l = premier_label(bouton);
+    if (l && g_strcmp0(gtk_label_get_label(GTK_LABEL(l)), texte) != 0)
+        gtk_label_set_text(GTK_LABEL(l), texte);
 }
 
 GtkWidget *bouton(const char *texte, const char *nom_icone, const char *classe_css) {

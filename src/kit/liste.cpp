@@ -16,11 +16,14 @@
 //   layout is done, in the same frame, the frame clock laying the window out again before it
 //   paints, with a tick callback before the next frame's layout behind it. Never in the
 //   list's size-allocate, whose new rows would be placed, and painted, only a frame later.
-// - A card of a kind (Genre) that goes out of the screens kept around the view, or whose row
-//   goes, waits in the list's reserve, unparented, and fills the next row of its kind to
-//   build: a card is created only when the reserve has none. Its row keeps the card's last
-//   height, and the record to fill a card from again. The row that holds the focus keeps its
-//   card.
+// - A card of a kind (Genre) that goes out of the screens kept around the view goes, with its
+//   row, to the next row of its kind to build: the two rows exchange what they hold (key,
+//   rank, record, accessible name) and their places, so that the card stays mapped and
+//   styled. The row left behind stands at the card's last height, with the record to fill a
+//   card from again. While an assistive technology listens (it would not hear of the move),
+//   and for a row a refresh drops, the card waits in the list's reserve, unparented, instead.
+//   A card is created only when neither has one. The row that holds the focus, or that a
+//   keyboard move is taking the focus to, keeps its card and its place.
 // - The rows a refresh replaces without ever adding them are freed on the list's own worker.
 #include "kit/liste.h"
 
@@ -63,6 +66,10 @@ Ligne *ligne_de(GtkWidget *w) {
     return G_TYPE_CHECK_INSTANCE_TYPE(w, ligne_liste_get_type())
                ? reinterpret_cast<LigneListe *>(w)->ligne
                : nullptr;
+}
+
+void echanger_lignes(GtkWidget *a, GtkWidget *b) {
+    std::swap(reinterpret_cast<LigneListe *>(a)->ligne, reinterpret_cast<LigneListe *>(b)->ligne);
 }
 
 GtkWidget *rangee() {

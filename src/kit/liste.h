@@ -14,12 +14,13 @@
 GtkWidget *liste_nouvelle();
 
 // A kind of card that a list reuses, as a list view recycles its rows: a card that leaves
-// the view waits in its list's reserve for the next row of its kind, which fills it again.
+// the view goes to the next row of its kind to build (or waits in its list's reserve for
+// it), which fills it again.
 struct Genre {
     // A card of the kind, before any filling.
     GtkWidget *(*creer)();
-    // Fills a card of the kind, new or used before, with the record objet: every text, every
-    // part and every name that depends on the record.
+    // Fills a card of the kind, new or used before and possibly on show, with the record
+    // objet: every text, every part and every name that depends on the record.
     void (*remplir)(GtkWidget *carte, const void *objet);
 };
 

@@ -84,6 +84,11 @@ struct Suivi {
     bool paresseuse = false;
     // Cards out of view, unparented and held here, by the kind's constructor.
     std::vector<std::pair<GtkWidget *(*)(), std::vector<GtkWidget *>>> reserve;
+    // Built rows out of the screens kept around the view, each held by a reference, whose
+    // cards the rows coming into view take with the rows themselves; and the rows so moved
+    // since the list's last allocation, whose allocations no longer say where they stand.
+    std::vector<GtkWidget *> libres;
+    std::vector<GtkWidget *> deplacees;
     // Cards created, reused ones not counted again.
     size_t creees = 0;
     // Building what the view shows, which moves the view.
@@ -98,6 +103,12 @@ struct Suivi {
         for (auto &[creer, cartes] : reserve)
             if (creer == g->creer) return cartes;
         return reserve.emplace_back(g->creer, std::vector<GtkWidget *>{}).second;
+    }
+
+    void liberer_libres() {
+        for (GtkWidget *l : libres)
+            g_object_unref(l);
+        libres.clear();
     }
 
     void arreter() {
@@ -116,6 +127,7 @@ struct Suivi {
                 g_object_unref(c);
             }
         reserve.clear();
+        liberer_libres();
         if (assistance) assistance_oublier(assistance);
         assistance = 0;
     }
@@ -125,6 +137,8 @@ struct Suivi {
 Ligne *ligne_de(GtkWidget *w);
 // A list row that is neither activatable nor selectable, and empty.
 GtkWidget *rangee();
+// What two rows of the list hold, exchanged.
+void echanger_lignes(GtkWidget *a, GtkWidget *b);
 // What the list keeps; null for another widget.
 Suivi *suivi_de(GtkWidget *liste);
 // Frees rows, on the list's worker when they are many.

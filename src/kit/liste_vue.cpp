@@ -2,6 +2,7 @@
 // its invariants are at the top of liste.cpp.
 #include "kit/liste_interne.h"
 
+#include "kit/accessible.h"
 #include "kit/kit.h"
 
 #include <algorithm>
@@ -43,12 +44,118 @@ bool a_construire(GtkWidget *ligne) {
     return c && !c->faite;
 }
 
-void construire(Suivi &s, GtkWidget *ligne) {
+// The window's focus, if any, and the list's row that holds it.
+GtkWidget *focus_de(Suivi &s, GtkWidget **ligne) {
+    GtkWidget *fenetre = gtk_widget_get_toplevel(s.liste);
+    *ligne = gtk_container_get_focus_child(GTK_CONTAINER(s.liste));
+    return GTK_IS_WINDOW(fenetre) ? gtk_window_get_focus(GTK_WINDOW(fenetre)) : nullptr;
+}
+
+// Whether ligne holds a card of a kind that may leave it: built, laid out wholly outside
+// haut to bas where it stands now, and without the focus.
+bool a_liberer(Suivi &s, GtkWidget *ligne, double haut, double bas, GtkWidget *focus,
+               GtkWidget *focus_ligne) {
     Construction *c = construction_de(ligne);
-    if (!c || c->faite) return;
+    if (!c || !c->faite || !c->genre || ligne == focus_ligne || ligne == s.a_montrer) return false;
+    if (std::find(s.deplacees.begin(), s.deplacees.end(), ligne) != s.deplacees.end()) return false;
+    GtkAllocation a;
+    gtk_widget_get_allocation(ligne, &a);
+    // Never laid out yet: just built, where the view needs it.
+    if (a.height <= 1) return false;
+    if (a.y + a.height >= haut && a.y <= bas) return false;
+    return !(focus && gtk_widget_is_ancestor(focus, ligne));
+}
+
+bool vue(Suivi &s, int &l, double &valeur, double &page);
+
+// Of the rows freed by the last pass over the view, the one farthest from the view whose card
+// a row of kind g may still take; null when none.
+GtkWidget *prendre_libre(Suivi &s, const Genre *g) {
+    int l;
+    double valeur, page;
+    if (s.libres.empty() || !vue(s, l, valeur, page)) return nullptr;
+    const double haut = valeur - ECRANS_GARDES * page, bas = valeur + (1 + ECRANS_GARDES) * page;
+    GtkWidget *focus_ligne;
+    GtkWidget *focus = focus_de(s, &focus_ligne);
+    GtkWidget *loin = nullptr;
+    double distance = -1;
+    for (GtkWidget *r : s.libres) {
+        Construction *c = construction_de(r);
+        if (gtk_widget_get_parent(r) != s.liste || !c || c->genre != g ||
+            !a_liberer(s, r, haut, bas, focus, focus_ligne))
+            continue;
+        GtkAllocation a;
+        gtk_widget_get_allocation(r, &a);
+        const double d = std::max(haut - (a.y + a.height), a.y - bas);
+        if (d > distance) {
+            distance = d;
+            loin = r;
+        }
+    }
+    // Its reference goes to the caller.
+    if (loin) std::erase(s.libres, loin);
+    return loin;
+}
+
+// The card of libre, a row out of the kept screens, filled for the element of ligne: the two
+// rows exchange what they hold and their places, so that the card stays where it is, mapped
+// and styled, instead of leaving its row for another (which unmaps every part of it, and
+// maps them again). ligne stands then where libre stood, at the card's height, named as
+// libre was. What holds the element of ligne now: libre.
+GtkWidget *echanger(Suivi &s, GtkWidget *libre, GtkWidget *ligne) {
+    AtkObject *acc = gtk_widget_get_accessible(libre);
+    const std::string nom = atk_object_get_name(acc) ? atk_object_get_name(acc) : "";
+    const std::string description =
+        atk_object_get_description(acc) ? atk_object_get_description(acc) : "";
+    AtkObject *acc_ligne = gtk_widget_get_accessible(ligne);
+    const std::string nom_ligne =
+        atk_object_get_name(acc_ligne) ? atk_object_get_name(acc_ligne) : "";
+    const int h = gtk_widget_get_allocated_height(libre);
+    echanger_lignes(libre, ligne);
+    construction_de(ligne)->faite = false;
+    gtk_widget_set_size_request(ligne, -1, h > 1 ? h : std::max(1, s.hauteur));
+    nommer(ligne, nom.c_str());
+    decrire(ligne, nullptr);
+    decrire_texte(ligne, description.c_str());
+    gtk_widget_set_size_request(libre, -1, -1);
+    nommer(libre, nom_ligne.c_str());
+    Construction *c = construction_de(libre);
+    c->genre->remplir(gtk_bin_get_child(GTK_BIN(libre)), c->objet);
+    c->faite = true;
+    // Each row finds its place among the others, which keep theirs: the list box resorts
+    // nothing else, and moves no style node (a full resort does, and every row's style is
+    // worked out again).
+    gtk_list_box_row_changed(GTK_LIST_BOX_ROW(libre));
+    gtk_list_box_row_changed(GTK_LIST_BOX_ROW(ligne));
+    s.deplacees.push_back(libre);
+    s.deplacees.push_back(ligne);
+    s.change = true;
+    g_object_unref(libre);
+    return libre;
+}
+
+// Builds the card of ligne; what holds its element then, ligne or a row that took its place.
+GtkWidget *construire(Suivi &s, GtkWidget *ligne) {
+    Construction *c = construction_de(ligne);
+    if (!c || c->faite) return ligne;
     GtkWidget *contenu = nullptr;
     if (c->genre) {
+        // The row that the focus or the view is coming to keeps its place: the list box's
+        // keyboard moves bring their row into view before they give it the focus.
+        GtkWidget *focus_ligne;
+        GtkWidget *focus = focus_de(s, &focus_ligne);
+        const bool visee = s.sens != 0 || ligne == focus_ligne || ligne == s.a_montrer ||
+                           (focus && gtk_widget_is_ancestor(focus, ligne));
         std::vector<GtkWidget *> &reserve = s.reserve_de(c->genre);
+        const bool dans_liste = gtk_widget_get_parent(ligne) == s.liste;
+        if (dans_liste && !visee)
+            if (GtkWidget *libre = prendre_libre(s, c->genre)) return echanger(s, libre, ligne);
+        // Else a freed card leaves its row for this one.
+        if (dans_liste && reserve.empty())
+            if (GtkWidget *libre = prendre_libre(s, c->genre)) {
+                rendre(s, libre);
+                g_object_unref(libre);
+            }
         if (!reserve.empty()) {
             contenu = reserve.back();
             reserve.pop_back();
@@ -72,6 +179,7 @@ void construire(Suivi &s, GtkWidget *ligne) {
     gtk_widget_set_size_request(ligne, -1, -1);
     gtk_container_add(GTK_CONTAINER(ligne), contenu);
     g_object_unref(contenu);
+    return ligne;
 }
 
 // A card of a kind back to the reserve (or destroyed, the reserve full), its row standing at
@@ -95,26 +203,25 @@ void rendre(Suivi &s, GtkWidget *ligne) {
     // The row keeps its height, and the rows below it their places.
 }
 
-// The cards of rows laid out wholly outside haut to bas go back to the reserve, but the one
-// that holds the focus.
+// The cards of rows laid out wholly outside haut to bas are freed, but the one that holds the
+// focus: they go to the rows coming into view with their rows, or, while an assistive
+// technology listens (whose idea of the rows' order a move would leave behind), back to the
+// reserve.
 void rendre_hors(Suivi &s, double haut, double bas) {
     if (!s.paresseuse) return;
-    GtkWidget *fenetre = gtk_widget_get_toplevel(s.liste);
-    GtkWidget *focus = GTK_IS_WINDOW(fenetre) ? gtk_window_get_focus(GTK_WINDOW(fenetre)) : nullptr;
-    GtkWidget *focus_ligne = gtk_container_get_focus_child(GTK_CONTAINER(s.liste));
+    const bool echanger = !assistance_active();
+    s.liberer_libres();
+    GtkWidget *focus_ligne;
+    GtkWidget *focus = focus_de(s, &focus_ligne);
     for (int i = 0;; i++) {
         GtkListBoxRow *r = gtk_list_box_get_row_at_index(GTK_LIST_BOX(s.liste), i);
         if (!r) break;
         GtkWidget *ligne = GTK_WIDGET(r);
-        Construction *c = construction_de(ligne);
-        if (!c || !c->faite || !c->genre || ligne == focus_ligne) continue;
-        GtkAllocation a;
-        gtk_widget_get_allocation(ligne, &a);
-        // Never laid out yet: just built, where the view needs it.
-        if (a.height <= 1) continue;
-        if (a.y + a.height >= haut && a.y <= bas) continue;
-        if (focus && gtk_widget_is_ancestor(focus, ligne)) continue;
-        rendre(s, ligne);
+        if (!a_liberer(s, ligne, haut, bas, focus, focus_ligne)) continue;
+        if (echanger)
+            s.libres.push_back(GTK_WIDGET(g_object_ref(ligne)));
+        else
+            rendre(s, ligne);
     }
 }
 
@@ -275,7 +382,7 @@ void on_bloc_focus(GtkWidget *bloc, gpointer p) {
         cible = fin ? derniere_visible(s) : voisine(s, bloc, d_en_bas && !debut ? -1 : 1);
     }
     if (!cible) return;
-    construire(s, cible);
+    cible = construire(s, cible);
     gtk_widget_grab_focus(cible);
     montrer_plus_tard(s, cible);
 }
@@ -353,7 +460,7 @@ void corriger_estimation(Suivi &s, int l) {
     for (GList *e = enfants; e && !modele; e = e->next)
         if (a_construire(GTK_WIDGET(e->data))) modele = GTK_WIDGET(e->data);
     if (!modele) return;
-    construire(s, modele);
+    modele = construire(s, modele);
     s.hauteur = std::max(1, hauteur_de(modele, l));
     for (GList *e = enfants; e; e = e->next)
         if (a_construire(GTK_WIDGET(e->data)))
@@ -414,7 +521,7 @@ bool construire_entre(Suivi &s, int l, double haut, double bas, gint64 fin) {
             }
             if (a_construire(ligne) && y + h >= haut) {
                 if (fin && g_get_monotonic_time() >= fin) return true;
-                construire(s, ligne);
+                ligne = construire(s, ligne);
                 s.change = true;
                 const int avant = h;
                 h = hauteur_de(ligne, l);
@@ -532,6 +639,7 @@ void on_allouee(GtkWidget *liste, GdkRectangle *, gpointer) {
     Suivi *s = suivi_de(liste);
     if (!s) return;
     s->change = false;
+    s->deplacees.clear();
     if (s->a_montrer && !s->montre)
         s->montre = g_idle_add_full(G_PRIORITY_HIGH_IDLE, montrer, s, nullptr);
     if (!vue_a_remplir(*s)) return;

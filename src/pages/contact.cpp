@@ -102,7 +102,8 @@ void nommer_action(GtkWidget *rangee, const char *cle, const char *texte, const 
     nommer(b, nom);
 }
 
-// The action under cle of the row, at place, when voulue; gone otherwise.
+// The action under cle of the row, at place, shown when voulue. Made the first time it is
+// wanted, then only hidden: a row filled again for another client shows it again.
 void facultative(GtkWidget *rangee, const char *cle, bool voulue, int &place, const char *texte,
                  const char *nom_icone, GCallback rappel, Actions *a) {
     auto *b = static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(rangee), cle));
@@ -111,11 +112,10 @@ void facultative(GtkWidget *rangee, const char *cle, bool voulue, int &place, co
         gtk_widget_show_all(b);
         gtk_box_reorder_child(GTK_BOX(rangee), b, place);
         g_object_set_data(G_OBJECT(rangee), cle, b);
-    } else if (!voulue && b) {
-        gtk_widget_destroy(b);
-        g_object_set_data(G_OBJECT(rangee), cle, nullptr);
     }
-    if (voulue) place++;
+    if (!b) return;
+    gtk_widget_set_visible(b, voulue);
+    place++;
 }
 
 } // namespace
@@ -123,13 +123,12 @@ void facultative(GtkWidget *rangee, const char *cle, bool voulue, int &place, co
 void contact_copie(GtkWidget *ligne, const std::string &valeur, const char *nom,
                    const char *confirmation) {
     auto *b = static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(ligne), "copie"));
-    if (b && !valeur.empty()) {
-        static_cast<Copie *>(g_object_get_data(G_OBJECT(b), "copie"))->valeur = valeur;
-        return;
-    }
+    // Made the first time there is a value, then only hidden without one: a line filled
+    // again for another client shows it again.
     if (b) {
-        gtk_widget_destroy(b);
-        g_object_set_data(G_OBJECT(ligne), "copie", nullptr);
+        static_cast<Copie *>(g_object_get_data(G_OBJECT(b), "copie"))->valeur = valeur;
+        gtk_widget_set_visible(b, !valeur.empty());
+        return;
     }
     if (valeur.empty()) return;
     b = gtk_button_new();

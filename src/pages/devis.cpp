@@ -88,19 +88,15 @@ void carte_devis_remplir(GtkWidget *c, const Devis &d) {
     fait(k.demarrage, "Démarrage", texte_c(d.demarrage));
     fait(k.duree, "Durée des travaux", texte_c(d.duree));
 
-    // An empty reason still shows its banner: only its absence hides it.
+    // An empty reason still shows its banner: only its absence hides it, and empties it.
     // The banner is the label itself: it has no icon and no caption.
-    if (d.motif && k.motif) {
-        texte_carte_remplir(k.motif, d.motif->c_str());
-    } else if (d.motif) {
-        pack(c, k.motif = texte_carte(d.motif->c_str(), "banniere-alerte"));
-        gtk_widget_show(k.motif);
-    } else if (k.motif) {
-        gtk_widget_destroy(k.motif);
-        k.motif = nullptr;
+    if (d.motif && !k.motif) pack(c, k.motif = texte_carte(d.motif->c_str(), "banniere-alerte"));
+    if (k.motif) {
+        texte_carte_remplir(k.motif, d.motif ? d.motif->c_str() : nullptr);
+        gtk_widget_set_visible(k.motif, d.motif.has_value());
     }
     g_autofree char *nom = nom_devis(d);
-    carte_accessible(c, nom, k.motif);
+    carte_accessible(c, nom, d.motif ? k.motif : nullptr);
 }
 
 constexpr Genre GENRE_DEVIS{carte_devis_creer, remplir_de<Devis, carte_devis_remplir>};

@@ -45,10 +45,10 @@ char *nom_offre(const Offre &o) {
 }
 
 // The parts of a job request's card that its record fills, on the card; the optional ones
-// null while the card has none.
+// null until a record has them, then hidden while the record has none.
 struct CarteOffre {
-    GtkWidget *travaux, *lieu, *demarrage, *reception, *description, *banniere, *actions, *envoyer,
-        *refuser;
+    GtkWidget *travaux, *lieu, *demarrage, *reception, *description, *banniere, *correction,
+        *actions, *envoyer, *refuser;
 };
 
 CarteOffre &parties(GtkWidget *c) {
@@ -100,35 +100,32 @@ void carte_offre_remplir(GtkWidget *boite, const Offre &o, bool valide) {
     g_autofree char *reception = i18n_suivi(T("Reçu le"), recu);
     meta_texte(k.reception, reception);
 
-    // After the metas, the description, then the correction.
+    // After the metas, the description, then the correction; a part the record lacks is
+    // hidden, and emptied.
     int place = 2;
-    if (description && k.description) {
-        texte_carte_remplir(k.description, description);
-    } else if (description) {
+    if (description && !k.description) {
         GtkWidget *l = k.description = texte_carte(description, "description");
         gtk_label_set_selectable(GTK_LABEL(l), TRUE);
         pack(boite, l);
         gtk_box_reorder_child(GTK_BOX(boite), l, place);
-        gtk_widget_show(l);
-    } else if (k.description) {
-        gtk_widget_destroy(k.description);
-        k.description = nullptr;
     }
-    if (description) place++;
-    GtkWidget *texte_correction = nullptr;
-    if (correction && k.banniere) {
-        g_autofree char *texte = i18n_suivi(T("Correction demandée :"), correction);
-        g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(k.banniere));
-        texte_correction = GTK_WIDGET(g_list_last(enfants)->data);
-        texte_carte_remplir(texte_correction, texte);
-    } else if (correction) {
-        pack(boite, k.banniere = banniere_correction(correction, &texte_correction));
+    if (k.description) {
+        texte_carte_remplir(k.description, description);
+        gtk_widget_set_visible(k.description, description != nullptr);
+        place++;
+    }
+    g_autofree char *texte =
+        correction ? i18n_suivi(T("Correction demandée :"), correction) : nullptr;
+    if (correction && !k.banniere) {
+        pack(boite, k.banniere = banniere_correction(correction, &k.correction));
         gtk_box_reorder_child(GTK_BOX(boite), k.banniere, place);
         gtk_widget_show_all(k.banniere);
-    } else if (k.banniere) {
-        gtk_widget_destroy(k.banniere);
-        k.banniere = nullptr;
     }
+    if (k.banniere) {
+        texte_carte_remplir(k.correction, texte);
+        gtk_widget_set_visible(k.banniere, correction != nullptr);
+    }
+    GtkWidget *texte_correction = correction ? k.correction : nullptr;
 
     GtkWidget *envoyer = k.envoyer;
     bouton_intitule(envoyer, correction ? T("Corriger mon devis") : T("Envoyer mon devis"));
@@ -136,17 +133,15 @@ void carte_offre_remplir(GtkWidget *boite, const Offre &o, bool valide) {
     gtk_widget_set_sensitive(envoyer, valide && id_sur);
     // The correction is what there is to correct: said with the button too.
     decrire(envoyer, texte_correction);
-    if (o.sans_devis) {
-        if (!k.refuser) {
-            k.refuser = bouton(T("Décliner"), nullptr, "btn-secondaire");
-            gtk_widget_show_all(k.refuser);
-            pack(k.actions, k.refuser);
-        }
+    if (o.sans_devis && !k.refuser) {
+        k.refuser = bouton(T("Décliner"), nullptr, "btn-secondaire");
+        gtk_widget_show_all(k.refuser);
+        pack(k.actions, k.refuser);
+    }
+    if (k.refuser) {
         relier(k.refuser, decliner, id);
         gtk_widget_set_sensitive(k.refuser, id_sur);
-    } else if (k.refuser) {
-        gtk_widget_destroy(k.refuser);
-        k.refuser = nullptr;
+        gtk_widget_set_visible(k.refuser, o.sans_devis);
     }
     // What the dialogs opened from the card say they are about.
     g_autofree char *travaux = nom_travaux(o.travaux);

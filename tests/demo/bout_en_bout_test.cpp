@@ -208,10 +208,10 @@ TEST(BoutEnBout, ArtisanValideEnvoieUnDevisAvecSonPdfPuisDecline) {
     GtkWidget *corriger = ligne_avec(0, "Écully (69130)");
     ASSERT_TRUE(corriger);
     EXPECT_TRUE(bouton_texte(corriger, "Corriger mon devis"));
-    EXPECT_FALSE(bouton_texte(corriger, "Décliner"));
+    EXPECT_FALSE(bouton_montre(corriger, "Décliner"));
     EXPECT_TRUE(contient(corriger, "Correction demandée : Le client souhaite voir séparément la "
                                    "fourniture et la pose des trois fenêtres."));
-    EXPECT_FALSE(bouton_texte(ligne_avec(0, "Caluire-et-Cuire (69300)"), "Décliner"));
+    EXPECT_FALSE(bouton_montre(ligne_avec(0, "Caluire-et-Cuire (69300)"), "Décliner"));
     EXPECT_EQ(badge(1), "8");
     std::set<std::string> couleurs;
     for (GtkWidget *l : lignes(PAGE_DEVIS.etat->vue.liste))
@@ -265,7 +265,7 @@ TEST(BoutEnBout, ArtisanValideEnvoieUnDevisAvecSonPdfPuisDecline) {
     GtkWidget *statut = premier(envoye, [](GtkWidget *w) { return a_classe(w, "pill-attente"); });
     ASSERT_TRUE(statut);
     EXPECT_EQ(texte(statut), "En attente de validation");
-    EXPECT_FALSE(bouton_texte(ligne_avec(0, "Lyon 3e (69003)"), "Décliner"));
+    EXPECT_FALSE(bouton_montre(ligne_avec(0, "Lyon 3e (69003)"), "Décliner"));
 
     // Declining the roof job, whose id is wider than 32 bits.
     {

@@ -117,6 +117,15 @@ GtkWidget *bouton_texte(GtkWidget *w, const std::string &t) {
     return premier(w, [&](GtkWidget *d) { return GTK_IS_BUTTON(d) && texte(d) == t; });
 }
 
+GtkWidget *bouton_montre(GtkWidget *w, const std::string &t) {
+    return premier(w, [&](GtkWidget *d) {
+        if (!GTK_IS_BUTTON(d) || texte(d) != t) return false;
+        for (GtkWidget *p = d; p && p != w; p = gtk_widget_get_parent(p))
+            if (!gtk_widget_get_visible(p)) return false;
+        return true;
+    });
+}
+
 GtkWidget *bouton_de(GtkWidget *w, void (*fonction)()) {
     return premier(w, [fonction](GtkWidget *d) {
         return GTK_IS_BUTTON(d) &&

@@ -46,6 +46,8 @@ std::string texte(GtkWidget *w);
 std::vector<std::string> textes(GtkWidget *w);
 // The first button below w whose label reads t.
 GtkWidget *bouton_texte(GtkWidget *w, const std::string &t);
+// The same, among the buttons shown below w (a card hides the parts its record lacks).
+GtkWidget *bouton_montre(GtkWidget *w, const std::string &t);
 // The first button below w whose "clicked" runs fonction.
 GtkWidget *bouton_de(GtkWidget *w, void (*fonction)());
 // The rows of a list box.
