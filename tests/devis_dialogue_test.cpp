@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "api/api.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
@@ -157,8 +158,8 @@ void envoyer_retenu(EcranTest &e, Formulaire &f) {
 }
 
 bool toast_montre(const std::string &texte) {
-    return A.toast_revealer && gtk_revealer_get_reveal_child(GTK_REVEALER(A.toast_revealer)) &&
-           texte == gtk_label_get_text(GTK_LABEL(A.toast_texte));
+    return fen().toast_revealer && gtk_revealer_get_reveal_child(GTK_REVEALER(fen().toast_revealer)) &&
+           texte == gtk_label_get_text(GTK_LABEL(fen().toast_texte));
 }
 
 } // namespace
@@ -173,7 +174,7 @@ TEST(DevisDialogue, UnDialogueVideCommeDecrit) {
     EXPECT_STREQ(gtk_window_get_title(w), "Envoyer mon devis");
     EXPECT_TRUE(gtk_window_get_modal(w));
     EXPECT_TRUE(gtk_window_get_destroy_with_parent(w));
-    EXPECT_EQ(gtk_window_get_transient_for(w), GTK_WINDOW(A.fenetre));
+    EXPECT_EQ(gtk_window_get_transient_for(w), GTK_WINDOW(fen().fenetre));
     int largeur = 0, hauteur = 0;
     gtk_window_get_default_size(w, &largeur, &hauteur);
     EXPECT_EQ(largeur, 540);
@@ -244,7 +245,7 @@ TEST(DevisDialogue, ChampManquantRienNEstEnvoye) {
         gtk_label_set_text(GTK_LABEL(f.erreur), "");
         f.envoyer_clic();
         EXPECT_EQ(f.texte_erreur(), "Indiquez le montant, le démarrage et la durée.");
-        EXPECT_EQ(A.occupations, 0);
+        EXPECT_EQ(fen().occupations, 0);
         EXPECT_TRUE(gtk_widget_get_sensitive(f.envoyer));
         EXPECT_FALSE(f.tourne());
         EXPECT_TRUE(f.dialogue);
@@ -275,7 +276,7 @@ TEST(DevisDialogue, EnvoiAvecPdfPuisSucces) {
     f.envoyer_clic();
     EXPECT_FALSE(gtk_widget_get_sensitive(f.envoyer));
     EXPECT_TRUE(f.tourne());
-    EXPECT_EQ(A.occupations, 1);
+    EXPECT_EQ(fen().occupations, 1);
 
     ASSERT_TRUE(attendre([&] { return !f.dialogue; }));
     EXPECT_TRUE(toast_montre(ENVOYE));
@@ -319,7 +320,7 @@ TEST(DevisDialogue, RefusMontreLErreurEtGardeLaSaisie) {
     EXPECT_EQ(f.texte_erreur(), "Le montant est invalide.");
     EXPECT_FALSE(f.tourne());
     EXPECT_TRUE(gtk_widget_get_sensitive(f.envoyer));
-    EXPECT_EQ(A.occupations, 0);
+    EXPECT_EQ(fen().occupations, 0);
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(f.montant)), "4850");
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(f.demarrage)), "sous 2 semaines");
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(f.duree)), "5 jours");
@@ -382,7 +383,7 @@ TEST(DevisDialogue, FermerPendantLaSaisie) {
         f.remplir("4850", "sous 2 semaines", "5 jours");
         geste(f);
         ASSERT_TRUE(attendre([&] { return !f.dialogue; }));
-        EXPECT_EQ(A.occupations, 0);
+        EXPECT_EQ(fen().occupations, 0);
     }
     vider_boucle();
     EXPECT_EQ(api_reponses_attendues(), 0);
@@ -411,7 +412,7 @@ TEST(DevisDialogue, FermetureRefuseePendantLEnvoi) {
     EXPECT_EQ(reponses, (std::vector<int>{GTK_RESPONSE_OK, GTK_RESPONSE_DELETE_EVENT,
                                           GTK_RESPONSE_DELETE_EVENT, GTK_RESPONSE_CANCEL,
                                           GTK_RESPONSE_DELETE_EVENT}));
-    ASSERT_EQ(A.occupations, 1);
+    ASSERT_EQ(fen().occupations, 1);
     EXPECT_TRUE(f.dialogue);
     EXPECT_TRUE(gtk_widget_get_visible(f.dialogue));
 
@@ -433,7 +434,7 @@ TEST(DevisDialogue, Session401FermeLeDialogue) {
     f.envoyer_clic();
     ASSERT_TRUE(attendre([&] { return !f.dialogue; }));
     verifier_session_expiree();
-    EXPECT_EQ(A.occupations, 0);
+    EXPECT_EQ(fen().occupations, 0);
     vider_boucle();
     EXPECT_EQ(api_reponses_attendues(), 0);
     EXPECT_EQ(e.compter("GET", "/offres"), offres_avant);
@@ -449,10 +450,10 @@ TEST(DevisDialogue, FenetreFermeePendantLEnvoi) {
     ASSERT_NO_FATAL_FAILURE(envoyer_retenu(e, f));
     size_t offres_avant = e.compter("GET", "/offres");
 
-    gtk_widget_destroy(A.fenetre);
-    A.fenetre = nullptr;
+    gtk_widget_destroy(fen().fenetre);
+    fen().fenetre = nullptr;
     EXPECT_FALSE(f.dialogue);
-    ASSERT_EQ(A.occupations, 1);
+    ASSERT_EQ(fen().occupations, 1);
 
     e.service.relacher();
     ASSERT_TRUE(attendre_repos());
@@ -471,13 +472,13 @@ TEST(DevisDialogue, SessionFinieSousLEnvoi) {
     ASSERT_NO_FATAL_FAILURE(envoyer_retenu(e, f));
 
     e.service.repondre("GET", "/offres", json(401, R"({"message":"Unauthenticated."})"));
-    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Actualiser")));
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(fen().fenetre, "Actualiser")));
     ASSERT_TRUE(attendre([&] { return !f.dialogue; }));
     verifier_session_expiree();
     // Aborted by the client while the service still holds its answer.
     ASSERT_TRUE(attendre([] { return api_transferts_en_cours() == 0; }));
     EXPECT_EQ(e.service.retenues(), 1u);
-    EXPECT_EQ(A.occupations, 0);
+    EXPECT_EQ(fen().occupations, 0);
     e.service.relacher();
     ASSERT_TRUE(attendre_fin_requetes());
     EXPECT_FALSE(toast_montre(ENVOYE));

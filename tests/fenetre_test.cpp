@@ -11,7 +11,8 @@
 #include "shell/actualisation.h"
 #include "shell/config.h"
 #include "shell/demarrage.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/fenetre.h"
 #include "shell/mise_a_jour.h"
 #include "shell/navigation.h"
@@ -32,30 +33,30 @@ struct Champ {
 
 // Every widget field of A, named as in the code.
 std::vector<Champ> champs() {
-    std::vector<Champ> c = {{"A.racine", A.racine},
-                            {"A.bandeau", A.bandeau},
-                            {"A.bandeau_texte", A.bandeau_texte},
-                            {"A.pile", A.pile},
-                            {"A.champ_email", A.champ_email},
-                            {"A.champ_mdp", A.champ_mdp},
-                            {"A.btn_connexion", A.btn_connexion},
-                            {"A.erreur_connexion", A.erreur_connexion},
-                            {"A.spinner_connexion", A.spinner_connexion},
-                            {"A.pile_pages", A.pile_pages},
-                            {"A.titre_page", A.titre_page},
-                            {"A.sous_titre", A.sous_titre},
-                            {"A.maj", A.maj},
-                            {"A.spinner", A.spinner},
-                            {"A.profil_nom", A.profil_nom},
-                            {"A.profil_statut", A.profil_statut},
-                            {"A.toast_revealer", A.toast_revealer},
-                            {"A.toast_texte", A.toast_texte},
-                            {"A.annonce", A.annonce}};
+    std::vector<Champ> c = {{"A.racine", fen().racine},
+                            {"A.bandeau", fen().bandeau},
+                            {"A.bandeau_texte", fen().bandeau_texte},
+                            {"A.pile", fen().pile},
+                            {"A.champ_email", fen().champ_email},
+                            {"A.champ_mdp", fen().champ_mdp},
+                            {"A.btn_connexion", fen().btn_connexion},
+                            {"A.erreur_connexion", fen().erreur_connexion},
+                            {"A.spinner_connexion", fen().spinner_connexion},
+                            {"A.pile_pages", fen().pile_pages},
+                            {"A.titre_page", fen().titre_page},
+                            {"A.sous_titre", fen().sous_titre},
+                            {"A.maj", fen().maj},
+                            {"A.spinner", fen().spinner},
+                            {"A.profil_nom", fen().profil_nom},
+                            {"A.profil_statut", fen().profil_statut},
+                            {"A.toast_revealer", fen().toast_revealer},
+                            {"A.toast_texte", fen().toast_texte},
+                            {"A.annonce", fen().annonce}};
     for (int i = 0; i < 3; i++) {
         const std::string n = "[" + std::to_string(i) + "]";
-        c.push_back({"A.nav" + n, PAGES[i].etat->vue.nav});
-        c.push_back({"A.compteurs" + n, PAGES[i].etat->vue.compteur});
-        c.push_back({"A.listes" + n, PAGES[i].etat->vue.liste});
+        c.push_back({"A.nav" + n, etat_page(fen(), PAGES[i]).vue.nav});
+        c.push_back({"A.compteurs" + n, etat_page(fen(), PAGES[i]).vue.compteur});
+        c.push_back({"A.listes" + n, etat_page(fen(), PAGES[i]).vue.liste});
     }
     return c;
 }
@@ -329,7 +330,7 @@ class Fenetre : public testing::Test {
 
 TEST_F(Fenetre, LaRacinePorteLeBandeauPuisLaPileDesDeuxEcrans) {
     fenetre_construire();
-    EXPECT_EQ(gtk_bin_get_child(GTK_BIN(A.fenetre)), A.racine);
+    EXPECT_EQ(gtk_bin_get_child(GTK_BIN(fen().fenetre)), fen().racine);
     const std::string attendu =
         "box v 0 A.racine\n"
         "  revealer A.bandeau\n"
@@ -342,7 +343,7 @@ TEST_F(Fenetre, LaRacinePorteLeBandeauPuisLaPileDesDeuxEcrans) {
         "  expand stack crossfade A.pile\n"
         "    \"connexion\" box h 0\n"
         "    \"principal\" box h 0\n";
-    EXPECT_EQ(arbre(A.racine, {ecran("connexion"), ecran("principal")}), attendu);
+    EXPECT_EQ(arbre(fen().racine, {ecran("connexion"), ecran("principal")}), attendu);
 }
 
 TEST_F(Fenetre, LEcranDeConnexion) {
@@ -482,62 +483,62 @@ int images_peintes(GtkWidget *fenetre) {
 
 TEST_F(Fenetre, ALaPremiereActivationLEcranPrincipalAttendDEtreMontre) {
     on_activate(application());
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
-    const int deja = images_peintes(A.fenetre);
-    ASSERT_TRUE(attendre([deja] { return images_peintes(A.fenetre) > deja + 1; }));
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile)), "connexion");
+    const int deja = images_peintes(fen().fenetre);
+    ASSERT_TRUE(attendre([deja] { return images_peintes(fen().fenetre) > deja + 1; }));
     vider_boucle();
     // Its fields wait for it too.
     EXPECT_EQ(ecran("principal"), nullptr);
-    EXPECT_EQ(A.profil_nom, nullptr);
-    principal_joindre();
+    EXPECT_EQ(fen().profil_nom, nullptr);
+    principal_joindre(fen());
     ASSERT_NE(ecran("principal"), nullptr);
-    EXPECT_NE(A.profil_nom, nullptr);
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
+    EXPECT_NE(fen().profil_nom, nullptr);
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile)), "connexion");
     const std::string joint = arbre(ecran("principal"));
-    construire_ui();
+    construire_ui(fen());
     EXPECT_EQ(arbre(ecran("principal")), joint);
     ASSERT_TRUE(attendre_fin_requetes());
 }
 
 TEST_F(Fenetre, UneReconstructionAvantLaPremiereImageNeLaisseQuUnEcranPrincipal) {
     on_activate(application());
-    construire_ui();
+    construire_ui(fen());
     GtkWidget *principal = ecran("principal");
     ASSERT_NE(principal, nullptr);
-    const int deja = images_peintes(A.fenetre);
-    ASSERT_TRUE(attendre([deja] { return images_peintes(A.fenetre) > deja + 1; }));
-    g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(A.pile));
+    const int deja = images_peintes(fen().fenetre);
+    ASSERT_TRUE(attendre([deja] { return images_peintes(fen().fenetre) > deja + 1; }));
+    g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(fen().pile));
     EXPECT_EQ(g_list_length(enfants), 2u);
     EXPECT_EQ(ecran("principal"), principal);
     ASSERT_TRUE(attendre_fin_requetes());
 }
 
 TEST_F(Fenetre, LaPremiereConstructionMontreLaConnexionSansRienEnCours) {
-    A.occupations = 4;
+    fen().occupations = 4;
     fenetre_construire();
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
-    EXPECT_EQ(A.occupations, 0);
-    EXPECT_EQ(A.minuterie_toast, 0u);
-    EXPECT_EQ(A.minuterie, 0u);
-    EXPECT_EQ(ecran_annulation(), nullptr);
-    ASSERT_TRUE(attendre_alloue(A.champ_email));
-    EXPECT_TRUE(gtk_widget_get_mapped(A.btn_connexion));
-    EXPECT_FALSE(gtk_widget_get_mapped(A.titre_page));
-    EXPECT_EQ(gtk_entry_get_text(GTK_ENTRY(A.champ_email)), std::string());
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile)), "connexion");
+    EXPECT_EQ(fen().occupations, 0);
+    EXPECT_EQ(fen().minuterie_toast, 0u);
+    EXPECT_EQ(fen().minuterie, 0u);
+    EXPECT_EQ(ecran_annulation(fen()), nullptr);
+    ASSERT_TRUE(attendre_alloue(fen().champ_email));
+    EXPECT_TRUE(gtk_widget_get_mapped(fen().btn_connexion));
+    EXPECT_FALSE(gtk_widget_get_mapped(fen().titre_page));
+    EXPECT_EQ(gtk_entry_get_text(GTK_ENTRY(fen().champ_email)), std::string());
 }
 
 TEST_F(Fenetre, ChaqueConstructionRelitLEmailEnregistre) {
     config_ecrire("email", "marie@toitures.fr");
     fenetre_construire();
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_email)), "marie@toitures.fr");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(fen().champ_email)), "marie@toitures.fr");
     // Changed behind the program's back: the next build reads the file again.
     config_ecrire("email", "paul@zinc.fr");
-    gtk_entry_set_text(GTK_ENTRY(A.champ_email), "saisi@ailleurs.fr");
+    gtk_entry_set_text(GTK_ENTRY(fen().champ_email), "saisi@ailleurs.fr");
     reconstruire(nullptr);
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_email)), "paul@zinc.fr");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(fen().champ_email)), "paul@zinc.fr");
     config_ecrire("email", nullptr);
     reconstruire(nullptr);
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_email)), "");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(fen().champ_email)), "");
 }
 
 TEST_F(Fenetre, UneReconstructionRemplaceChaqueWidgetGardeEtVideCeQuIlsMontraient) {
@@ -548,30 +549,30 @@ TEST_F(Fenetre, UneReconstructionRemplaceChaqueWidgetGardeEtVideCeQuIlsMontraien
         ASSERT_NE(c.w, nullptr) << c.nom;
         g_object_ref_sink(c.w);
     }
-    gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "secret");
-    gtk_label_set_text(GTK_LABEL(A.erreur_connexion), "Connexion impossible");
-    gtk_label_set_text(GTK_LABEL(A.maj), "Mis à jour à 10:00");
-    toast("Appel d’offres décliné.");
-    const guint minuterie_toast = A.minuterie_toast;
+    gtk_entry_set_text(GTK_ENTRY(fen().champ_mdp), "secret");
+    gtk_label_set_text(GTK_LABEL(fen().erreur_connexion), "Connexion impossible");
+    gtk_label_set_text(GTK_LABEL(fen().maj), "Mis à jour à 10:00");
+    toast(fen(), "Appel d’offres décliné.");
+    const guint minuterie_toast = fen().minuterie_toast;
 
     reconstruire(nullptr);
     for (const Champ &c : champs()) {
         ASSERT_NE(c.w, nullptr) << c.nom;
-        EXPECT_TRUE(c.w == A.racine || gtk_widget_is_ancestor(c.w, A.racine)) << c.nom;
+        EXPECT_TRUE(c.w == fen().racine || gtk_widget_is_ancestor(c.w, fen().racine)) << c.nom;
     }
     for (const Champ &c : anciens) {
         EXPECT_EQ(gtk_widget_get_toplevel(c.w), c.w) << c.nom << " still in the window";
         g_object_unref(c.w);
     }
-    EXPECT_EQ(gtk_entry_get_text(GTK_ENTRY(A.champ_mdp)), std::string());
-    EXPECT_EQ(gtk_label_get_text(GTK_LABEL(A.erreur_connexion)), std::string());
-    EXPECT_EQ(gtk_label_get_text(GTK_LABEL(A.maj)), std::string());
-    EXPECT_FALSE(gtk_revealer_get_reveal_child(GTK_REVEALER(A.toast_revealer)));
-    EXPECT_EQ(A.minuterie_toast, 0u);
+    EXPECT_EQ(gtk_entry_get_text(GTK_ENTRY(fen().champ_mdp)), std::string());
+    EXPECT_EQ(gtk_label_get_text(GTK_LABEL(fen().erreur_connexion)), std::string());
+    EXPECT_EQ(gtk_label_get_text(GTK_LABEL(fen().maj)), std::string());
+    EXPECT_FALSE(gtk_revealer_get_reveal_child(GTK_REVEALER(fen().toast_revealer)));
+    EXPECT_EQ(fen().minuterie_toast, 0u);
     EXPECT_EQ(g_main_context_find_source_by_id(nullptr, minuterie_toast), nullptr);
-    EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
+    EXPECT_FALSE(gtk_widget_get_visible(fen().spinner));
     for (const auto &q : PAGES)
-        EXPECT_FALSE(gtk_widget_get_visible(q.etat->vue.compteur));
+        EXPECT_FALSE(gtk_widget_get_visible(etat_page(fen(), q).vue.compteur));
 }
 
 TEST_F(Fenetre, ConnecteUneReconstructionRevientALaPageAvecLeProfil) {
@@ -579,30 +580,30 @@ TEST_F(Fenetre, ConnecteUneReconstructionRevientALaPageAvecLeProfil) {
     config_ecrire("token", "jeton");
     session_ouvrir("jeton", R"({"raison_sociale":"Toitures Durand","statut_label":"Vérifié"})");
     ASSERT_TRUE(attendre_repos());
-    gtk_button_clicked(GTK_BUTTON(PAGE_CHANTIERS.etat->vue.nav));
+    gtk_button_clicked(GTK_BUTTON(etat_page(fen(), PAGE_CHANTIERS).vue.nav));
     const EcranVu avant;
-    const guint minuterie = A.minuterie;
+    const guint minuterie = fen().minuterie;
 
     reconstruire(nullptr);
     EXPECT_TRUE(avant.perime());
-    EXPECT_EQ(A.minuterie, minuterie);
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile_pages)), "chantiers");
-    EXPECT_TRUE(a_classe(PAGE_CHANTIERS.etat->vue.nav, "actif"));
-    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.titre_page)), "Chantiers signés");
-    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.profil_nom)), "Toitures Durand");
-    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.profil_statut)), "Vérifié");
+    EXPECT_EQ(fen().minuterie, minuterie);
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile)), "principal");
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile_pages)), "chantiers");
+    EXPECT_TRUE(a_classe(etat_page(fen(), PAGE_CHANTIERS).vue.nav, "actif"));
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(fen().titre_page)), "Chantiers signés");
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(fen().profil_nom)), "Toitures Durand");
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(fen().profil_statut)), "Vérifié");
     // The lists come back with the answers for the new screen.
-    EXPECT_EQ(A.occupations, 3);
+    EXPECT_EQ(fen().occupations, 3);
     ASSERT_TRUE(attendre_repos());
     for (const auto &q : PAGES)
-        EXPECT_EQ(lignes(q.etat->vue.liste).size(), 1u);
+        EXPECT_EQ(lignes(etat_page(fen(), q).vue.liste).size(), 1u);
 }
 
 TEST_F(Fenetre, ReconstruireSansFenetreNeFaitRien) {
     // A switch queued just before the window went away.
     EXPECT_EQ(reconstruire(nullptr), G_SOURCE_REMOVE);
-    EXPECT_EQ(A.racine, nullptr);
+    EXPECT_EQ(fen().racine, nullptr);
 }
 
 } // namespace

@@ -9,7 +9,8 @@
 #include "kit/coffre.h"
 #include "shell/config.h"
 #include "shell/demarrage.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/jeton.h"
 #include "shell/session.h"
 #include "support/ecran_test.h"
@@ -49,10 +50,10 @@ class Jeton : public testing::Test {
     void se_connecter(const char *token) {
         service.repondre("POST", "/login",
                          json(200, std::string(R"({"token":")") + token + R"(","artisan":{}})"));
-        gtk_entry_set_text(GTK_ENTRY(A.champ_email), "marie@toitures.fr");
-        gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "secret");
-        gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
-        ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+        gtk_entry_set_text(GTK_ENTRY(fen().champ_email), "marie@toitures.fr");
+        gtk_entry_set_text(GTK_ENTRY(fen().champ_mdp), "secret");
+        gtk_button_clicked(GTK_BUTTON(fen().btn_connexion));
+        ASSERT_TRUE(attendre([] { return fen().connecte == 1; }));
         ASSERT_TRUE(attendre_coffre());
         ASSERT_TRUE(attendre_fin_requetes());
     }
@@ -84,7 +85,7 @@ TEST_F(Jeton, LaRepriseLeLitDansLeTrousseau) {
     ASSERT_EQ(trousseau.jeton(), "jeton-stocke");
     demarrer();
     EXPECT_EQ(reprise(), "Bearer jeton-stocke");
-    EXPECT_EQ(A.connecte, 1);
+    EXPECT_EQ(fen().connecte, 1);
 }
 
 // An older version kept it in the settings file: it moves to the keyring at the next start.
@@ -95,7 +96,7 @@ TEST_F(Jeton, UnJetonLaisseDansLeFichierPasseAuTrousseau) {
     config_ecrire("token", "ancien");
     demarrer();
     EXPECT_EQ(reprise(), "Bearer ancien");
-    EXPECT_EQ(A.connecte, 1);
+    EXPECT_EQ(fen().connecte, 1);
     EXPECT_EQ(trousseau.jeton(), "ancien");
     EXPECT_EQ(reglage("token"), std::nullopt);
     EXPECT_EQ(reglage("email"), "marie@toitures.fr");
@@ -118,7 +119,7 @@ TEST_P(FinDeSession, RetireLeJetonDuTrousseau) {
     se_connecter("jeton-1");
     ASSERT_EQ(trousseau.jeton(), "jeton-1");
     GetParam().finir(service);
-    ASSERT_TRUE(attendre([] { return A.connecte == 0; }));
+    ASSERT_TRUE(attendre([] { return fen().connecte == 0; }));
     ASSERT_TRUE(attendre_coffre());
     EXPECT_EQ(trousseau.jeton(), std::nullopt);
     EXPECT_EQ(reglage("token"), std::nullopt);
@@ -128,12 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
     Trousseau, FinDeSession,
     testing::Values(Fin{"Deconnexion",
                         [](ServiceTest &) {
-                            gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
+                            gtk_button_clicked(GTK_BUTTON(bouton_texte(fen().fenetre, "Déconnexion")));
                         }},
                     Fin{"Expiree",
                         [](ServiceTest &s) {
                             s.repondre("GET", "/offres", json(401, R"({"message":"Expiré"})"));
-                            gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Actualiser")));
+                            gtk_button_clicked(GTK_BUTTON(bouton_texte(fen().fenetre, "Actualiser")));
                         }}),
     [](const testing::TestParamInfo<Fin> &i) { return i.param.nom; });
 
@@ -148,7 +149,7 @@ TEST_F(Jeton, UneRepriseRefuseeLeRetireDuTrousseau) {
     EXPECT_EQ(reprise(), "Bearer perime");
     ASSERT_TRUE(attendre_coffre());
     EXPECT_EQ(trousseau.jeton(), std::nullopt);
-    EXPECT_EQ(A.connecte, 0);
+    EXPECT_EQ(fen().connecte, 0);
 }
 
 // No Secret Service on the bus: the settings file keeps the token, private, as before.
@@ -157,7 +158,7 @@ TEST_F(Jeton, SansTrousseauLeFichierLeGarde) {
     se_connecter("jeton-1");
     EXPECT_EQ(reglage("token"), "jeton-1");
     GStatBuf st;
-    ASSERT_EQ(g_stat(A.config_chemin, &st), 0);
+    ASSERT_EQ(g_stat(chemin_reglages().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
@@ -169,14 +170,14 @@ TEST_F(Jeton, UnTrousseauMuetLaisseLeFichierServir) {
     config_ecrire("token", "dans-le-fichier");
     on_activate(application());
     // The window is built and shown while the store has not answered.
-    EXPECT_TRUE(gtk_widget_get_visible(A.fenetre));
+    EXPECT_TRUE(gtk_widget_get_visible(fen().fenetre));
     EXPECT_EQ(coffre_en_cours(), 1);
     ASSERT_TRUE(attendre_coffre());
-    ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+    ASSERT_TRUE(attendre([] { return fen().connecte == 1; }));
     EXPECT_EQ(reprise(), "Bearer dans-le-fichier");
     EXPECT_EQ(reglage("token"), "dans-le-fichier");
 
-    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(fen().fenetre, "Déconnexion")));
     EXPECT_EQ(reglage("token"), std::nullopt);
     ASSERT_TRUE(attendre_coffre());
     se_connecter("jeton-2");

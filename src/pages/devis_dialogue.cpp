@@ -7,7 +7,8 @@
 #include "shell/actualisation.h"
 #include "shell/brouillon.h"
 #include "shell/erreur.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/occupation.h"
 #include "shell/session.h"
 #include "shell/toast.h"
@@ -31,6 +32,8 @@ struct DialogueDevis {
     GtkWidget *label_erreur;
     GtkWidget *spinner_envoi;
     GtkWidget *btn_envoyer;
+    // The main window's record: its session carries the upload and ends before it goes.
+    Fenetre *fenetre;
     // Kept at full width: the service's ids are 64-bit.
     gint64 offre_id;
     // The upload holds the record from the send to its answer.
@@ -164,7 +167,9 @@ void devis_detruit(GtkWidget *, DialogueDevis *d) {
     // quote accepted still takes its draft away.
     const gint64 offre = d->offre_id;
     const bool en_vol = d->en_vol;
+    Fenetre *fenetre = d->fenetre;
     *d = DialogueDevis{};
+    d->fenetre = fenetre;
     d->offre_id = offre;
     d->en_vol = en_vol;
     devis_relacher(d);
@@ -177,7 +182,8 @@ gboolean devis_fermeture(GtkWidget *, GdkEvent *, DialogueDevis *d) {
 
 void devis_envoye(Response *resp, gpointer data) {
     auto *d = static_cast<DialogueDevis *>(data);
-    occupe(FALSE);
+    Fenetre &f = *d->fenetre;
+    occupe(f, FALSE);
     d->en_vol = false;
     if (resp->issue == Issue::reussite) brouillon_effacer(d->offre_id);
     if (!d->dialogue) {
@@ -187,13 +193,13 @@ void devis_envoye(Response *resp, gpointer data) {
     }
     if (resp->issue == Issue::reussite) {
         gtk_widget_destroy(d->dialogue);
-        toast(T("Devis envoyé. Votre conseiller le vérifie avant de le présenter au client."));
-        rafraichir();
+        toast(f, T("Devis envoyé. Votre conseiller le vérifie avant de le présenter au client."));
+        rafraichir(f);
         return;
     }
     if (resp->issue == Issue::expiree) {
         gtk_widget_destroy(d->dialogue);
-        session_expiree();
+        session_expiree(f);
         return;
     }
     // Refused: everything typed stays, ready to be corrected and sent again.
@@ -237,8 +243,8 @@ void devis_reponse(GtkDialog *, int reponse, DialogueDevis *d) {
     gtk_widget_set_sensitive(d->btn_envoyer, FALSE);
     gtk_spinner_start(GTK_SPINNER(d->spinner_envoi));
     d->en_vol = true;
-    occupe(TRUE);
-    api_post_devis_async(porteur(), d->offre_id, devis, devis_envoye, d, devis_abandonne);
+    occupe(*d->fenetre, TRUE);
+    api_post_devis_async(porteur(*d->fenetre), d->offre_id, devis, devis_envoye, d, devis_abandonne);
 }
 
 GtkWidget *formulaire(DialogueDevis *d) {
@@ -281,12 +287,15 @@ GtkWidget *formulaire(DialogueDevis *d) {
 } // namespace
 
 void ouvrir_devis(GtkButton *bouton, gpointer id) {
+    Fenetre *f = bouton ? fenetre_de(GTK_WIDGET(bouton)) : fenetre_application();
+    if (!f) return;
     auto *d = g_new0(DialogueDevis, 1);
+    d->fenetre = f;
     d->offre_id = static_cast<gint64>(reinterpret_cast<gintptr>(id));
-    g_autofree char *sujet = offre_sujet(bouton ? GTK_WIDGET(bouton) : nullptr, d->offre_id);
+    g_autofree char *sujet = offre_sujet(*f, bouton ? GTK_WIDGET(bouton) : nullptr, d->offre_id);
 
     d->dialogue = gtk_dialog_new_with_buttons(
-        T("Envoyer mon devis"), A.fenetre ? GTK_WINDOW(A.fenetre) : nullptr,
+        T("Envoyer mon devis"), GTK_WINDOW(f->fenetre),
         static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
         T("Annuler"), GTK_RESPONSE_CANCEL, nullptr);
     d->btn_envoyer = gtk_dialog_add_button(GTK_DIALOG(d->dialogue), T("Envoyer pour validation"),

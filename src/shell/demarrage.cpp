@@ -8,12 +8,13 @@
 #include "shell/brouillon.h"
 #include "shell/clavier.h"
 #include "shell/config.h"
-#include "shell/etat.h"
+#include "shell/actualisation.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/fenetre.h"
 #include "shell/jeton.h"
 #include "shell/mise_a_jour.h"
 #include "shell/navigation.h"
-#include "shell/relance.h"
 #include "shell/session.h"
 
 #ifdef G_OS_WIN32
@@ -26,22 +27,26 @@ namespace {
 
 // Also reached from the notification server, through the application's bus name.
 void on_chantiers(GSimpleAction *, GVariant *, gpointer) {
-    aller_page(PAGE_CHANTIERS.cle);
-    if (A.fenetre) gtk_window_present(GTK_WINDOW(A.fenetre));
+    Fenetre *f = fenetre_application();
+    if (!f) return;
+    aller_page(*f, PAGE_CHANTIERS.cle);
+    gtk_window_present(GTK_WINDOW(f->fenetre));
 }
 
-// The kept session resumes, unless the user has signed in meanwhile.
+// The kept session resumes in the application's window, unless the user has signed in
+// meanwhile.
 void jeton_trouve(char *jeton) {
     g_autofree char *token = jeton;
-    if (!token || A.seance || !A.fenetre) return;
+    Fenetre *f = fenetre_application();
+    if (!token || !f || f->seance) return;
     // A token no header can carry is no session: forgotten, the artisan signs in again.
     if (!api_jeton_valide(token)) {
         jeton_oublier();
         return;
     }
-    seance_commencer(Etape::Reprise, token);
-    if (A.spinner_connexion) gtk_spinner_start(GTK_SPINNER(A.spinner_connexion));
-    api_get_async(porteur(), "/me", api_lecture(POINT_PROFIL, reprise_finie), nullptr);
+    seance_commencer(*f, Etape::Reprise, token);
+    if (f->spinner_connexion) gtk_spinner_start(GTK_SPINNER(f->spinner_connexion));
+    api_get_async(porteur(*f), "/me", api_lecture(POINT_PROFIL, reprise_finie), f);
 }
 
 } // namespace
@@ -63,9 +68,9 @@ int corvane_main(int argc, char **argv) {
     const char *api = g_getenv("CORVANE_API");
     api_init(api && *api ? api : API_DEFAUT);
 
-    A.config_chemin =
+    g_autofree char *config =
         g_build_filename(g_get_user_config_dir(), "corvane-pro", "config.ini", nullptr);
-    pages_ouvrir();
+    config_utiliser(config);
 
     g_autofree char *langue = config_lire("langue");
     if (!langue) langue = g_strdup(i18n_detecter());
@@ -80,27 +85,21 @@ int corvane_main(int argc, char **argv) {
 
     int status = g_application_run(G_APPLICATION(app), argc, argv);
     brouillons_fermer();
-    if (A.minuterie) g_source_remove(std::exchange(A.minuterie, 0));
     // A sign-in or a sign-out just made is kept before the end.
     jeton_attendre();
 
-    // A request that hangs must not keep a worker busy past the window.
-    seance_finir();
+    // A request that hangs must not keep a worker busy past the window: a window still
+    // there ends its session as it goes.
+    if (Fenetre *f = fenetre_application()) gtk_widget_destroy(f->fenetre);
     g_object_unref(app);
-    pages_fermer();
-    A.profil.reset();
-    g_clear_pointer(&A.config_chemin, g_free);
-    g_clear_pointer(&A.page, g_free);
-    g_clear_pointer(&A.maj_url, g_free);
-    g_clear_pointer(&A.maj_version, g_free);
-    g_clear_pointer(&A.maj_notes, g_free);
+    config_utiliser(nullptr);
     api_cleanup();
     return status;
 }
 
 void on_activate(GtkApplication *app) {
-    if (A.fenetre) {
-        gtk_window_present(GTK_WINDOW(A.fenetre));
+    if (Fenetre *f = fenetre_application()) {
+        gtk_window_present(GTK_WINDOW(f->fenetre));
         return;
     }
     // gtk_init has set every category from the environment again since start-up.
@@ -108,18 +107,17 @@ void on_activate(GtkApplication *app) {
     style_installer();
     icones_installer();
 
-    A.fenetre = gtk_application_window_new(app);
-    gtk_window_set_title(GTK_WINDOW(A.fenetre), "Corvane.me Pro");
-    gtk_window_set_default_size(GTK_WINDOW(A.fenetre), 1120, 740);
-    gtk_window_set_icon_name(GTK_WINDOW(A.fenetre), "corvane-pro");
-    g_signal_connect(A.fenetre, "focus-in-event", G_CALLBACK(on_focus), nullptr);
-    // The window lives as long as the process; forget it once GTK destroys it at the end.
-    g_signal_connect(A.fenetre, "destroy", G_CALLBACK(gtk_widget_destroyed), &A.fenetre);
-    clavier_installer();
+    Fenetre &f = corvane_window_fenetre(CORVANE_WINDOW(corvane_window_new(app)));
+    gtk_window_set_title(GTK_WINDOW(f.fenetre), "Corvane.me Pro");
+    gtk_window_set_default_size(GTK_WINDOW(f.fenetre), 1120, 740);
+    gtk_window_set_icon_name(GTK_WINDOW(f.fenetre), "corvane-pro");
+    g_signal_connect(f.fenetre, "focus-in-event", G_CALLBACK(on_focus), nullptr);
+    clavier_installer(f);
     reseau_suivre(g_network_monitor_get_default());
 
-    construire_ui_premier();
-    api_get_async({}, "/version", api_lecture(POINT_VERSION, version_recue), nullptr);
+    construire_ui_premier(f);
+    api_get_async({nullptr, f.annulation}, "/version", api_lecture(POINT_VERSION, version_recue),
+                  &f);
 
     jeton_charger(jeton_trouve);
 }

@@ -9,10 +9,17 @@
 #include <string_view>
 #include <vector>
 
-// Settings path, seen-id set, request engine on base, a registered application.
+struct Fenetre;
+
+// Settings path, request engine on base, a registered application.
 void app_preparer(const char *base);
-// Stylesheet, main window and its content, as the first activation builds them.
+// Stylesheet, a new main window and its content, as the first activation builds them.
 void fenetre_construire();
+// The record of the window fenetre_construire built last while it lives, else of the
+// application's window; the test fails at once when there is none.
+Fenetre &fen();
+// The settings file the program uses, under this process's config folder.
+std::string chemin_reglages();
 // Signed in with token and the profile given as JSON text (or null), main screen shown.
 void session_ouvrir(const char *token, const char *profil_json = nullptr);
 
@@ -47,7 +54,10 @@ std::vector<std::string> textes(GtkWidget *w);
 // The first button below w whose label reads t.
 GtkWidget *bouton_texte(GtkWidget *w, const std::string &t);
 // The first button below w whose "clicked" runs fonction.
-GtkWidget *bouton_de(GtkWidget *w, void (*fonction)());
+GtkWidget *bouton_de_fonction(GtkWidget *w, gpointer fonction);
+template <typename... Args> GtkWidget *bouton_de(GtkWidget *w, void (*fonction)(Args...)) {
+    return bouton_de_fonction(w, reinterpret_cast<gpointer>(fonction));
+}
 // The rows of a list box.
 std::vector<GtkWidget *> lignes(GtkWidget *liste);
 
