@@ -138,6 +138,7 @@ TEST_F(Banniere, UnNombreEnormeDansUneVersionCourteOuvreLaBanniere) {
 
 // A text no release would carry is no newer version, and reading it costs next to nothing.
 TEST_F(Banniere, UneVersionDemesureeNOuvreRien) {
+    fenetre_creer();
     for (const std::string &v : {"3" + std::string(1024 * 1024, '.'), "2.0.1" + neufs(4 << 20),
                                  neufs(65), std::string("3.0.0.0.0.0.0.0.0")}) {
         const std::string corps = R"({"version":")" + v + R"("})";
@@ -145,7 +146,8 @@ TEST_F(Banniere, UneVersionDemesureeNOuvreRien) {
         version_recue(r.get(), &fen());
         EXPECT_EQ(fen().maj_url, nullptr) << v.size() << " bytes";
     }
-    // Through the engine as well, the window built.
+    // Through the engine as well, the window built at the first activation.
+    gtk_widget_destroy(fen().fenetre);
     demarrer(version("3" + std::string(1024 * 1024, '.')));
     EXPECT_FALSE(montre());
     EXPECT_EQ(texte_bandeau(), "");
@@ -249,12 +251,13 @@ TEST_F(Banniere, UnChangementDeLangueLaRemontreAvecSonTexteDansLaNouvelleLangue)
     EXPECT_EQ(service.requetes().size(), 1u);
 }
 
-TEST_F(Banniere, UneReponseArriveeAvantLaFenetreEstMontreeParLaConstruction) {
+TEST_F(Banniere, UneReponseArriveeAvantLeContenuEstMontreeParLaConstruction) {
+    Fenetre &f = fenetre_creer();
     const std::string corps = R"({"version":"2.0.1","notes":"n"})";
     auto r = api_reponse_lire(POINT_VERSION, 200, corps.data(), corps.size());
-    version_recue(r.get(), &fen());
-    EXPECT_STREQ(fen().maj_url, LOGICIEL.c_str());
-    fenetre_construire();
+    version_recue(r.get(), &f);
+    EXPECT_STREQ(f.maj_url, LOGICIEL.c_str());
+    fenetre_remplir(f);
     EXPECT_TRUE(montre());
     EXPECT_EQ(texte_bandeau(), "Nouvelle version disponible : 2.0.1 — n");
 }

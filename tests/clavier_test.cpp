@@ -239,9 +239,10 @@ TEST(Raccourcis, ActualiserPagesEtQuitter) {
         touche(fen().fenetre, chiffre, GDK_MOD1_MASK);
         EXPECT_TRUE(page_montree(page)) << page;
     }
-    g_signal_connect(fen().fenetre, "destroy", G_CALLBACK(gtk_widget_destroyed), &fen().fenetre);
-    touche(fen().fenetre, GDK_KEY_q, GDK_CONTROL_MASK);
-    EXPECT_TRUE(attendre([] { return fen().fenetre == nullptr; }));
+    GtkWidget *fenetre = fen().fenetre;
+    g_object_add_weak_pointer(G_OBJECT(fenetre), reinterpret_cast<gpointer *>(&fenetre));
+    touche(fenetre, GDK_KEY_q, GDK_CONTROL_MASK);
+    EXPECT_TRUE(attendre([&] { return fenetre == nullptr; }));
 }
 
 TEST(Raccourcis, RienSurLEcranDeConnexion) {

@@ -224,7 +224,7 @@ TEST(Declin, UneReconstructionLaisseLeDeclinPartirEtTaitSaReponse) {
     u.gestes = {OUI};
     gtk_button_clicked(GTK_BUTTON(bouton_decliner()));
     ASSERT_TRUE(e.service.attendre_retenues(1));
-    EXPECT_EQ(reconstruire(nullptr), G_SOURCE_REMOVE);
+    EXPECT_EQ(reconstruire(&fen()), G_SOURCE_REMOVE);
     ASSERT_TRUE(attendre([] { return api_reponses_attendues() == 1; }));
     // Still on its way, not aborted by the new screen.
     EXPECT_EQ(api_transferts_en_cours(), 1);

@@ -451,13 +451,13 @@ TEST(DevisDialogue, FenetreFermeePendantLEnvoi) {
     size_t offres_avant = e.compter("GET", "/offres");
 
     gtk_widget_destroy(fen().fenetre);
-    fen().fenetre = nullptr;
     EXPECT_FALSE(f.dialogue);
-    ASSERT_EQ(fen().occupations, 1);
+    // The window ended its session as it went: the upload is aborted, its answer dropped.
+    ASSERT_TRUE(attendre([] { return api_transferts_en_cours() == 0; }));
+    EXPECT_EQ(e.service.retenues(), 1u);
 
     e.service.relacher();
-    ASSERT_TRUE(attendre_repos());
-    vider_boucle();
+    ASSERT_TRUE(attendre_fin_requetes());
     EXPECT_EQ(api_reponses_attendues(), 0);
     EXPECT_EQ(e.compter("GET", "/offres"), offres_avant);
 }

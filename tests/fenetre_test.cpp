@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "i18n/i18n.h"
 #include "kit/icones.h"
 #include "shell/actualisation.h"
 #include "shell/config.h"
@@ -514,8 +515,8 @@ TEST_F(Fenetre, UneReconstructionAvantLaPremiereImageNeLaisseQuUnEcranPrincipal)
 }
 
 TEST_F(Fenetre, LaPremiereConstructionMontreLaConnexionSansRienEnCours) {
-    fen().occupations = 4;
-    fenetre_construire();
+    fenetre_creer().occupations = 4;
+    fenetre_remplir(fen());
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile)), "connexion");
     EXPECT_EQ(fen().occupations, 0);
     EXPECT_EQ(fen().minuterie_toast, 0u);
@@ -534,10 +535,10 @@ TEST_F(Fenetre, ChaqueConstructionRelitLEmailEnregistre) {
     // Changed behind the program's back: the next build reads the file again.
     config_ecrire("email", "paul@zinc.fr");
     gtk_entry_set_text(GTK_ENTRY(fen().champ_email), "saisi@ailleurs.fr");
-    reconstruire(nullptr);
+    reconstruire(&fen());
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(fen().champ_email)), "paul@zinc.fr");
     config_ecrire("email", nullptr);
-    reconstruire(nullptr);
+    reconstruire(&fen());
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(fen().champ_email)), "");
 }
 
@@ -555,7 +556,7 @@ TEST_F(Fenetre, UneReconstructionRemplaceChaqueWidgetGardeEtVideCeQuIlsMontraien
     toast(fen(), "Appel d’offres décliné.");
     const guint minuterie_toast = fen().minuterie_toast;
 
-    reconstruire(nullptr);
+    reconstruire(&fen());
     for (const Champ &c : champs()) {
         ASSERT_NE(c.w, nullptr) << c.nom;
         EXPECT_TRUE(c.w == fen().racine || gtk_widget_is_ancestor(c.w, fen().racine)) << c.nom;
@@ -584,7 +585,7 @@ TEST_F(Fenetre, ConnecteUneReconstructionRevientALaPageAvecLeProfil) {
     const EcranVu avant;
     const guint minuterie = fen().minuterie;
 
-    reconstruire(nullptr);
+    reconstruire(&fen());
     EXPECT_TRUE(avant.perime());
     EXPECT_EQ(fen().minuterie, minuterie);
     EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile)), "principal");
@@ -600,10 +601,19 @@ TEST_F(Fenetre, ConnecteUneReconstructionRevientALaPageAvecLeProfil) {
         EXPECT_EQ(lignes(etat_page(fen(), q).vue.liste).size(), 1u);
 }
 
-TEST_F(Fenetre, ReconstruireSansFenetreNeFaitRien) {
-    // A switch queued just before the window went away.
-    EXPECT_EQ(reconstruire(nullptr), G_SOURCE_REMOVE);
-    EXPECT_EQ(fen().racine, nullptr);
+TEST_F(Fenetre, UnChangementDeLangueEnAttenteNeSurvitPasALaFenetre) {
+    fenetre_construire();
+    GtkWidget *fenetre = fen().fenetre;
+    g_object_add_weak_pointer(G_OBJECT(fenetre), reinterpret_cast<gpointer *>(&fenetre));
+    // The rebuild is queued for when the picker has returned; the window goes first.
+    gtk_combo_box_set_active_id(GTK_COMBO_BOX(choix_langue_de("connexion")), "en");
+    EXPECT_STREQ(i18n_code(), "en");
+    gtk_widget_destroy(fenetre);
+    EXPECT_EQ(fenetre, nullptr);
+    vider_boucle();
+    // A new window builds in the chosen language.
+    fenetre_construire();
+    EXPECT_EQ(texte(fen().btn_connexion), "Log in");
 }
 
 } // namespace

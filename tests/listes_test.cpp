@@ -143,7 +143,7 @@ void verifier_cas(EcranTest &e, const Page &p, const Cas &c) {
     EXPECT_EQ(origine, c.origine);
     const std::string vu = arbre(etat_page(fen(), p).vue.liste);
 
-    reconstruire(nullptr);
+    reconstruire(&fen());
     ASSERT_TRUE(attendre_repos());
     EXPECT_EQ(arbre(etat_page(fen(), p).vue.liste), vu);
 }

@@ -258,7 +258,7 @@ TEST_F(Navigation, ApresUneReconstructionLesReponsesTardivesSontIgnoreesEtLeComp
     // The new window asks again, and these answers come at once.
     listes_vides(service);
     const EcranVu avant;
-    EXPECT_EQ(reconstruire(nullptr), G_SOURCE_REMOVE);
+    EXPECT_EQ(reconstruire(&fen()), G_SOURCE_REMOVE);
     EXPECT_TRUE(avant.perime());
     // The late ones come after the new window's answers.
     ASSERT_TRUE(attendre([] { return api_reponses_attendues() == 3; }));
@@ -276,7 +276,6 @@ TEST_F(Navigation, ApresUneReconstructionLesReponsesTardivesSontIgnoreesEtLeComp
 TEST_F(Navigation, LeFocusEfface_LIndicateurDUrgenceSansRienDemander) {
     // The handler is connected by the activation.
     gtk_widget_destroy(fen().fenetre);
-    fen().fenetre = nullptr;
     on_activate(application());
     ASSERT_TRUE(attendre_fin_requetes());
     const size_t vues = service.requetes().size();

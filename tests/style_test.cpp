@@ -438,7 +438,7 @@ TEST(StyleActivation, LaPremiereActivationHabilleToutLaFenetre) {
         EXPECT_EQ(couleur(fen().erreur_connexion, "color"), "#B91C1C");
     };
     verifier();
-    reconstruire(nullptr);
+    reconstruire(&fen());
     verifier();
     ASSERT_TRUE(attendre([] { return api_reponses_attendues() == 0; }));
 }

@@ -90,7 +90,8 @@ TEST_F(Toast, UnSecondToastRemplaceLePremierEtRepartPourQuatreSecondes) {
     EXPECT_EQ(fen().connecte, 1);
 }
 
-TEST_F(Toast, SansFenetreRienNeSAfficheNiNeDemarre) {
+TEST_F(Toast, SansContenuRienNeSAfficheNiNeDemarre) {
+    fenetre_creer();
     toast(fen(), "Appel d’offres décliné.");
     EXPECT_EQ(fen().minuterie_toast, 0u);
     EXPECT_EQ(toast_cacher(&fen()), G_SOURCE_REMOVE);

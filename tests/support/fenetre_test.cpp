@@ -37,18 +37,25 @@ namespace {
 GtkWidget *g_construite;
 } // namespace
 
-void fenetre_construire() {
-    style_installer();
-    icones_installer();
+Fenetre &fenetre_creer() {
     if (g_construite)
         g_object_remove_weak_pointer(G_OBJECT(g_construite),
                                      reinterpret_cast<gpointer *>(&g_construite));
     g_construite = corvane_window_new(application());
     g_object_add_weak_pointer(G_OBJECT(g_construite), reinterpret_cast<gpointer *>(&g_construite));
-    Fenetre &f = fen();
-    gtk_window_set_default_size(GTK_WINDOW(f.fenetre), 1120, 740);
+    gtk_window_set_default_size(GTK_WINDOW(g_construite), 1120, 740);
+    return fen();
+}
+
+void fenetre_remplir(Fenetre &f) {
+    style_installer();
+    icones_installer();
     clavier_installer(f);
     construire_ui(f);
+}
+
+void fenetre_construire() {
+    fenetre_remplir(fenetre_creer());
 }
 
 Fenetre &fen() {

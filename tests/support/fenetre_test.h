@@ -13,7 +13,11 @@ struct Fenetre;
 
 // Settings path, request engine on base, a registered application.
 void app_preparer(const char *base);
-// Stylesheet, a new main window and its content, as the first activation builds them.
+// A new main window of the application and its record, without content yet.
+Fenetre &fenetre_creer();
+// Stylesheet, shortcuts and the content of f, as the first activation builds them.
+void fenetre_remplir(Fenetre &f);
+// Both: a new main window with its content.
 void fenetre_construire();
 // The record of the window fenetre_construire built last while it lives, else of the
 // application's window; the test fails at once when there is none.
