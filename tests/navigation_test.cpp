@@ -228,10 +228,10 @@ TEST_P(PremieresEtapes, UneReponseAbaisseLeCompteurSansJamaisPasserSousZero) {
     const Lecture &lecture = PAGES[i].lecture;
     g_autoptr(Response) r = api_reponse_lire(lecture, 500, nullptr, 0);
     fen().occupations = 2;
-    api_rendre(lecture, r, nullptr);
+    api_rendre(lecture, r, &fen());
     EXPECT_EQ(fen().occupations, 1);
     fen().occupations = 0;
-    api_rendre(lecture, r, nullptr);
+    api_rendre(lecture, r, &fen());
     relance_annuler(fen());
     EXPECT_EQ(fen().occupations, 0);
     EXPECT_FALSE(gtk_widget_get_visible(fen().spinner));

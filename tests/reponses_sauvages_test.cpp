@@ -155,7 +155,7 @@ void listes_nourrir(uint64_t graine, size_t n, Forme forme, int i, const Lecture
         const std::string badge_avant = badge(i);
         const int occupe_avant = fen().occupations;
         occupe(fen(), TRUE);
-        api_rendre(lire, r, nullptr);
+        api_rendre(lire, r, &fen());
         // No service answers here: a retry would race the next answer.
         relance_annuler(fen());
         ASSERT_EQ(fen().occupations, occupe_avant);

@@ -13,6 +13,7 @@
 #include "api/protocole.h"
 #include "pages/pages.h"
 #include "shell/config.h"
+#include "shell/actualisation.h"
 #include "shell/application.h"
 #include "shell/corvane_window.h"
 #include "shell/mise_a_jour.h"
@@ -157,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *octets, size_t taille) {
         occupe(fen(), TRUE);
         // Whether the page shows a success of this session, which a failure leaves as it is.
         const bool montree = !liste_heure(fen(), PAGES[i]).empty();
-        api_rendre(l, r, nullptr);
+        api_rendre(l, r, &fen());
         // Nothing answers here: no retry.
         relance_annuler(fen());
         exiger(fen().occupations == occupe_avant, "a list answer lowers the busy counter once");
@@ -183,22 +184,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *octets, size_t taille) {
     }
     case CONNEXION:
         seance_finir(fen());
-        api_rendre(l, r, nullptr);
+        api_rendre(l, r, &fen());
         if (!fen().connecte) exiger(seance_jeton(fen()) == nullptr, "a refused sign-in keeps no token");
         break;
     case REPRISE:
-        api_rendre(l, r, nullptr);
+        api_rendre(l, r, &fen());
         if (statut != 200 && statut != 401)
             exiger(fichier_reglages() == g_depart, "a failed resume keeps the settings");
         break;
     case VERSION:
-        api_rendre(l, r, nullptr);
+        api_rendre(l, r, &fen());
         for (const char *p = fen().maj_url ? fen().maj_url : ""; *p; p++)
             exiger(static_cast<unsigned char>(*p) > 0x20, "a download address without blanks");
         break;
     case DECLIN:
         occupe(fen(), TRUE);
-        api_rendre(l, r, nullptr);
+        api_rendre(l, r, &fen());
         exiger(fen().occupations == occupe_avant, "a decline's answer lowers the busy counter once");
         break;
     }
