@@ -370,8 +370,10 @@ Temps repondre(const std::string &chemin) {
 }
 
 gboolean scenario(gpointer) {
-    bool ok = boucle_jusqua(
-        [] { return fenetre_application() && gtk_widget_get_mapped(fen().fenetre) && fen().btn_connexion != nullptr; });
+    bool ok = boucle_jusqua([] {
+        return fenetre_application() && gtk_widget_get_mapped(fen().fenetre) &&
+               fen().btn_connexion != nullptr;
+    });
     veilleur_demarrer();
     if (ok) {
         gtk_entry_set_text(GTK_ENTRY(fen().champ_email), "banc@example.com");
@@ -390,8 +392,10 @@ gboolean scenario(gpointer) {
         g_pleine = memoire_lire();
         g_temps[1] = repondre(g_chemins[0]);
         g_temps[2] = repondre(g_chemins[1]);
-        Defilement defile = defilement_mesurer(fen().fenetre, etat_page(fen(), PAGES[g_page]).vue.liste);
-        Glissement glisse = glissement_mesurer(fen().fenetre, etat_page(fen(), PAGES[g_page]).vue.liste);
+        Defilement defile =
+            defilement_mesurer(fen().fenetre, etat_page(fen(), PAGES[g_page]).vue.liste);
+        Glissement glisse =
+            glissement_mesurer(fen().fenetre, etat_page(fen(), PAGES[g_page]).vue.liste);
         printf("%s\n", resultat({{"premier", g_temps[0].peint_ms},
                                  {"premier_calme", g_temps[0].calme_ms},
                                  {"premier_bloc", g_temps[0].bloc_ms},

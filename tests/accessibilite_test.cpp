@@ -333,8 +333,8 @@ TEST_P(Accessibilite, ChantierSigneLuAvecSesLegendesEtSesActionsDisentQui) {
 TEST_P(Accessibilite, DialogueDeDevisChampsRequisEtChampEnErreur) {
     EcranTest e;
     e.ouvrir(A_CORRIGER);
-    gtk_button_clicked(
-        GTK_BUTTON(bouton_texte(lignes(etat_page(fen(), PAGE_OFFRES).vue.liste)[0], T("Corriger mon devis"))));
+    gtk_button_clicked(GTK_BUTTON(
+        bouton_texte(lignes(etat_page(fen(), PAGE_OFFRES).vue.liste)[0], T("Corriger mon devis"))));
     GtkWidget *d = dialogue_ouvert();
     ASSERT_TRUE(d);
     EXPECT_EQ(description(d), "Menuiserie, Écully (69130)");
@@ -396,8 +396,8 @@ TEST_P(Accessibilite, DialogueDeDevisChampsRequisEtChampEnErreur) {
 TEST_P(Accessibilite, LaQuestionDuDeclinNommeLAppelDOffres) {
     EcranTest e;
     e.ouvrir(A_CORRIGER);
-    gtk_button_clicked(
-        GTK_BUTTON(bouton_texte(lignes(etat_page(fen(), PAGE_OFFRES).vue.liste)[1], T("Décliner"))));
+    gtk_button_clicked(GTK_BUTTON(
+        bouton_texte(lignes(etat_page(fen(), PAGE_OFFRES).vue.liste)[1], T("Décliner"))));
     GtkWidget *q = dialogue_ouvert();
     ASSERT_TRUE(q);
     EXPECT_EQ(description(q), "Toiture, Zinguerie, Bron");

@@ -117,8 +117,8 @@ TEST_P(Clavier, TabParcourtLaConnexion) {
     ASSERT_TRUE(attendre_alloue(fen().champ_email));
     GtkWidget *lien =
         premier(ecran("connexion"), [](GtkWidget *w) { return GTK_IS_LINK_BUTTON(w); });
-    verifier_tabulation(fen().fenetre, {choix_langue_de("connexion"), fen().champ_email, fen().champ_mdp,
-                                    fen().btn_connexion, lien});
+    verifier_tabulation(fen().fenetre, {choix_langue_de("connexion"), fen().champ_email,
+                                        fen().champ_mdp, fen().btn_connexion, lien});
 }
 
 TEST_P(Clavier, TabParcourtLEcranPrincipal) {
@@ -130,13 +130,11 @@ TEST_P(Clavier, TabParcourtLEcranPrincipal) {
     std::vector<GtkWidget *> l = lignes_offres();
     ASSERT_EQ(l.size(), 2u);
     GtkWidget *principal = ecran("principal");
-    std::vector<GtkWidget *> controles{etat_page(fen(), PAGES[0]).vue.nav,
-                                       etat_page(fen(), PAGES[1]).vue.nav,
-                                       etat_page(fen(), PAGES[2]).vue.nav,
-                                       choix_langue_de("principal"),
-                                       bouton_texte(principal, T("Espace web")),
-                                       bouton_texte(principal, T("Déconnexion")),
-                                       bouton_texte(principal, T("Actualiser"))};
+    std::vector<GtkWidget *> controles{
+        etat_page(fen(), PAGES[0]).vue.nav,       etat_page(fen(), PAGES[1]).vue.nav,
+        etat_page(fen(), PAGES[2]).vue.nav,       choix_langue_de("principal"),
+        bouton_texte(principal, T("Espace web")), bouton_texte(principal, T("Déconnexion")),
+        bouton_texte(principal, T("Actualiser"))};
     for (GtkWidget *ligne : l) {
         controles.push_back(ligne);
         controles.push_back(bouton_texte(ligne, T("Envoyer mon devis")));
@@ -193,14 +191,11 @@ TEST_P(Clavier, TabParcourtUnChantierSigne) {
     std::vector<GtkWidget *> l = lignes(etat_page(fen(), PAGE_CHANTIERS).vue.liste);
     ASSERT_EQ(l.size(), 1u);
     GtkWidget *principal = ecran("principal");
-    std::vector<GtkWidget *> controles{etat_page(fen(), PAGES[0]).vue.nav,
-                                       etat_page(fen(), PAGES[1]).vue.nav,
-                                       etat_page(fen(), PAGES[2]).vue.nav,
-                                       choix_langue_de("principal"),
-                                       bouton_texte(principal, T("Espace web")),
-                                       bouton_texte(principal, T("Déconnexion")),
-                                       bouton_texte(principal, T("Actualiser")),
-                                       l[0]};
+    std::vector<GtkWidget *> controles{
+        etat_page(fen(), PAGES[0]).vue.nav,       etat_page(fen(), PAGES[1]).vue.nav,
+        etat_page(fen(), PAGES[2]).vue.nav,       choix_langue_de("principal"),
+        bouton_texte(principal, T("Espace web")), bouton_texte(principal, T("Déconnexion")),
+        bouton_texte(principal, T("Actualiser")), l[0]};
     for (GtkWidget *w : descendants(l[0]))
         if ((GTK_IS_LABEL(w) && gtk_label_get_selectable(GTK_LABEL(w))) ||
             (GTK_IS_BUTTON(w) && gtk_widget_get_can_focus(w)))
@@ -375,7 +370,8 @@ TEST(Curseur, LaConnexionSOuvreSurLEmailOuSurLeMotDePasse) {
     // Refused: back to the password, from the button that was pressed.
     gtk_widget_grab_focus(fen().btn_connexion);
     touche(fen().fenetre, GDK_KEY_Return);
-    ASSERT_TRUE(attendre([] { return texte(fen().erreur_connexion) == "Identifiants incorrects."; }));
+    ASSERT_TRUE(
+        attendre([] { return texte(fen().erreur_connexion) == "Identifiants incorrects."; }));
     EXPECT_EQ(focus(fen().fenetre), fen().champ_mdp);
 
     // Nothing typed in the e-mail entry: the cursor goes there to say what is missing.

@@ -158,7 +158,8 @@ void envoyer_retenu(EcranTest &e, Formulaire &f) {
 }
 
 bool toast_montre(const std::string &texte) {
-    return fen().toast_revealer && gtk_revealer_get_reveal_child(GTK_REVEALER(fen().toast_revealer)) &&
+    return fen().toast_revealer &&
+           gtk_revealer_get_reveal_child(GTK_REVEALER(fen().toast_revealer)) &&
            texte == gtk_label_get_text(GTK_LABEL(fen().toast_texte));
 }
 

@@ -34,30 +34,30 @@ struct Champ {
 
 // Every widget field of A, named as in the code.
 std::vector<Champ> champs() {
-    std::vector<Champ> c = {{"A.racine", fen().racine},
-                            {"A.bandeau", fen().bandeau},
-                            {"A.bandeau_texte", fen().bandeau_texte},
-                            {"A.pile", fen().pile},
-                            {"A.champ_email", fen().champ_email},
-                            {"A.champ_mdp", fen().champ_mdp},
-                            {"A.btn_connexion", fen().btn_connexion},
-                            {"A.erreur_connexion", fen().erreur_connexion},
-                            {"A.spinner_connexion", fen().spinner_connexion},
-                            {"A.pile_pages", fen().pile_pages},
-                            {"A.titre_page", fen().titre_page},
-                            {"A.sous_titre", fen().sous_titre},
-                            {"A.maj", fen().maj},
-                            {"A.spinner", fen().spinner},
-                            {"A.profil_nom", fen().profil_nom},
-                            {"A.profil_statut", fen().profil_statut},
-                            {"A.toast_revealer", fen().toast_revealer},
-                            {"A.toast_texte", fen().toast_texte},
-                            {"A.annonce", fen().annonce}};
+    std::vector<Champ> c = {{"f.racine", fen().racine},
+                            {"f.bandeau", fen().bandeau},
+                            {"f.bandeau_texte", fen().bandeau_texte},
+                            {"f.pile", fen().pile},
+                            {"f.champ_email", fen().champ_email},
+                            {"f.champ_mdp", fen().champ_mdp},
+                            {"f.btn_connexion", fen().btn_connexion},
+                            {"f.erreur_connexion", fen().erreur_connexion},
+                            {"f.spinner_connexion", fen().spinner_connexion},
+                            {"f.pile_pages", fen().pile_pages},
+                            {"f.titre_page", fen().titre_page},
+                            {"f.sous_titre", fen().sous_titre},
+                            {"f.maj", fen().maj},
+                            {"f.spinner", fen().spinner},
+                            {"f.profil_nom", fen().profil_nom},
+                            {"f.profil_statut", fen().profil_statut},
+                            {"f.toast_revealer", fen().toast_revealer},
+                            {"f.toast_texte", fen().toast_texte},
+                            {"f.annonce", fen().annonce}};
     for (int i = 0; i < 3; i++) {
         const std::string n = "[" + std::to_string(i) + "]";
-        c.push_back({"A.nav" + n, etat_page(fen(), PAGES[i]).vue.nav});
-        c.push_back({"A.compteurs" + n, etat_page(fen(), PAGES[i]).vue.compteur});
-        c.push_back({"A.listes" + n, etat_page(fen(), PAGES[i]).vue.liste});
+        c.push_back({"f.nav" + n, etat_page(fen(), PAGES[i]).vue.nav});
+        c.push_back({"f.compteurs" + n, etat_page(fen(), PAGES[i]).vue.compteur});
+        c.push_back({"f.listes" + n, etat_page(fen(), PAGES[i]).vue.liste});
     }
     return c;
 }
@@ -333,15 +333,15 @@ TEST_F(Fenetre, LaRacinePorteLeBandeauPuisLaPileDesDeuxEcrans) {
     fenetre_construire();
     EXPECT_EQ(gtk_bin_get_child(GTK_BIN(fen().fenetre)), fen().racine);
     const std::string attendu =
-        "box v 0 A.racine\n"
-        "  revealer A.bandeau\n"
+        "box v 0 f.racine\n"
+        "  revealer f.bandeau\n"
         "    box h 12 {bandeau}\n"
         "      icon software-update-available-symbolic 18\n"
-        "      expand label start wrap \"\" A.bandeau_texte\n"
+        "      expand label start wrap \"\" f.bandeau_texte\n"
         "      end button \"Plus tard\" in-box 8 {btn-fantome} clicked→on_fermer_bandeau\n"
         "      end button \"Télécharger\" in-box 8 icon folder-download-symbolic 16 {btn-primaire} "
         "clicked→on_telecharger\n"
-        "  expand stack crossfade A.pile\n"
+        "  expand stack crossfade f.pile\n"
         "    \"connexion\" box h 0\n"
         "    \"principal\" box h 0\n";
     EXPECT_EQ(arbre(fen().racine, {ecran("connexion"), ecran("principal")}), attendu);
@@ -379,14 +379,14 @@ TEST_F(Fenetre, LEcranDeConnexion) {
         "      pad 4 label start wrap \"Retrouvez vos appels d’offres et vos devis envoyés.\" "
         "{discret}\n"
         "      label start \"Email professionnel\" {champ}\n"
-        "      entry email A.champ_email\n"
+        "      entry email f.champ_email\n"
         "      label start \"Mot de passe\" {champ}\n"
-        "      entry password invisible activate→on_connexion A.champ_mdp\n"
+        "      entry password invisible activate→on_connexion f.champ_mdp\n"
         "      pad 8 button \"Se connecter\" in-box 8 {btn-primaire} clicked→on_connexion "
-        "A.btn_connexion\n"
+        "f.btn_connexion\n"
         "      box h 8\n"
-        "        spinner A.spinner_connexion\n"
-        "        expand label start wrap \"\" {erreur} A.erreur_connexion\n"
+        "        spinner f.spinner_connexion\n"
+        "        expand label start wrap \"\" {erreur} f.erreur_connexion\n"
         "      label start \"Pas encore de compte ?\" {discret}\n"
         "      linkbutton \"Inscrire mon entreprise\" " +
         SITE + "/artisan/inscription\n";
@@ -406,12 +406,12 @@ TEST_F(Fenetre, LEcranPrincipal) {
         "    pad 12 box v 0\n"
         "    button \"Appels d’offres\" in-box 12 icon mail-unread-symbolic 18 {nav} "
         "clicked→on_nav(offres) "
-        "A.nav[0] (A.compteurs[0] hidden)\n"
+        "f.nav[0] (f.compteurs[0] hidden)\n"
         "    button \"Mes devis\" in-box 12 icon document-send-symbolic 18 {nav} "
         "clicked→on_nav(devis) "
-        "A.nav[1] (A.compteurs[1] hidden)\n"
+        "f.nav[1] (f.compteurs[1] hidden)\n"
         "    button \"Chantiers signés\" in-box 12 icon emblem-ok-symbolic 18 {nav} "
-        "clicked→on_nav(chantiers) A.nav[2] (A.compteurs[2] hidden)\n"
+        "clicked→on_nav(chantiers) f.nav[2] (f.compteurs[2] hidden)\n"
         "    expand box v 0\n"
         "    pad 6 box h 8\n"
         "      icon preferences-desktop-locale-symbolic 16\n"
@@ -421,20 +421,20 @@ TEST_F(Fenetre, LEcranPrincipal) {
         "    button \"Déconnexion\" in-box 10 icon system-log-out-symbolic 16 {lien-side} "
         "clicked→on_deconnexion\n"
         "    pad 8 box v 4 {profil}\n"
-        "      label start wrap \"\" {profil-nom} A.profil_nom\n"
-        "      label start \"\" {profil-statut} A.profil_statut\n"
+        "      label start wrap \"\" {profil-nom} f.profil_nom\n"
+        "      label start \"\" {profil-statut} f.profil_statut\n"
         "    label start \"v2.0.0\" {version}\n"
         "  expand overlay hexpand\n"
         "    box v 0 {contenu}\n"
         "      box h 10 {entete}\n"
         "        expand box v 4\n"
-        "          label start \"\" {titre-page} A.titre_page\n"
-        "          label start wrap \"\" {sous-titre} A.sous_titre\n"
+        "          label start \"\" {titre-page} f.titre_page\n"
+        "          label start wrap \"\" {sous-titre} f.sous_titre\n"
         "        end button \"Actualiser\" in-box 8 icon view-refresh-symbolic 16 {btn-secondaire} "
         "valign=center clicked→on_actualiser\n"
-        "        end label start \"\" {maj} A.maj\n"
-        "        end spinner hidden A.spinner\n"
-        "      expand stack crossfade A.pile_pages\n"
+        "        end label start \"\" {maj} f.maj\n"
+        "        end spinner hidden f.spinner\n"
+        "      expand stack crossfade f.pile_pages\n"
         "        \"offres\" box v 0\n"
         "          box h 10 {banniere-alerte} margin 0,30,8,30 hidden\n"
         "            icon dialog-warning-symbolic 16 valign=start\n"
@@ -442,7 +442,7 @@ TEST_F(Fenetre, LEcranPrincipal) {
         "              label start wrap \"Connexion impossible\" {champ}\n"
         "              label start wrap \"\"\n"
         "              label start \"\" {discret}\n"
-        "          expand scrolled (A.listes[0])\n"
+        "          expand scrolled (f.listes[0])\n"
         "        \"devis\" box v 0\n"
         "          box h 10 {banniere-alerte} margin 0,30,8,30 hidden\n"
         "            icon dialog-warning-symbolic 16 valign=start\n"
@@ -450,7 +450,7 @@ TEST_F(Fenetre, LEcranPrincipal) {
         "              label start wrap \"Connexion impossible\" {champ}\n"
         "              label start wrap \"\"\n"
         "              label start \"\" {discret}\n"
-        "          expand scrolled (A.listes[1])\n"
+        "          expand scrolled (f.listes[1])\n"
         "        \"chantiers\" box v 0\n"
         "          box h 10 {banniere-alerte} margin 0,30,8,30 hidden\n"
         "            icon dialog-warning-symbolic 16 valign=start\n"
@@ -458,12 +458,12 @@ TEST_F(Fenetre, LEcranPrincipal) {
         "              label start wrap \"Connexion impossible\" {champ}\n"
         "              label start wrap \"\"\n"
         "              label start \"\" {discret}\n"
-        "          expand scrolled (A.listes[2])\n"
-        "      label start wrap \"\" hidden A.annonce\n"
-        "    overlay: revealer slide-up halign=center valign=end A.toast_revealer\n"
+        "          expand scrolled (f.listes[2])\n"
+        "      label start wrap \"\" hidden f.annonce\n"
+        "    overlay: revealer slide-up halign=center valign=end f.toast_revealer\n"
         "      box h 10 {toast}\n"
         "        icon emblem-ok-symbolic 16\n"
-        "        label start wrap \"\" A.toast_texte\n";
+        "        label start wrap \"\" f.toast_texte\n";
     EXPECT_EQ(arbre(ecran("principal")), attendu);
 }
 

@@ -125,18 +125,20 @@ TEST_P(FinDeSession, RetireLeJetonDuTrousseau) {
     EXPECT_EQ(reglage("token"), std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Trousseau, FinDeSession,
-    testing::Values(Fin{"Deconnexion",
-                        [](ServiceTest &) {
-                            gtk_button_clicked(GTK_BUTTON(bouton_texte(fen().fenetre, "Déconnexion")));
-                        }},
-                    Fin{"Expiree",
-                        [](ServiceTest &s) {
-                            s.repondre("GET", "/offres", json(401, R"({"message":"Expiré"})"));
-                            gtk_button_clicked(GTK_BUTTON(bouton_texte(fen().fenetre, "Actualiser")));
-                        }}),
-    [](const testing::TestParamInfo<Fin> &i) { return i.param.nom; });
+INSTANTIATE_TEST_SUITE_P(Trousseau, FinDeSession,
+                         testing::Values(Fin{"Deconnexion",
+                                             [](ServiceTest &) {
+                                                 gtk_button_clicked(GTK_BUTTON(
+                                                     bouton_texte(fen().fenetre, "Déconnexion")));
+                                             }},
+                                         Fin{"Expiree",
+                                             [](ServiceTest &s) {
+                                                 s.repondre("GET", "/offres",
+                                                            json(401, R"({"message":"Expiré"})"));
+                                                 gtk_button_clicked(GTK_BUTTON(
+                                                     bouton_texte(fen().fenetre, "Actualiser")));
+                                             }}),
+                         [](const testing::TestParamInfo<Fin> &i) { return i.param.nom; });
 
 // A resume that the service refuses forgets the token there too.
 TEST_F(Jeton, UneRepriseRefuseeLeRetireDuTrousseau) {

@@ -299,8 +299,8 @@ Mesure mesurer_principal() {
     // The same width in every measure, whatever the clock says.
     gtk_label_set_text(GTK_LABEL(fen().maj), "10:00");
     EXPECT_TRUE(stabiliser({plus_tard, telecharger, actualiser, fen().maj, barre, contenu}));
-    return {bords(plus_tard, ligne), bords(telecharger, ligne), bords(actualiser, entete),
-            bords(fen().maj, entete),    bords(barre, principal),   bords(contenu, principal)};
+    return {bords(plus_tard, ligne),  bords(telecharger, ligne), bords(actualiser, entete),
+            bords(fen().maj, entete), bords(barre, principal),   bords(contenu, principal)};
 }
 
 TEST_F(Langue, LArabeRetourneLEcranPrincipalEtLeBandeauPuisLeFrancaisLesRemetEnPlace) {

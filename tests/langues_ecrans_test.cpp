@@ -402,7 +402,8 @@ TEST(Largeurs, LaBarreLateraleGardeSaLargeurDUneLangueALAutre) {
         gtk_widget_get_preferred_width(sidebar(), &min, &nat);
         EXPECT_EQ(nat, largeur);
         if (i18n_rtl())
-            EXPECT_EQ(x_fenetre(fen().pile_pages) + gtk_widget_get_allocated_width(fen().pile_pages),
+            EXPECT_EQ(x_fenetre(fen().pile_pages) +
+                          gtk_widget_get_allocated_width(fen().pile_pages),
                       gtk_widget_get_allocated_width(fen().fenetre) - largeur);
         else
             EXPECT_EQ(x_fenetre(fen().pile_pages), x_page);

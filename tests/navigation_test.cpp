@@ -71,7 +71,8 @@ TEST_P(Pages, LeBoutonDeNavigationMontreLaPageSesTitresEtSeulLuiEstActif) {
         EXPECT_EQ(texte(fen().titre_page), p.titre);
         EXPECT_EQ(texte(fen().sous_titre), p.sous_titre);
         for (int i = 0; i < 3; i++)
-            EXPECT_EQ(a_classe(etat_page(fen(), PAGES[i]).vue.nav, "actif"), i == p.index) << "button " << i;
+            EXPECT_EQ(a_classe(etat_page(fen(), PAGES[i]).vue.nav, "actif"), i == p.index)
+                << "button " << i;
     }
     // Switching pages asks the service nothing.
     EXPECT_EQ(api_reponses_attendues(), 0);

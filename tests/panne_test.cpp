@@ -152,7 +152,9 @@ struct Fixture {
         session_ouvrir("t");
         EXPECT_TRUE(attendre_repos());
     }
-    std::vector<GtkWidget *> lignes_de(int i) const { return lignes(etat_page(fen(), PAGES[i]).vue.liste); }
+    std::vector<GtkWidget *> lignes_de(int i) const {
+        return lignes(etat_page(fen(), PAGES[i]).vue.liste);
+    }
 };
 
 } // namespace

@@ -63,8 +63,8 @@ std::string fichier_reglages() {
 // Puts the settings file back to contenu, writing only when it differs (a write syncs).
 void remettre(const std::string &contenu) {
     if (fichier_reglages() != contenu) {
-        ASSERT_TRUE(
-            g_file_set_contents(chemin_reglages().c_str(), contenu.data(), gssize(contenu.size()), nullptr));
+        ASSERT_TRUE(g_file_set_contents(chemin_reglages().c_str(), contenu.data(),
+                                        gssize(contenu.size()), nullptr));
     }
 }
 
@@ -185,7 +185,8 @@ void listes_nourrir(uint64_t graine, size_t n, Forme forme, int i, const Lecture
                 const size_t attendu = longueur > 0 ? size_t(longueur) : 0;
                 EXPECT_EQ(cartes(i), attendu);
                 EXPECT_EQ(badge(i), std::to_string(attendu));
-                EXPECT_EQ(gtk_widget_get_visible(etat_page(fen(), PAGES[i]).vue.compteur), attendu > 0);
+                EXPECT_EQ(gtk_widget_get_visible(etat_page(fen(), PAGES[i]).vue.compteur),
+                          attendu > 0);
                 if (i > 0 && attendu == 0) {
                     EXPECT_EQ(lignes(etat_page(fen(), PAGES[i]).vue.liste).size(), 1u);
                 }

@@ -72,20 +72,20 @@ TEST(TextesRecus, TextesDemesuresDansLesTroisListes) {
     ASSERT_EQ(lignes_offres().size(), 2u);
 
     // A one-line text shows its start and ellipsizes; a wrapping one stops with "…".
-    GtkWidget *montant =
-        premier(etat_page(fen(), PAGES[1]).vue.liste, [](GtkWidget *w) { return a_classe(w, "montant"); });
+    GtkWidget *montant = premier(etat_page(fen(), PAGES[1]).vue.liste,
+                                 [](GtkWidget *w) { return a_classe(w, "montant"); });
     ASSERT_TRUE(montant);
     EXPECT_EQ(gtk_label_get_ellipsize(GTK_LABEL(montant)), PANGO_ELLIPSIZE_END);
     EXPECT_TRUE(g_str_has_prefix(gtk_label_get_text(GTK_LABEL(montant)), "4444"));
-    GtkWidget *description =
-        premier(etat_page(fen(), PAGES[0]).vue.liste, [](GtkWidget *w) { return a_classe(w, "description"); });
+    GtkWidget *description = premier(etat_page(fen(), PAGES[0]).vue.liste,
+                                     [](GtkWidget *w) { return a_classe(w, "description"); });
     ASSERT_TRUE(description);
     EXPECT_TRUE(gtk_label_get_selectable(GTK_LABEL(description)));
     EXPECT_TRUE(g_str_has_suffix(gtk_label_get_text(GTK_LABEL(description)), "…"));
     // 5000 trades: a row of chips no wider than a few, then "…".
     std::vector<std::string> chips;
-    for (GtkWidget *c :
-         chercher(etat_page(fen(), PAGES[0]).vue.liste, [](GtkWidget *w) { return a_classe(w, "pill-chip"); }))
+    for (GtkWidget *c : chercher(etat_page(fen(), PAGES[0]).vue.liste,
+                                 [](GtkWidget *w) { return a_classe(w, "pill-chip"); }))
         chips.push_back(texte(c));
     ASSERT_EQ(chips.size(), CHIPS_MAX + 1);
     EXPECT_EQ(chips.back(), "…");

@@ -56,18 +56,17 @@ void export_reponse(GtkDialog *dialogue, int reponse, std::string *carte) {
         if (f) toast(*f, T("Contact exporté."));
         return;
     }
-    GtkWidget *erreur = gtk_message_dialog_new(parent,
-                                               GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK,
-                                               "%s", T("Le contact n’a pas pu être enregistré."));
+    GtkWidget *erreur =
+        gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s",
+                               T("Le contact n’a pas pu être enregistré."));
     g_signal_connect(erreur, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
     gtk_widget_show(erreur);
 }
 
 void on_exporter(GtkButton *b, Actions *a) {
     GtkWidget *d = gtk_file_chooser_dialog_new(
-        T("Exporter le contact"), fenetre_de_bouton(GTK_WIDGET(b)),
-        GTK_FILE_CHOOSER_ACTION_SAVE, T("Annuler"), GTK_RESPONSE_CANCEL, T("Enregistrer"),
-        GTK_RESPONSE_ACCEPT, nullptr);
+        T("Exporter le contact"), fenetre_de_bouton(GTK_WIDGET(b)), GTK_FILE_CHOOSER_ACTION_SAVE,
+        T("Annuler"), GTK_RESPONSE_CANCEL, T("Enregistrer"), GTK_RESPONSE_ACCEPT, nullptr);
     gtk_window_set_modal(GTK_WINDOW(d), TRUE);
     gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
     gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(d), TRUE);

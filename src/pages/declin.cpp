@@ -106,8 +106,8 @@ void decline(Response *resp, gpointer tag) {
         return;
     }
     g_autofree char *message = message_erreur(resp);
-    GtkWidget *erreur = gtk_message_dialog_new(parent(&f), MODALE, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK,
-                                               "%s", T("Action impossible."));
+    GtkWidget *erreur = gtk_message_dialog_new(parent(&f), MODALE, GTK_MESSAGE_ERROR,
+                                               GTK_BUTTONS_OK, "%s", T("Action impossible."));
     if (message)
         gtk_message_dialog_format_secondary_text(
             GTK_MESSAGE_DIALOG(erreur), "%s",

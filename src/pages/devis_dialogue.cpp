@@ -244,7 +244,8 @@ void devis_reponse(GtkDialog *, int reponse, DialogueDevis *d) {
     gtk_spinner_start(GTK_SPINNER(d->spinner_envoi));
     d->en_vol = true;
     occupe(*d->fenetre, TRUE);
-    api_post_devis_async(porteur(*d->fenetre), d->offre_id, devis, devis_envoye, d, devis_abandonne);
+    api_post_devis_async(porteur(*d->fenetre), d->offre_id, devis, devis_envoye, d,
+                         devis_abandonne);
 }
 
 GtkWidget *formulaire(DialogueDevis *d) {

@@ -23,8 +23,8 @@ void source_retirer(guint &id) {
 void fenetre_finir(Fenetre &f) {
     seance_finir(f);
     if (f.annulation) g_cancellable_cancel(f.annulation);
-    for (guint *id : {&f.minuterie, &f.relance, &f.minuterie_toast, &f.reconstruction,
-                      &f.retour_focus})
+    for (guint *id :
+         {&f.minuterie, &f.relance, &f.minuterie_toast, &f.reconstruction, &f.retour_focus})
         source_retirer(*id);
 }
 

@@ -24,8 +24,8 @@ void ouvrir_uri([[maybe_unused]] GtkWidget *depuis, const char *uri) {
                       SW_SHOWNORMAL);
 #else
     GtkWidget *haut = depuis ? gtk_widget_get_toplevel(depuis) : nullptr;
-    gtk_show_uri_on_window(GTK_IS_WINDOW(haut) ? GTK_WINDOW(haut) : nullptr, uri,
-                           GDK_CURRENT_TIME, nullptr);
+    gtk_show_uri_on_window(GTK_IS_WINDOW(haut) ? GTK_WINDOW(haut) : nullptr, uri, GDK_CURRENT_TIME,
+                           nullptr);
 #endif
 }
 

@@ -49,7 +49,8 @@ Fenetre *fenetre_montrer() {
 }
 
 void on_nav(GtkButton *button, gpointer data) {
-    if (Fenetre *f = fenetre_de(GTK_WIDGET(button))) aller_page(*f, static_cast<const char *>(data));
+    if (Fenetre *f = fenetre_de(GTK_WIDGET(button)))
+        aller_page(*f, static_cast<const char *>(data));
 }
 
 gboolean on_focus(GtkWidget *window, GdkEvent *, gpointer) {

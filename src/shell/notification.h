@@ -8,4 +8,5 @@
 // for the user's attention on fenetre (may be null). action is a detailed action name of the
 // application ("app.chantiers", "app.page('devis')"), run on a click; null brings the
 // window forward only. Texts must be valid UTF-8.
-void notification_envoyer(GtkWidget *fenetre, const char *id, const char *titre, const char *corps, const char *action);
+void notification_envoyer(GtkWidget *fenetre, const char *id, const char *titre, const char *corps,
+                          const char *action);

@@ -18,8 +18,7 @@ namespace {
 void avis_montrer(EtatPage &e, const char *raison) {
     VuePage &v = e.vue;
     if (!v.avis) return;
-    g_autofree char *heure =
-        i18n_suivi(T("Dernière mise à jour à"), e.reussite_heure.c_str());
+    g_autofree char *heure = i18n_suivi(T("Dernière mise à jour à"), e.reussite_heure.c_str());
     std::string texte = raison && *raison ? texte_borne(raison, TEXTE_MAX, TEXTE_SAUTS, true) : "";
     label_texte(v.avis_texte, texte.c_str());
     gtk_widget_set_visible(v.avis_texte, !texte.empty());

@@ -22,8 +22,7 @@ const std::shared_ptr<const void> *liste_lire(Fenetre &f, const Page &p, const R
 // The same, typed by the list's endpoint; nullopt where liste_lire gives null.
 template <typename T>
 std::optional<std::shared_ptr<const T>>
-liste_lue(Fenetre &f, const Page &p, const Resultat<std::shared_ptr<const T>> *resp,
-          bool *garder) {
+liste_lue(Fenetre &f, const Page &p, const Resultat<std::shared_ptr<const T>> *resp, bool *garder) {
     const std::shared_ptr<const void> *lu = liste_lire(f, p, resp, resp->valeur, garder);
     if (!lu) return std::nullopt;
     return std::static_pointer_cast<const T>(*lu);

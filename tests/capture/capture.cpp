@@ -129,7 +129,8 @@ gboolean etape(gpointer) {
     }
     switch (g_etape) {
     case 0: // the sign-in screen is up
-        if (!fenetre_application() || !gtk_widget_get_mapped(fen().fenetre) || !fen().btn_connexion) break;
+        if (!fenetre_application() || !gtk_widget_get_mapped(fen().fenetre) || !fen().btn_connexion)
+            break;
         gtk_entry_set_text(GTK_ENTRY(fen().champ_email), g_email);
         gtk_entry_set_text(GTK_ENTRY(fen().champ_mdp), g_mdp);
         if (g_connexion) {

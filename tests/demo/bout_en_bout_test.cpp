@@ -123,8 +123,9 @@ bool se_connecter(const char *email, const char *mdp) {
     gtk_entry_set_text(GTK_ENTRY(fen().champ_email), email);
     gtk_entry_set_text(GTK_ENTRY(fen().champ_mdp), mdp);
     gtk_button_clicked(GTK_BUTTON(fen().btn_connexion));
-    return attendre(
-        [] { return principal_montre() && api_reponses_attendues() == 0 && fen().occupations == 0; });
+    return attendre([] {
+        return principal_montre() && api_reponses_attendues() == 0 && fen().occupations == 0;
+    });
 }
 
 bool contient(GtkWidget *w, const std::string &t) {
@@ -252,8 +253,9 @@ TEST(BoutEnBout, ArtisanValideEnvoieUnDevisAvecSonPdfPuisDecline) {
         return toast() ==
                "Devis envoyé. Votre conseiller le vérifie avant de le présenter au client.";
     }));
-    ASSERT_TRUE(attendre(
-        [] { return !dialogue_ouvert() && api_reponses_attendues() == 0 && fen().occupations == 0; }));
+    ASSERT_TRUE(attendre([] {
+        return !dialogue_ouvert() && api_reponses_attendues() == 0 && fen().occupations == 0;
+    }));
     EXPECT_EQ(fichier(service.etat + "/devis/compte-17-offre-1041.pdf"), pdf);
 
     // It waits for the advisor in "Mes devis", and the job request can no longer be declined.

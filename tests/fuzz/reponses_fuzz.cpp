@@ -52,7 +52,8 @@ void remettre() {
     // done before the file is put back, or it lands in the next input's settings.
     attendre_coffre();
     if (fichier_reglages() != g_depart)
-        g_file_set_contents(chemin_reglages().c_str(), g_depart.data(), gssize(g_depart.size()), nullptr);
+        g_file_set_contents(chemin_reglages().c_str(), g_depart.data(), gssize(g_depart.size()),
+                            nullptr);
     seance_commencer(fen(), Etape::Ouverte, "t");
     // Signed in again: back out, and the refresh that started answers stale.
     if (fen().connecte) {
@@ -142,9 +143,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *octets, size_t taille) {
 
     static unsigned n;
     const int occupe_avant = fen().occupations;
-    const std::string badges[3] = {gtk_label_get_text(GTK_LABEL(etat_page(fen(), PAGES[0]).vue.compteur)),
-                                   gtk_label_get_text(GTK_LABEL(etat_page(fen(), PAGES[1]).vue.compteur)),
-                                   gtk_label_get_text(GTK_LABEL(etat_page(fen(), PAGES[2]).vue.compteur))};
+    const std::string badges[3] = {
+        gtk_label_get_text(GTK_LABEL(etat_page(fen(), PAGES[0]).vue.compteur)),
+        gtk_label_get_text(GTK_LABEL(etat_page(fen(), PAGES[1]).vue.compteur)),
+        gtk_label_get_text(GTK_LABEL(etat_page(fen(), PAGES[2]).vue.compteur))};
     switch (lecteur) {
     case PROTOCOLE: {
         g_autofree char *message = api_message(r);
@@ -175,17 +177,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *octets, size_t taille) {
         }
         std::string attendu = std::to_string(longueur);
         if (statut == 401 || (!lisible && montree))
-            exiger(gtk_label_get_text(GTK_LABEL(etat_page(fen(), PAGES[i]).vue.compteur)) == badges[i],
+            exiger(gtk_label_get_text(GTK_LABEL(etat_page(fen(), PAGES[i]).vue.compteur)) ==
+                       badges[i],
                    "a 401 or a failure after a success leaves the badge");
         else if (i > 0 || lisible)
-            exiger(gtk_label_get_text(GTK_LABEL(etat_page(fen(), PAGES[i]).vue.compteur)) == attendu,
+            exiger(gtk_label_get_text(GTK_LABEL(etat_page(fen(), PAGES[i]).vue.compteur)) ==
+                       attendu,
                    "the badge counts the list");
         break;
     }
     case CONNEXION:
         seance_finir(fen());
         api_rendre(l, r, &fen());
-        if (!fen().connecte) exiger(seance_jeton(fen()) == nullptr, "a refused sign-in keeps no token");
+        if (!fen().connecte)
+            exiger(seance_jeton(fen()) == nullptr, "a refused sign-in keeps no token");
         break;
     case REPRISE:
         api_rendre(l, r, &fen());
@@ -200,7 +205,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *octets, size_t taille) {
     case DECLIN:
         occupe(fen(), TRUE);
         api_rendre(l, r, &fen());
-        exiger(fen().occupations == occupe_avant, "a decline's answer lowers the busy counter once");
+        exiger(fen().occupations == occupe_avant,
+               "a decline's answer lowers the busy counter once");
         break;
     }
     if (lecteur != CONNEXION && lecteur != REPRISE && statut != 401)

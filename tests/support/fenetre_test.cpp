@@ -150,8 +150,7 @@ GtkWidget *bouton_texte(GtkWidget *w, const std::string &t) {
 GtkWidget *bouton_de_fonction(GtkWidget *w, gpointer fonction) {
     return premier(w, [fonction](GtkWidget *d) {
         return GTK_IS_BUTTON(d) &&
-               g_signal_handler_find(d, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
-                                     fonction, nullptr) != 0;
+               g_signal_handler_find(d, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr, fonction, nullptr) != 0;
     });
 }
 
