@@ -51,6 +51,10 @@ TEST(VieDeFenetre, DetruiteSousDesReponsesRetenuesPuisUneSecondeFenetreFonctionn
     gtk_button_clicked(GTK_BUTTON(bouton_texte(fen().fenetre, T("Actualiser"))));
     ASSERT_TRUE(service.attendre_retenues(3));
     toast(fen(), T("Appel d’offres décliné."));
+    // The focus on a widget that goes with the window, which moves it as it goes.
+    gtk_widget_grab_focus(etat_page(fen(), PAGE_DEVIS).vue.nav);
+    ASSERT_EQ(gtk_window_get_focus(GTK_WINDOW(fen().fenetre)),
+              etat_page(fen(), PAGE_DEVIS).vue.nav);
 
     GtkWidget *premiere = fen().fenetre;
     g_object_add_weak_pointer(G_OBJECT(premiere), reinterpret_cast<gpointer *>(&premiere));
