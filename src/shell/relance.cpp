@@ -8,10 +8,8 @@
 #include "shell/erreur.h"
 #include "shell/actualisation.h"
 #include "shell/corvane_window.h"
-#include "shell/session.h"
 
 #include <cstring>
-#include <iterator>
 
 namespace {
 
