@@ -281,10 +281,6 @@ GtkWidget *construire_principal(Fenetre &f) {
     return ecran;
 }
 
-// At the first activation the main screen is built when it is first shown: the sign-in
-// screen's first frame does not wait for it, nor does the memory of a window that never signs
-// in hold it. Until then its fields are null, as every user of them allows.
-
 // The busy spinner shows what is under way; the badges wait for their lists.
 void principal_etat(Fenetre &f) {
     if (f.spinner) {
@@ -301,6 +297,9 @@ GtkWidget *principal_ajouter(Fenetre &f) {
     return principal;
 }
 
+// At the first activation the main screen is built when it is first shown: the sign-in
+// screen's first frame does not wait for it, nor does the memory of a window that never signs
+// in hold it. Until then its fields are null, as every user of them allows.
 void construire(Fenetre &f, bool principal_apres) {
     f.principal_attendu = false;
     gtk_widget_set_default_direction(i18n_rtl() ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_LTR);
