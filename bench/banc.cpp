@@ -12,7 +12,8 @@
 #include "pages/pages.h"
 #include "reponses.h"
 #include "shell/demarrage.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/session.h"
 
 #include <X11/Xlib.h>
@@ -340,13 +341,18 @@ bool cibles_montrer() {
 
 int g_page;
 std::string g_chemins[2];
+
+// The program's window, once it is activated (fenetre_application is then never null).
+Fenetre &fen() {
+    return *fenetre_application();
+}
 bool g_recu;
 double g_t0, g_t1;
 Temps g_temps[3];
 Memoire g_vide, g_pleine;
 
 void enveloppe(Response *r, gpointer tag) {
-    peinture_guetter(A.fenetre, PAGES[g_page].etat->vue.liste);
+    peinture_guetter(fen().fenetre, etat_page(fen(), PAGES[g_page]).vue.liste);
     veilleur_remettre();
     g_t0 = maintenant_ms();
     api_rendre(PAGES[g_page].lecture, r, tag);
@@ -358,34 +364,38 @@ Temps repondre(const std::string &chemin) {
     g_recu = false;
     Lecture lecture = PAGES[g_page].lecture;
     lecture.rendre = [](GCallback, Response *r, gpointer tag) { enveloppe(r, tag); };
-    api_get_async(porteur_ecran(), chemin.c_str(), lecture, nullptr);
+    api_get_async(porteur_ecran(fen()), chemin.c_str(), lecture, &fen());
     boucle_jusqua([] { return g_recu; }, 600);
     return peinture_attendre(g_t0, g_t1);
 }
 
 gboolean scenario(gpointer) {
-    bool ok = boucle_jusqua(
-        [] { return A.fenetre && gtk_widget_get_mapped(A.fenetre) && A.btn_connexion != nullptr; });
+    bool ok = boucle_jusqua([] {
+        return fenetre_application() && gtk_widget_get_mapped(fen().fenetre) &&
+               fen().btn_connexion != nullptr;
+    });
     veilleur_demarrer();
     if (ok) {
-        gtk_entry_set_text(GTK_ENTRY(A.champ_email), "banc@example.com");
-        gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "banc");
-        gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
-        ok = boucle_jusqua([] { return A.connecte == 1 && A.occupations == 0; });
+        gtk_entry_set_text(GTK_ENTRY(fen().champ_email), "banc@example.com");
+        gtk_entry_set_text(GTK_ENTRY(fen().champ_mdp), "banc");
+        gtk_button_clicked(GTK_BUTTON(fen().btn_connexion));
+        ok = boucle_jusqua([] { return fen().connecte == 1 && fen().occupations == 0; });
     }
     if (ok) {
         // No refresh of the program's own may fall inside a measure.
-        if (A.minuterie) g_source_remove(A.minuterie);
-        A.minuterie = 0;
-        gtk_button_clicked(GTK_BUTTON(PAGES[g_page].etat->vue.nav));
+        if (fen().minuterie) g_source_remove(fen().minuterie);
+        fen().minuterie = 0;
+        gtk_button_clicked(GTK_BUTTON(etat_page(fen(), PAGES[g_page]).vue.nav));
         calme_attendre();
         g_vide = memoire_lire();
         g_temps[0] = repondre(g_chemins[0]);
         g_pleine = memoire_lire();
         g_temps[1] = repondre(g_chemins[0]);
         g_temps[2] = repondre(g_chemins[1]);
-        Defilement defile = defilement_mesurer(A.fenetre, PAGES[g_page].etat->vue.liste);
-        Glissement glisse = glissement_mesurer(A.fenetre, PAGES[g_page].etat->vue.liste);
+        Defilement defile =
+            defilement_mesurer(fen().fenetre, etat_page(fen(), PAGES[g_page]).vue.liste);
+        Glissement glisse =
+            glissement_mesurer(fen().fenetre, etat_page(fen(), PAGES[g_page]).vue.liste);
         printf("%s\n", resultat({{"premier", g_temps[0].peint_ms},
                                  {"premier_calme", g_temps[0].calme_ms},
                                  {"premier_bloc", g_temps[0].bloc_ms},
@@ -406,7 +416,7 @@ gboolean scenario(gpointer) {
                            .c_str());
         fflush(stdout);
     }
-    if (A.fenetre) gtk_widget_destroy(A.fenetre);
+    if (Fenetre *f = fenetre_application()) gtk_widget_destroy(f->fenetre);
     if (!ok) _exit(1);
     return G_SOURCE_REMOVE;
 }

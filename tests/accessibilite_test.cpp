@@ -10,7 +10,8 @@
 
 #include "i18n/i18n.h"
 #include "shell/config.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/session.h"
 #include "shell/toast.h"
 #include "support/ecran_test.h"
@@ -124,15 +125,15 @@ TEST_P(Accessibilite, ConnexionChampsNommesParLeursLegendesEtErreurDite) {
     fenetre_construire();
     GtkWidget *carte = ecran("connexion");
 
-    EXPECT_EQ(etiquete_par(carte, T("Email professionnel")), A.champ_email);
-    EXPECT_EQ(etiquete_par(carte, T("Mot de passe")), A.champ_mdp);
-    EXPECT_EQ(nom(A.champ_email), T("Email professionnel"));
-    EXPECT_EQ(nom(A.champ_mdp), T("Mot de passe"));
-    EXPECT_EQ(nom(A.btn_connexion), T("Se connecter"));
+    EXPECT_EQ(etiquete_par(carte, T("Email professionnel")), fen().champ_email);
+    EXPECT_EQ(etiquete_par(carte, T("Mot de passe")), fen().champ_mdp);
+    EXPECT_EQ(nom(fen().champ_email), T("Email professionnel"));
+    EXPECT_EQ(nom(fen().champ_mdp), T("Mot de passe"));
+    EXPECT_EQ(nom(fen().btn_connexion), T("Se connecter"));
     EXPECT_EQ(nom(choix_langue_de("connexion")), T("Langue"));
 
     Annonces a;
-    on_connexion(); // both fields empty
+    on_connexion(fen().fenetre); // both fields empty
     EXPECT_EQ(a.dites, std::vector<std::string>{T("Indiquez votre email et votre mot de passe.")});
 }
 
@@ -147,18 +148,18 @@ TEST_P(Accessibilite, BarreLateraleCartesEtDialogue) {
     EXPECT_EQ(nom(logo), "Corvane.me Pro");
     const std::string appels = T("Appels d’offres"), devis = T("Mes devis"),
                       signes = T("Chantiers signés");
-    EXPECT_EQ(nom(PAGES[0].etat->vue.nav), appels + ", 2");
+    EXPECT_EQ(nom(etat_page(fen(), PAGES[0]).vue.nav), appels + ", 2");
     // No badge, no count; the names follow the badges.
-    EXPECT_EQ(nom(PAGES[1].etat->vue.nav), devis);
-    EXPECT_EQ(nom(PAGES[2].etat->vue.nav), signes);
+    EXPECT_EQ(nom(etat_page(fen(), PAGES[1]).vue.nav), devis);
+    EXPECT_EQ(nom(etat_page(fen(), PAGES[2]).vue.nav), signes);
     e.service.repondre("GET", "/devis", json(200, DEVIS));
     e.service.repondre("GET", "/chantiers", json(200, CHANTIERS));
     e.actualiser();
-    EXPECT_EQ(nom(PAGES[1].etat->vue.nav), devis + ", 1");
-    EXPECT_EQ(nom(PAGES[2].etat->vue.nav), signes + ", 1");
+    EXPECT_EQ(nom(etat_page(fen(), PAGES[1]).vue.nav), devis + ", 1");
+    EXPECT_EQ(nom(etat_page(fen(), PAGES[2]).vue.nav), signes + ", 1");
     EXPECT_EQ(nom(choix_langue_de("principal")), T("Langue"));
 
-    std::vector<GtkWidget *> offres = lignes(PAGES[0].etat->vue.liste);
+    std::vector<GtkWidget *> offres = lignes(etat_page(fen(), PAGES[0]).vue.liste);
     ASSERT_EQ(offres.size(), 2u);
     EXPECT_EQ(lisible(nom(offres[0])), "Plomberie, Chauffage, Lyon 3e, " +
                                            legende("Démarrage", "Sous 1 mois") + ", " +
@@ -176,10 +177,10 @@ TEST_P(Accessibilite, BarreLateraleCartesEtDialogue) {
     EXPECT_EQ(icones, attendu);
     EXPECT_EQ(nom(bouton_texte(offres[0], T("Décliner"))), T("Décliner"));
 
-    std::vector<GtkWidget *> quotes = lignes(PAGES[1].etat->vue.liste);
+    std::vector<GtkWidget *> quotes = lignes(etat_page(fen(), PAGES[1]).vue.liste);
     ASSERT_EQ(quotes.size(), 1u);
     EXPECT_EQ(nom(quotes[0]), "Villeurbanne, 4 850 €, En attente de validation");
-    std::vector<GtkWidget *> signes_l = lignes(PAGES[2].etat->vue.liste);
+    std::vector<GtkWidget *> signes_l = lignes(etat_page(fen(), PAGES[2]).vue.liste);
     ASSERT_EQ(signes_l.size(), 1u);
     EXPECT_EQ(nom(signes_l[0]), "Mme Martin, 12 000 €");
     GtkWidget *client = etiquete_par(signes_l[0], T("Client"));
@@ -187,7 +188,7 @@ TEST_P(Accessibilite, BarreLateraleCartesEtDialogue) {
     EXPECT_EQ(texte(client), "Mme Martin");
 
     Annonces a;
-    toast(T("Appel d’offres décliné."));
+    toast(fen(), T("Appel d’offres décliné."));
     EXPECT_EQ(a.dites, std::vector<std::string>{T("Appel d’offres décliné.")});
 
     gtk_button_clicked(GTK_BUTTON(bouton_texte(offres[0], T("Envoyer mon devis"))));
@@ -228,7 +229,7 @@ TEST_P(Accessibilite, ConnexionImpossibleDite) {
     EcranTest e;
     Annonces a;
     e.ouvrir(json(503, R"({"message":"Toujours en maintenance"})"));
-    std::vector<GtkWidget *> l = lignes(PAGES[0].etat->vue.liste);
+    std::vector<GtkWidget *> l = lignes(etat_page(fen(), PAGES[0]).vue.liste);
     ASSERT_EQ(l.size(), 1u);
     EXPECT_EQ(nom(l[0]), std::string(T("Connexion impossible")) + ". Toujours en maintenance");
     EXPECT_EQ(a.dites, std::vector<std::string>{std::string(T("Connexion impossible")) +
@@ -251,10 +252,10 @@ const std::string SIGNE = R"({"chantiers":[{"travaux":["Plomberie"],"client":"Cl
 TEST_P(Accessibilite, CorrectionDecriteEtListesSansSelection) {
     EcranTest e;
     e.ouvrir(A_CORRIGER);
-    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
+    GtkWidget *liste = etat_page(fen(), PAGE_OFFRES).vue.liste;
     EXPECT_EQ(nom(liste), T("Appels d’offres"));
-    EXPECT_EQ(nom(PAGE_DEVIS.etat->vue.liste), T("Mes devis"));
-    EXPECT_EQ(nom(PAGE_CHANTIERS.etat->vue.liste), T("Chantiers signés"));
+    EXPECT_EQ(nom(etat_page(fen(), PAGE_DEVIS).vue.liste), T("Mes devis"));
+    EXPECT_EQ(nom(etat_page(fen(), PAGE_CHANTIERS).vue.liste), T("Chantiers signés"));
     EXPECT_FALSE(ATK_IS_SELECTION(acc(liste)));
     EXPECT_EQ(atk_object_get_role(acc(liste)), ATK_ROLE_LIST_BOX);
 
@@ -297,7 +298,7 @@ TEST_P(Accessibilite, ChantierSigneLuAvecSesLegendesEtSesActionsDisentQui) {
     e.ouvrir(R"({"valide":true,"offres":[]})");
     e.service.repondre("GET", "/chantiers", json(200, SIGNE));
     e.actualiser();
-    std::vector<GtkWidget *> l = lignes(PAGE_CHANTIERS.etat->vue.liste);
+    std::vector<GtkWidget *> l = lignes(etat_page(fen(), PAGE_CHANTIERS).vue.liste);
     ASSERT_EQ(l.size(), 1u);
     EXPECT_EQ(lisible(nom(l[0])),
               "Claire Fontaine, 6 420,00 €, " + suivi("Signé le", "23/12/2026"));
@@ -332,8 +333,8 @@ TEST_P(Accessibilite, ChantierSigneLuAvecSesLegendesEtSesActionsDisentQui) {
 TEST_P(Accessibilite, DialogueDeDevisChampsRequisEtChampEnErreur) {
     EcranTest e;
     e.ouvrir(A_CORRIGER);
-    gtk_button_clicked(
-        GTK_BUTTON(bouton_texte(lignes(PAGE_OFFRES.etat->vue.liste)[0], T("Corriger mon devis"))));
+    gtk_button_clicked(GTK_BUTTON(
+        bouton_texte(lignes(etat_page(fen(), PAGE_OFFRES).vue.liste)[0], T("Corriger mon devis"))));
     GtkWidget *d = dialogue_ouvert();
     ASSERT_TRUE(d);
     EXPECT_EQ(description(d), "Menuiserie, Écully (69130)");
@@ -395,8 +396,8 @@ TEST_P(Accessibilite, DialogueDeDevisChampsRequisEtChampEnErreur) {
 TEST_P(Accessibilite, LaQuestionDuDeclinNommeLAppelDOffres) {
     EcranTest e;
     e.ouvrir(A_CORRIGER);
-    gtk_button_clicked(
-        GTK_BUTTON(bouton_texte(lignes(PAGE_OFFRES.etat->vue.liste)[1], T("Décliner"))));
+    gtk_button_clicked(GTK_BUTTON(
+        bouton_texte(lignes(etat_page(fen(), PAGE_OFFRES).vue.liste)[1], T("Décliner"))));
     GtkWidget *q = dialogue_ouvert();
     ASSERT_TRUE(q);
     EXPECT_EQ(description(q), "Toiture, Zinguerie, Bron");
@@ -411,8 +412,8 @@ TEST_P(Accessibilite, PageEtArriveesDites) {
     e.ouvrir(OFFRES);
     {
         Annonces a;
-        gtk_button_clicked(GTK_BUTTON(PAGES[1].etat->vue.nav));
-        gtk_button_clicked(GTK_BUTTON(PAGES[1].etat->vue.nav)); // already there
+        gtk_button_clicked(GTK_BUTTON(etat_page(fen(), PAGES[1]).vue.nav));
+        gtk_button_clicked(GTK_BUTTON(etat_page(fen(), PAGES[1]).vue.nav)); // already there
         EXPECT_EQ(a.dites, std::vector<std::string>{T("Mes devis")});
     }
     Annonces a;
@@ -464,7 +465,7 @@ TEST_P(Accessibilite, LaListeDesLanguesGardeLeFocus) {
         EXPECT_EQ(nom(b), T("Langue"));
         gtk_widget_grab_focus(b);
         ASSERT_TRUE(langue_choisir(ecran_, autre));
-        GtkWidget *focus = gtk_window_get_focus(GTK_WINDOW(A.fenetre));
+        GtkWidget *focus = gtk_window_get_focus(GTK_WINDOW(fen().fenetre));
         GtkWidget *nouvelle = choix_langue_de(ecran_);
         ASSERT_TRUE(focus && nouvelle);
         EXPECT_TRUE(focus == nouvelle || gtk_widget_is_ancestor(focus, nouvelle));

@@ -9,7 +9,8 @@
 #include "api/api.h"
 #include "i18n/i18n.h"
 #include "shell/demarrage.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/fenetre.h"
 #include "shell/mise_a_jour.h"
 #include "support/ecran_test.h"
@@ -23,11 +24,11 @@ namespace {
 const std::string LOGICIEL = std::string(SITE_WEB) + "/logiciel";
 
 bool montre() {
-    return gtk_revealer_get_reveal_child(GTK_REVEALER(A.bandeau));
+    return gtk_revealer_get_reveal_child(GTK_REVEALER(fen().bandeau));
 }
 
 std::string texte_bandeau() {
-    return texte(A.bandeau_texte);
+    return texte(fen().bandeau_texte);
 }
 
 class Banniere : public testing::Test {
@@ -69,13 +70,13 @@ TEST_P(Versions, LaBanniereSOuvreSeulementPourUneVersionPlusRecente) {
     demarrer(c.reponse);
     if (!c.texte) {
         EXPECT_FALSE(montre());
-        EXPECT_EQ(A.maj_url, nullptr);
+        EXPECT_EQ(fen().maj_url, nullptr);
         EXPECT_EQ(texte_bandeau(), "");
         return;
     }
     EXPECT_TRUE(montre());
     EXPECT_EQ(texte_bandeau(), c.texte);
-    EXPECT_STREQ(A.maj_url, LOGICIEL.c_str());
+    EXPECT_STREQ(fen().maj_url, LOGICIEL.c_str());
 }
 
 std::string neufs(size_t n) {
@@ -137,14 +138,16 @@ TEST_F(Banniere, UnNombreEnormeDansUneVersionCourteOuvreLaBanniere) {
 
 // A text no release would carry is no newer version, and reading it costs next to nothing.
 TEST_F(Banniere, UneVersionDemesureeNOuvreRien) {
+    fenetre_creer();
     for (const std::string &v : {"3" + std::string(1024 * 1024, '.'), "2.0.1" + neufs(4 << 20),
                                  neufs(65), std::string("3.0.0.0.0.0.0.0.0")}) {
         const std::string corps = R"({"version":")" + v + R"("})";
         auto r = api_reponse_lire(POINT_VERSION, 200, corps.data(), corps.size());
-        version_recue(r.get(), nullptr);
-        EXPECT_EQ(A.maj_url, nullptr) << v.size() << " bytes";
+        version_recue(r.get(), &fen());
+        EXPECT_EQ(fen().maj_url, nullptr) << v.size() << " bytes";
     }
-    // Through the engine as well, the window built.
+    // Through the engine as well, the window built at the first activation.
+    gtk_widget_destroy(fen().fenetre);
     demarrer(version("3" + std::string(1024 * 1024, '.')));
     EXPECT_FALSE(montre());
     EXPECT_EQ(texte_bandeau(), "");
@@ -159,8 +162,8 @@ TEST_F(Banniere, DesNotesSansFinSontMontreesJusquAUneBorne) {
     EXPECT_TRUE(g_str_has_suffix(t.c_str(), "…"));
     EXPECT_LE(g_utf8_strlen(t.c_str(), -1), 2 * 2000);
     int largeur = 0, hauteur = 0;
-    gtk_widget_get_preferred_width(A.fenetre, &largeur, nullptr);
-    gtk_widget_get_preferred_height_for_width(A.fenetre, largeur, &hauteur, nullptr);
+    gtk_widget_get_preferred_width(fen().fenetre, &largeur, nullptr);
+    gtk_widget_get_preferred_height_for_width(fen().fenetre, largeur, &hauteur, nullptr);
     EXPECT_LT(largeur, 32767);
     EXPECT_LT(hauteur, 32767);
 }
@@ -182,7 +185,7 @@ TEST_P(Adresses, TelechargerOuvreLAdresseWebOuLaPageDuLogiciel) {
     if (c.windows) corps += std::string(R"(,"windows":)") + c.windows;
     demarrer(corps + "}");
     ASSERT_TRUE(montre());
-    GtkWidget *telecharger = bouton_de(A.bandeau, on_telecharger);
+    GtkWidget *telecharger = bouton_de(fen().bandeau, on_telecharger);
     ASSERT_NE(telecharger, nullptr);
     gtk_button_clicked(GTK_BUTTON(telecharger));
     ASSERT_TRUE(attendre_uris(1));
@@ -216,9 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Banniere, PlusTardLaCacheEtLaGardeConnue) {
     demarrer(R"({"version":"2.1.0","windows":"https://dl.corvane.me/x.exe"})");
     ASSERT_TRUE(montre());
-    gtk_button_clicked(GTK_BUTTON(bouton_de(A.bandeau, on_fermer_bandeau)));
+    gtk_button_clicked(GTK_BUTTON(bouton_de(fen().bandeau, on_fermer_bandeau)));
     EXPECT_FALSE(montre());
-    EXPECT_STREQ(A.maj_url, "https://dl.corvane.me/x.exe");
+    EXPECT_STREQ(fen().maj_url, "https://dl.corvane.me/x.exe");
     vider_boucle();
     EXPECT_EQ(api_reponses_attendues(), 0);
     EXPECT_TRUE(uris_ouvertes().empty());
@@ -232,28 +235,29 @@ TEST_F(Banniere, UnChangementDeLangueLaRemontreAvecSonTexteDansLaNouvelleLangue)
     ASSERT_TRUE(langue_choisir("connexion", "es"));
     EXPECT_TRUE(montre());
     EXPECT_EQ(texte_bandeau(), "Nueva versión disponible: 2.1.0 — Correctifs");
-    EXPECT_EQ(texte(bouton_de(A.bandeau, on_fermer_bandeau)), T("Plus tard"));
+    EXPECT_EQ(texte(bouton_de(fen().bandeau, on_fermer_bandeau)), T("Plus tard"));
     EXPECT_STRNE(T("Plus tard"), "Plus tard");
 
     // Hidden with "Plus tard": the next rebuild shows it again all the same.
-    gtk_button_clicked(GTK_BUTTON(bouton_de(A.bandeau, on_fermer_bandeau)));
+    gtk_button_clicked(GTK_BUTTON(bouton_de(fen().bandeau, on_fermer_bandeau)));
     ASSERT_FALSE(montre());
     ASSERT_TRUE(langue_choisir("connexion", "en"));
     EXPECT_TRUE(montre());
     EXPECT_EQ(texte_bandeau(), "New version available: 2.1.0 — Correctifs");
-    gtk_button_clicked(GTK_BUTTON(bouton_de(A.bandeau, on_telecharger)));
+    gtk_button_clicked(GTK_BUTTON(bouton_de(fen().bandeau, on_telecharger)));
     ASSERT_TRUE(attendre_uris(1));
     EXPECT_EQ(uris_ouvertes(), std::vector<std::string>{"https://dl.corvane.me/x.exe"});
     // Asked once per start, never again at a rebuild.
     EXPECT_EQ(service.requetes().size(), 1u);
 }
 
-TEST_F(Banniere, UneReponseArriveeAvantLaFenetreEstMontreeParLaConstruction) {
+TEST_F(Banniere, UneReponseArriveeAvantLeContenuEstMontreeParLaConstruction) {
+    Fenetre &f = fenetre_creer();
     const std::string corps = R"({"version":"2.0.1","notes":"n"})";
     auto r = api_reponse_lire(POINT_VERSION, 200, corps.data(), corps.size());
-    version_recue(r.get(), nullptr);
-    EXPECT_STREQ(A.maj_url, LOGICIEL.c_str());
-    fenetre_construire();
+    version_recue(r.get(), &f);
+    EXPECT_STREQ(f.maj_url, LOGICIEL.c_str());
+    fenetre_remplir(f);
     EXPECT_TRUE(montre());
     EXPECT_EQ(texte_bandeau(), "Nouvelle version disponible : 2.0.1 — n");
 }
@@ -262,8 +266,8 @@ TEST_F(Banniere, UneNouvelleReponseRemplaceLAdresse) {
     demarrer(R"({"version":"2.1.0","windows":"https://dl.corvane.me/a.exe"})");
     const std::string corps = R"({"version":"2.2.0"})";
     auto r = api_reponse_lire(POINT_VERSION, 200, corps.data(), corps.size());
-    version_recue(r.get(), nullptr);
-    EXPECT_STREQ(A.maj_url, LOGICIEL.c_str());
+    version_recue(r.get(), &fen());
+    EXPECT_STREQ(fen().maj_url, LOGICIEL.c_str());
     EXPECT_EQ(texte_bandeau(), "Nouvelle version disponible : 2.2.0 — ");
 }
 

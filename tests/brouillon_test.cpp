@@ -13,7 +13,8 @@
 #include "i18n/i18n.h"
 #include "shell/brouillon.h"
 #include "shell/config.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/session.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
@@ -135,10 +136,10 @@ Brouillon un_brouillon() {
 // The sign-in screen as the artisan fills it, then the main screen again.
 void se_reconnecter(EcranTest &e, const char *email) {
     e.service.repondre("POST", "/login", json(200, R"({"token":"t2","artisan":{}})"));
-    gtk_entry_set_text(GTK_ENTRY(A.champ_email), email);
-    gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "demo1234");
-    gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
-    ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+    gtk_entry_set_text(GTK_ENTRY(fen().champ_email), email);
+    gtk_entry_set_text(GTK_ENTRY(fen().champ_mdp), "demo1234");
+    gtk_button_clicked(GTK_BUTTON(fen().btn_connexion));
+    ASSERT_TRUE(attendre([] { return fen().connecte == 1; }));
     ASSERT_TRUE(attendre_repos());
 }
 
@@ -307,7 +308,7 @@ TEST(Brouillons, ParCompte) {
         EXPECT_EQ(d.lu(), Brouillon{});
         d.repondre(GTK_RESPONSE_CANCEL);
     }
-    session_expiree();
+    session_expiree(fen());
     se_reconnecter(e, " Artisan@Example.COM");
     EXPECT_EQ(brouillons_chemin(), premier);
     Dialogue d(0);

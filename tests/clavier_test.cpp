@@ -10,7 +10,8 @@
 #include "api/api.h"
 #include "i18n/i18n.h"
 #include "shell/config.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/fenetre.h"
 #include "shell/session.h"
 #include "support/ecran_test.h"
@@ -113,35 +114,33 @@ TEST_P(Clavier, TabParcourtLaConnexion) {
     ServiceTest service;
     app_preparer(service.base_url().c_str());
     fenetre_construire();
-    ASSERT_TRUE(attendre_alloue(A.champ_email));
+    ASSERT_TRUE(attendre_alloue(fen().champ_email));
     GtkWidget *lien =
         premier(ecran("connexion"), [](GtkWidget *w) { return GTK_IS_LINK_BUTTON(w); });
-    verifier_tabulation(A.fenetre, {choix_langue_de("connexion"), A.champ_email, A.champ_mdp,
-                                    A.btn_connexion, lien});
+    verifier_tabulation(fen().fenetre, {choix_langue_de("connexion"), fen().champ_email,
+                                        fen().champ_mdp, fen().btn_connexion, lien});
 }
 
 TEST_P(Clavier, TabParcourtLEcranPrincipal) {
     EcranTest e;
     e.ouvrir(UNE_OFFRE);
-    ASSERT_TRUE(attendre_alloue(PAGES[0].etat->vue.liste));
+    ASSERT_TRUE(attendre_alloue(etat_page(fen(), PAGES[0]).vue.liste));
     // While the screens cross-fade, both take the focus.
-    ASSERT_TRUE(attendre([] { return !gtk_stack_get_transition_running(GTK_STACK(A.pile)); }));
+    ASSERT_TRUE(attendre([] { return !gtk_stack_get_transition_running(GTK_STACK(fen().pile)); }));
     std::vector<GtkWidget *> l = lignes_offres();
     ASSERT_EQ(l.size(), 2u);
     GtkWidget *principal = ecran("principal");
-    std::vector<GtkWidget *> controles{PAGES[0].etat->vue.nav,
-                                       PAGES[1].etat->vue.nav,
-                                       PAGES[2].etat->vue.nav,
-                                       choix_langue_de("principal"),
-                                       bouton_texte(principal, T("Espace web")),
-                                       bouton_texte(principal, T("Déconnexion")),
-                                       bouton_texte(principal, T("Actualiser"))};
+    std::vector<GtkWidget *> controles{
+        etat_page(fen(), PAGES[0]).vue.nav,       etat_page(fen(), PAGES[1]).vue.nav,
+        etat_page(fen(), PAGES[2]).vue.nav,       choix_langue_de("principal"),
+        bouton_texte(principal, T("Espace web")), bouton_texte(principal, T("Déconnexion")),
+        bouton_texte(principal, T("Actualiser"))};
     for (GtkWidget *ligne : l) {
         controles.push_back(ligne);
         controles.push_back(bouton_texte(ligne, T("Envoyer mon devis")));
         controles.push_back(bouton_texte(ligne, T("Décliner")));
     }
-    verifier_tabulation(A.fenetre, controles);
+    verifier_tabulation(fen().fenetre, controles);
 }
 
 TEST_P(Clavier, TabParcourtLeDialogueDeDevis) {
@@ -182,24 +181,21 @@ TEST_P(Clavier, TabParcourtUnChantierSigne) {
             "client":"Claire Martin","telephone":"06 12 34 56 78","email":"claire@example.org",
             "adresse":"12 rue des Lilas, 69003 Lyon","signe_le":"14/03/2026"}]})"));
     e.actualiser();
-    gtk_button_clicked(GTK_BUTTON(PAGE_CHANTIERS.etat->vue.nav));
-    ASSERT_TRUE(attendre_alloue(PAGE_CHANTIERS.etat->vue.liste));
+    gtk_button_clicked(GTK_BUTTON(etat_page(fen(), PAGE_CHANTIERS).vue.nav));
+    ASSERT_TRUE(attendre_alloue(etat_page(fen(), PAGE_CHANTIERS).vue.liste));
     // While the screens and the pages cross-fade, both take the focus.
     ASSERT_TRUE(attendre([] {
-        return !gtk_stack_get_transition_running(GTK_STACK(A.pile)) &&
-               !gtk_stack_get_transition_running(GTK_STACK(A.pile_pages));
+        return !gtk_stack_get_transition_running(GTK_STACK(fen().pile)) &&
+               !gtk_stack_get_transition_running(GTK_STACK(fen().pile_pages));
     }));
-    std::vector<GtkWidget *> l = lignes(PAGE_CHANTIERS.etat->vue.liste);
+    std::vector<GtkWidget *> l = lignes(etat_page(fen(), PAGE_CHANTIERS).vue.liste);
     ASSERT_EQ(l.size(), 1u);
     GtkWidget *principal = ecran("principal");
-    std::vector<GtkWidget *> controles{PAGES[0].etat->vue.nav,
-                                       PAGES[1].etat->vue.nav,
-                                       PAGES[2].etat->vue.nav,
-                                       choix_langue_de("principal"),
-                                       bouton_texte(principal, T("Espace web")),
-                                       bouton_texte(principal, T("Déconnexion")),
-                                       bouton_texte(principal, T("Actualiser")),
-                                       l[0]};
+    std::vector<GtkWidget *> controles{
+        etat_page(fen(), PAGES[0]).vue.nav,       etat_page(fen(), PAGES[1]).vue.nav,
+        etat_page(fen(), PAGES[2]).vue.nav,       choix_langue_de("principal"),
+        bouton_texte(principal, T("Espace web")), bouton_texte(principal, T("Déconnexion")),
+        bouton_texte(principal, T("Actualiser")), l[0]};
     for (GtkWidget *w : descendants(l[0]))
         if ((GTK_IS_LABEL(w) && gtk_label_get_selectable(GTK_LABEL(w))) ||
             (GTK_IS_BUTTON(w) && gtk_widget_get_can_focus(w)))
@@ -210,14 +206,14 @@ TEST_P(Clavier, TabParcourtUnChantierSigne) {
         EXPECT_NE(std::find(controles.begin(), controles.end(), bouton_texte(l[0], T(action))),
                   controles.end())
             << action;
-    verifier_tabulation(A.fenetre, controles);
+    verifier_tabulation(fen().fenetre, controles);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sens, Clavier, testing::Values("fr", "ar"));
 
 bool page_montree(const char *page) {
-    return g_strcmp0(gtk_stack_get_visible_child_name(GTK_STACK(A.pile_pages)), page) == 0 &&
-           g_strcmp0(A.page, page) == 0;
+    return g_strcmp0(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile_pages)), page) == 0 &&
+           g_strcmp0(fen().page, page) == 0;
 }
 
 TEST(Raccourcis, ActualiserPagesEtQuitter) {
@@ -226,8 +222,8 @@ TEST(Raccourcis, ActualiserPagesEtQuitter) {
     for (auto [touche_, mods] :
          {std::pair{GDK_KEY_F5, GdkModifierType(0)}, std::pair{GDK_KEY_r, GDK_CONTROL_MASK}}) {
         size_t avant = e.compter("GET", "/offres");
-        touche(A.fenetre, touche_, mods);
-        EXPECT_EQ(A.occupations, 3);
+        touche(fen().fenetre, touche_, mods);
+        EXPECT_EQ(fen().occupations, 3);
         ASSERT_TRUE(attendre_repos());
         EXPECT_EQ(e.compter("GET", "/offres"), avant + 1);
         EXPECT_EQ(e.compter("GET", "/chantiers"), avant + 1);
@@ -235,31 +231,32 @@ TEST(Raccourcis, ActualiserPagesEtQuitter) {
     const std::pair<guint, const char *> pages[] = {
         {GDK_KEY_2, "devis"}, {GDK_KEY_3, "chantiers"}, {GDK_KEY_1, "offres"}};
     for (auto [chiffre, page] : pages) {
-        touche(A.fenetre, chiffre, GDK_MOD1_MASK);
+        touche(fen().fenetre, chiffre, GDK_MOD1_MASK);
         EXPECT_TRUE(page_montree(page)) << page;
     }
-    g_signal_connect(A.fenetre, "destroy", G_CALLBACK(gtk_widget_destroyed), &A.fenetre);
-    touche(A.fenetre, GDK_KEY_q, GDK_CONTROL_MASK);
-    EXPECT_TRUE(attendre([] { return A.fenetre == nullptr; }));
+    GtkWidget *fenetre = fen().fenetre;
+    g_object_add_weak_pointer(G_OBJECT(fenetre), reinterpret_cast<gpointer *>(&fenetre));
+    touche(fenetre, GDK_KEY_q, GDK_CONTROL_MASK);
+    EXPECT_TRUE(attendre([&] { return fenetre == nullptr; }));
 }
 
 TEST(Raccourcis, RienSurLEcranDeConnexion) {
     ServiceTest service;
     app_preparer(service.base_url().c_str());
     fenetre_construire();
-    seance_commencer(Etape::Ouverte, "t"); // a token alone does not make a session
-    touche(A.fenetre, GDK_KEY_F5);
-    touche(A.fenetre, GDK_KEY_r, GDK_CONTROL_MASK);
-    touche(A.fenetre, GDK_KEY_2, GDK_MOD1_MASK);
+    seance_commencer(fen(), Etape::Ouverte, "t"); // a token alone does not make a session
+    touche(fen().fenetre, GDK_KEY_F5);
+    touche(fen().fenetre, GDK_KEY_r, GDK_CONTROL_MASK);
+    touche(fen().fenetre, GDK_KEY_2, GDK_MOD1_MASK);
     vider_boucle();
-    EXPECT_EQ(A.occupations, 0);
+    EXPECT_EQ(fen().occupations, 0);
     EXPECT_TRUE(service.requetes().empty());
-    EXPECT_EQ(A.page, nullptr);
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
+    EXPECT_EQ(fen().page, nullptr);
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile)), "connexion");
 }
 
 bool focus_dans(GtkWidget *w) {
-    GtkWidget *f = A.fenetre ? gtk_window_get_focus(GTK_WINDOW(A.fenetre)) : nullptr;
+    GtkWidget *f = fen().fenetre ? gtk_window_get_focus(GTK_WINDOW(fen().fenetre)) : nullptr;
     return f && (f == w || gtk_widget_is_ancestor(f, w));
 }
 
@@ -267,7 +264,7 @@ GtkWidget *ouvrir_devis_clavier() {
     // As a keyboard user does: the focus on the card's button, then Enter.
     GtkWidget *envoyer = bouton_texte(lignes_offres()[0], T("Envoyer mon devis"));
     gtk_widget_grab_focus(envoyer);
-    touche(A.fenetre, GDK_KEY_Return);
+    touche(fen().fenetre, GDK_KEY_Return);
     attendre([] { return dialogue_ouvert() != nullptr; });
     return dialogue_ouvert();
 }
@@ -306,7 +303,7 @@ TEST(Raccourcis, EchapAnnuleLeDevisMemePendantLEnvoiPuisLeFocusRevientALaPage) {
     ASSERT_TRUE(attendre([] { return dialogue_ouvert() == nullptr; }));
     ASSERT_TRUE(attendre_repos());
     vider_boucle();
-    EXPECT_TRUE(focus_dans(PAGES[0].etat->vue.liste));
+    EXPECT_TRUE(focus_dans(etat_page(fen(), PAGES[0]).vue.liste));
 }
 
 // The screen that held the focus goes away: the focus follows to the one shown.
@@ -315,16 +312,16 @@ TEST(Raccourcis, LeFocusSuitLEcranMontre) {
     listes_vides(e.service);
     app_preparer(e.service.base_url().c_str());
     fenetre_construire();
-    gtk_widget_grab_focus(A.btn_connexion);
+    gtk_widget_grab_focus(fen().btn_connexion);
     session_ouvrir("t");
     ASSERT_TRUE(attendre_repos());
     ASSERT_TRUE(attendre([] {
-        GtkWidget *f = gtk_window_get_focus(GTK_WINDOW(A.fenetre));
+        GtkWidget *f = gtk_window_get_focus(GTK_WINDOW(fen().fenetre));
         return f && gtk_widget_is_ancestor(f, ecran("principal"));
     }));
     gtk_button_clicked(GTK_BUTTON(bouton_texte(ecran("principal"), T("Déconnexion"))));
     EXPECT_TRUE(attendre([] {
-        GtkWidget *f = gtk_window_get_focus(GTK_WINDOW(A.fenetre));
+        GtkWidget *f = gtk_window_get_focus(GTK_WINDOW(fen().fenetre));
         return f && gtk_widget_is_ancestor(f, ecran("connexion"));
     }));
 }
@@ -350,8 +347,8 @@ TEST(Raccourcis, ApresUnDeclinLeFocusVaALaCarteSuivante) {
             return G_SOURCE_REMOVE;
         },
         nullptr);
-    touche(A.fenetre, GDK_KEY_Return);
-    ASSERT_TRUE(attendre([] { return lignes_offres().size() == 2 && A.occupations == 0; }));
+    touche(fen().fenetre, GDK_KEY_Return);
+    ASSERT_TRUE(attendre([] { return lignes_offres().size() == 2 && fen().occupations == 0; }));
     vider_boucle();
     EXPECT_TRUE(focus_dans(lignes_offres()[1]));
 }
@@ -362,32 +359,33 @@ TEST(Curseur, LaConnexionSOuvreSurLEmailOuSurLeMotDePasse) {
     service.repondre("POST", "/login", json(401, R"({"message":"Identifiants incorrects."})"));
     app_preparer(service.base_url().c_str());
     fenetre_construire();
-    ASSERT_TRUE(attendre_alloue(A.champ_email));
-    EXPECT_EQ(focus(A.fenetre), A.champ_email);
-    touche(A.fenetre, GDK_KEY_a);
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_email)), "a");
+    ASSERT_TRUE(attendre_alloue(fen().champ_email));
+    EXPECT_EQ(focus(fen().fenetre), fen().champ_email);
+    touche(fen().fenetre, GDK_KEY_a);
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(fen().champ_email)), "a");
 
     // Known from the last sign-in: the password is what is left to type.
     config_ecrire("email", "artisan@example.com");
-    construire_ui();
-    ASSERT_TRUE(attendre_alloue(A.champ_mdp));
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_email)), "artisan@example.com");
-    EXPECT_EQ(focus(A.fenetre), A.champ_mdp);
-    touche(A.fenetre, GDK_KEY_x);
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_mdp)), "x");
+    construire_ui(fen());
+    ASSERT_TRUE(attendre_alloue(fen().champ_mdp));
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(fen().champ_email)), "artisan@example.com");
+    EXPECT_EQ(focus(fen().fenetre), fen().champ_mdp);
+    touche(fen().fenetre, GDK_KEY_x);
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(fen().champ_mdp)), "x");
 
     // Refused: back to the password, from the button that was pressed.
-    gtk_widget_grab_focus(A.btn_connexion);
-    touche(A.fenetre, GDK_KEY_Return);
-    ASSERT_TRUE(attendre([] { return texte(A.erreur_connexion) == "Identifiants incorrects."; }));
-    EXPECT_EQ(focus(A.fenetre), A.champ_mdp);
+    gtk_widget_grab_focus(fen().btn_connexion);
+    touche(fen().fenetre, GDK_KEY_Return);
+    ASSERT_TRUE(
+        attendre([] { return texte(fen().erreur_connexion) == "Identifiants incorrects."; }));
+    EXPECT_EQ(focus(fen().fenetre), fen().champ_mdp);
 
     // Nothing typed in the e-mail entry: the cursor goes there to say what is missing.
-    gtk_entry_set_text(GTK_ENTRY(A.champ_email), "");
-    gtk_widget_grab_focus(A.btn_connexion);
-    touche(A.fenetre, GDK_KEY_Return);
-    EXPECT_EQ(texte(A.erreur_connexion), "Indiquez votre email et votre mot de passe.");
-    EXPECT_EQ(focus(A.fenetre), A.champ_email);
+    gtk_entry_set_text(GTK_ENTRY(fen().champ_email), "");
+    gtk_widget_grab_focus(fen().btn_connexion);
+    touche(fen().fenetre, GDK_KEY_Return);
+    EXPECT_EQ(texte(fen().erreur_connexion), "Indiquez votre email et votre mot de passe.");
+    EXPECT_EQ(focus(fen().fenetre), fen().champ_email);
 }
 
 // Back on the sign-in screen after a session: the e-mail is known, the cursor waits in the
@@ -395,10 +393,10 @@ TEST(Curseur, LaConnexionSOuvreSurLEmailOuSurLeMotDePasse) {
 TEST(Curseur, ApresUneDeconnexionLeMotDePasse) {
     EcranTest e;
     e.ouvrir(R"({"valide":true,"offres":[]})");
-    gtk_entry_set_text(GTK_ENTRY(A.champ_email), "artisan@example.com");
-    gtk_widget_grab_focus(PAGES[1].etat->vue.nav);
+    gtk_entry_set_text(GTK_ENTRY(fen().champ_email), "artisan@example.com");
+    gtk_widget_grab_focus(etat_page(fen(), PAGES[1]).vue.nav);
     gtk_button_clicked(GTK_BUTTON(bouton_texte(ecran("principal"), T("Déconnexion"))));
-    EXPECT_EQ(focus(A.fenetre), A.champ_mdp);
+    EXPECT_EQ(focus(fen().fenetre), fen().champ_mdp);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The settings file, in this process's private config folder.
 #include "shell/config.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "support/environnement.h"
 
 #include <glib/gstdio.h>
@@ -27,10 +28,10 @@ class Config : public testing::Test {
         g_autofree char *d = g_build_filename(g_get_user_config_dir(), "corvane-pro", nullptr);
         g_autofree char *fichier = g_build_filename(d, "config.ini", nullptr);
         dossier = d;
-        A.config_chemin = g_strdup(fichier);
+        config_utiliser(fichier);
         chemin = fichier;
     }
-    void TearDown() override { g_clear_pointer(&A.config_chemin, g_free); }
+    void TearDown() override { config_utiliser(nullptr); }
 
     void deposer(const char *contenu, int droits) {
         g_mkdir_with_parents(dossier.c_str(), 0700);

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "i18n/i18n.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
@@ -42,7 +43,7 @@ struct Contact : testing::Test {
         e.service.repondre("GET", "/chantiers",
                            json(200, std::string(R"({"chantiers":[)") + chantier + "]}"));
         e.actualiser();
-        std::vector<GtkWidget *> l = lignes(PAGE_CHANTIERS.etat->vue.liste);
+        std::vector<GtkWidget *> l = lignes(etat_page(fen(), PAGE_CHANTIERS).vue.liste);
         return l.size() == 1 ? gtk_bin_get_child(GTK_BIN(l[0])) : nullptr;
     }
 };
@@ -108,7 +109,7 @@ std::string exporter(GtkWidget *carte, const std::string &nom_attendu) {
     // The dialog first looks whether the file is there, to ask before replacing it.
     gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
     EXPECT_TRUE(attendre([] { return dialogue_ouvert() == nullptr; }));
-    EXPECT_EQ(texte(A.toast_texte), T("Contact exporté."));
+    EXPECT_EQ(texte(fen().toast_texte), T("Contact exporté."));
     g_autofree char *contenu = nullptr;
     gsize n = 0;
     EXPECT_TRUE(g_file_get_contents(chemin.c_str(), &contenu, &n, nullptr)) << chemin;
@@ -145,8 +146,8 @@ TEST_F(Contact, AppelerEcrireCopierEtExporterUnContactOrdinaire) {
         verifier_accessible(b, k.bouton);
         gtk_button_clicked(GTK_BUTTON(b));
         EXPECT_EQ(presse_papiers(), k.copie);
-        EXPECT_EQ(texte(A.toast_texte), k.toast);
-        EXPECT_TRUE(gtk_revealer_get_reveal_child(GTK_REVEALER(A.toast_revealer)));
+        EXPECT_EQ(texte(fen().toast_texte), k.toast);
+        EXPECT_TRUE(gtk_revealer_get_reveal_child(GTK_REVEALER(fen().toast_revealer)));
     }
     // The client's name is there to read: no copy button on its line.
     EXPECT_EQ(chercher(c, [](GtkWidget *w) { return GTK_IS_BUTTON(w); }).size(), 6u);
@@ -183,7 +184,7 @@ TEST_F(Contact, UnContactMalcommodeEnArabe) {
 
     gtk_button_clicked(GTK_BUTTON(bouton_nomme(c, T("Copier l’adresse"))));
     EXPECT_EQ(presse_papiers(), "Résidence Les Érables; bât. C, 5 place du Marché, 69006 Lyon");
-    EXPECT_EQ(texte(A.toast_texte), T("Adresse copiée."));
+    EXPECT_EQ(texte(fen().toast_texte), T("Adresse copiée."));
 
     EXPECT_EQ(exporter(c, "Élise Girard-Müller.vcf"),
               "BEGIN:VCARD\r\n"

@@ -10,7 +10,8 @@
 
 #include "api/api.h"
 #include "kit/kit.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/fenetre.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
@@ -102,7 +103,7 @@ GtkWidget *bouton_decliner() {
 }
 
 bool toast_montre() {
-    return gtk_revealer_get_reveal_child(GTK_REVEALER(A.toast_revealer));
+    return gtk_revealer_get_reveal_child(GTK_REVEALER(fen().toast_revealer));
 }
 
 } // namespace
@@ -121,8 +122,8 @@ TEST(Declin, NonEchapOuFermerNEnvoieRien) {
         EXPECT_EQ(u.vus[i].texte, "Décliner cet appel d’offres ?");
         EXPECT_EQ(u.vus[i].type, GTK_MESSAGE_QUESTION);
         EXPECT_TRUE(u.vus[i].modal);
-        EXPECT_EQ(u.vus[i].parent, GTK_WINDOW(A.fenetre));
-        EXPECT_EQ(A.occupations, 0);
+        EXPECT_EQ(u.vus[i].parent, GTK_WINDOW(fen().fenetre));
+        EXPECT_EQ(fen().occupations, 0);
         EXPECT_EQ(dialogue_ouvert(), nullptr);
     }
     vider_boucle();
@@ -139,7 +140,7 @@ TEST(Declin, OuiPuisSucces) {
     gtk_button_clicked(GTK_BUTTON(bouton_decliner()));
     ASSERT_TRUE(attendre([&] { return e.service.requete(CHEMIN).has_value(); }));
     ASSERT_TRUE(attendre([] { return toast_montre(); }));
-    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.toast_texte)), "Appel d’offres décliné.");
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(fen().toast_texte)), "Appel d’offres décliné.");
     ASSERT_TRUE(attendre_repos());
     EXPECT_EQ(e.compter("GET", "/offres"), avant + 1);
     EXPECT_EQ(e.compter("GET", "/devis"), avant + 1);
@@ -187,7 +188,7 @@ TEST(Declin, RefusOuEchecMontreLeDialogueDErreur) {
         EXPECT_EQ(v.secondaire, message);
         EXPECT_EQ(v.type, GTK_MESSAGE_ERROR);
         EXPECT_TRUE(v.modal);
-        EXPECT_EQ(v.parent, GTK_WINDOW(A.fenetre));
+        EXPECT_EQ(v.parent, GTK_WINDOW(fen().fenetre));
         EXPECT_EQ(v.listes, avant);
         EXPECT_EQ(e.compter("GET", "/offres"), avant + 1);
         EXPECT_FALSE(toast_montre());
@@ -223,7 +224,7 @@ TEST(Declin, UneReconstructionLaisseLeDeclinPartirEtTaitSaReponse) {
     u.gestes = {OUI};
     gtk_button_clicked(GTK_BUTTON(bouton_decliner()));
     ASSERT_TRUE(e.service.attendre_retenues(1));
-    EXPECT_EQ(reconstruire(nullptr), G_SOURCE_REMOVE);
+    EXPECT_EQ(reconstruire(&fen()), G_SOURCE_REMOVE);
     ASSERT_TRUE(attendre([] { return api_reponses_attendues() == 1; }));
     // Still on its way, not aborted by the new screen.
     EXPECT_EQ(api_transferts_en_cours(), 1);
@@ -235,7 +236,7 @@ TEST(Declin, UneReconstructionLaisseLeDeclinPartirEtTaitSaReponse) {
     EXPECT_EQ(e.compter("POST", CHEMIN), 1u);
     EXPECT_FALSE(toast_montre());
     EXPECT_EQ(e.compter("GET", "/offres"), avant);
-    EXPECT_EQ(A.occupations, 0);
+    EXPECT_EQ(fen().occupations, 0);
 }
 
 TEST(Declin, ReponseApresDeconnexionIgnoree) {
@@ -248,8 +249,8 @@ TEST(Declin, ReponseApresDeconnexionIgnoree) {
     u.gestes = {OUI};
     gtk_button_clicked(GTK_BUTTON(bouton_decliner()));
     ASSERT_TRUE(e.service.attendre_retenues(1));
-    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
-    ASSERT_EQ(A.occupations, 0);
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(fen().fenetre, "Déconnexion")));
+    ASSERT_EQ(fen().occupations, 0);
     size_t avant = e.compter("GET", "/offres");
     e.service.relacher();
     ASSERT_TRUE(attendre_repos());

@@ -2,8 +2,10 @@
 // the window exists, and what A owns is released once the window has closed.
 #include "api/api.h"
 #include "i18n/i18n.h"
+#include "shell/config.h"
 #include "shell/demarrage.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "support/environnement.h"
 #include "support/service_test.h"
 #include "shell/session.h"
@@ -37,12 +39,17 @@ struct Vu {
     std::string oui;               // GTK's own Yes button
     bool action_chantiers = false; // what a notification's click activates
     std::optional<Requete> version;
+    // The program's window, null once it has gone.
+    GtkWidget *fenetre = nullptr;
 };
 
 gboolean observer_puis_fermer(gpointer p) {
     auto *vu = static_cast<Vu *>(p);
-    if (!A.fenetre) return G_SOURCE_CONTINUE; // not activated yet
+    Fenetre *f = fenetre_application();
+    if (!f) return G_SOURCE_CONTINUE; // not activated yet
     vu->active = true;
+    vu->fenetre = f->fenetre;
+    g_object_add_weak_pointer(G_OBJECT(vu->fenetre), reinterpret_cast<gpointer *>(&vu->fenetre));
     vu->code = i18n_code();
     vu->direction = gtk_widget_get_default_direction();
     GtkWidget *q = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
@@ -54,7 +61,7 @@ gboolean observer_puis_fermer(gpointer p) {
     if (vu->service->attendre_requetes(1) && attendre([] { return api_reponses_attendues() == 0; }))
         vu->version = vu->service->requete("/version");
     vider_boucle();
-    gtk_widget_destroy(A.fenetre);
+    gtk_widget_destroy(f->fenetre);
     return G_SOURCE_REMOVE;
 }
 
@@ -103,14 +110,11 @@ TEST_P(Demarrage, ReglesAvantLaFenetreEtLibereALaFin) {
     EXPECT_EQ(service.requetes().size(), 1u);
 
     EXPECT_EQ(application(), nullptr);
-    EXPECT_EQ(PAGE_OFFRES.etat->vus, nullptr);
-    EXPECT_EQ(PAGE_CHANTIERS.etat->vus, nullptr);
-    EXPECT_FALSE(A.profil.has_value());
-    EXPECT_EQ(A.config_chemin, nullptr);
-    EXPECT_EQ(A.page, nullptr);
-    EXPECT_EQ(A.maj_url, nullptr);
-    EXPECT_EQ(A.maj_version, nullptr);
-    EXPECT_EQ(seance_jeton(), nullptr);
+    // The window has gone, and its record with it (the sanitizer sees what it held).
+    EXPECT_EQ(vu.fenetre, nullptr);
+    // The settings file is no longer the program's.
+    g_autofree char *langue = config_lire("langue");
+    EXPECT_EQ(langue, nullptr);
     EXPECT_FALSE(api_global_actif());
     // Start-up only reads the settings: a detected language is not written back.
     EXPECT_EQ(g_file_test(fichier, G_FILE_TEST_EXISTS), cas.langue_stockee != nullptr);

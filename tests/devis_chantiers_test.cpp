@@ -11,7 +11,8 @@
 #include "i18n/i18n.h"
 #include "kit/icones.h"
 #include "shell/config.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
@@ -59,16 +60,16 @@ void charger(EcranTest &e, const Liste &p, Reponse r) {
 
 std::vector<GtkWidget *> cartes(const Liste &p) {
     std::vector<GtkWidget *> out;
-    for (GtkWidget *ligne : lignes(p.page.etat->vue.liste))
+    for (GtkWidget *ligne : lignes(etat_page(fen(), p.page).vue.liste))
         out.push_back(gtk_bin_get_child(GTK_BIN(ligne)));
     return out;
 }
 
 std::string badge(const Liste &p) {
-    return gtk_label_get_text(GTK_LABEL(p.page.etat->vue.compteur));
+    return gtk_label_get_text(GTK_LABEL(etat_page(fen(), p.page).vue.compteur));
 }
 bool badge_visible(const Liste &p) {
-    return gtk_widget_get_visible(p.page.etat->vue.compteur);
+    return gtk_widget_get_visible(etat_page(fen(), p.page).vue.compteur);
 }
 
 std::string nom_icone(GtkWidget *img) {
@@ -77,7 +78,7 @@ std::string nom_icone(GtkWidget *img) {
 
 // The list holds the empty state alone, and the badge is hidden.
 void verifier_vide(const Liste &p) {
-    std::vector<GtkWidget *> l = lignes(p.page.etat->vue.liste);
+    std::vector<GtkWidget *> l = lignes(etat_page(fen(), p.page).vue.liste);
     ASSERT_EQ(l.size(), 1u);
     GtkWidget *boite = premier(l[0], [](GtkWidget *w) { return a_classe(w, "vide"); });
     ASSERT_TRUE(boite);
@@ -97,7 +98,7 @@ std::vector<GtkWidget *> montrer(EcranTest &e, const Liste &p,
     EXPECT_TRUE(notifications_demarrer());
     e.ouvrir(AUCUNE_OFFRE);
     charger(e, p, json(200, corps(p, elements)));
-    std::vector<GtkWidget *> l = lignes(p.page.etat->vue.liste);
+    std::vector<GtkWidget *> l = lignes(etat_page(fen(), p.page).vue.liste);
     EXPECT_EQ(l.size(), elements.size());
     EXPECT_EQ(badge(p), std::to_string(elements.size()));
     EXPECT_TRUE(badge_visible(p));
@@ -422,22 +423,22 @@ TEST(DevisChantiers, UnEchecGardeLesCartesUneReponseSansListeLesVide) {
         for (const Cas &c : cas) {
             SCOPED_TRACE(std::string(p->chemin) + " " + c.nom);
             charger(e, *p, json(200, corps(*p, {"{}", "{}"})));
-            const std::vector<GtkWidget *> avant = lignes(p->page.etat->vue.liste);
+            const std::vector<GtkWidget *> avant = lignes(etat_page(fen(), p->page).vue.liste);
             ASSERT_EQ(cartes(*p).size(), 2u);
             charger(e, *p, c.reponse);
             if (c.echec) {
-                EXPECT_EQ(lignes(p->page.etat->vue.liste), avant);
+                EXPECT_EQ(lignes(etat_page(fen(), p->page).vue.liste), avant);
                 EXPECT_EQ(badge(*p), "2");
-                EXPECT_TRUE(gtk_widget_get_visible(p->page.etat->vue.avis));
-                for (const std::string &t : textes(p->page.etat->vue.liste))
+                EXPECT_TRUE(gtk_widget_get_visible(etat_page(fen(), p->page).vue.avis));
+                for (const std::string &t : textes(etat_page(fen(), p->page).vue.liste))
                     EXPECT_NE(t, p->vide[0]);
             } else {
                 verifier_vide(*p);
-                EXPECT_FALSE(gtk_widget_get_visible(p->page.etat->vue.avis));
+                EXPECT_FALSE(gtk_widget_get_visible(etat_page(fen(), p->page).vue.avis));
             }
             EXPECT_EQ(dialogue_ouvert(), nullptr);
-            EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
-            EXPECT_STREQ(seance_jeton(), "t");
+            EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile)), "principal");
+            EXPECT_STREQ(seance_jeton(fen()), "t");
         }
 }
 
@@ -457,7 +458,7 @@ TEST(DevisChantiers, PremierChargementEnEchecDonneLEtatVide) {
     for (const Liste *p : {&DEVIS, &CHANTIERS}) {
         SCOPED_TRACE(p->chemin);
         verifier_vide(*p);
-        EXPECT_FALSE(gtk_widget_get_visible(p->page.etat->vue.avis));
+        EXPECT_FALSE(gtk_widget_get_visible(etat_page(fen(), p->page).vue.avis));
     }
 }
 
@@ -469,12 +470,12 @@ void expirer_sur(const Liste &p) {
     EcranTest e;
     e.ouvrir(AUCUNE_OFFRE);
     charger(e, p, json(200, corps(p, {"{}", "{}", "{}"})));
-    std::vector<GtkWidget *> avant = lignes(p.page.etat->vue.liste);
+    std::vector<GtkWidget *> avant = lignes(etat_page(fen(), p.page).vue.liste);
     ASSERT_EQ(avant.size(), 3u);
     ASSERT_EQ(reglage("token"), "t");
 
     charger(e, p, json(401, R"({"message":"Unauthenticated."})"));
-    EXPECT_EQ(lignes(p.page.etat->vue.liste), avant);
+    EXPECT_EQ(lignes(etat_page(fen(), p.page).vue.liste), avant);
     EXPECT_EQ(badge(p), "3");
     EXPECT_TRUE(badge_visible(p));
     verifier_session_expiree();

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "api/api.h"
+#include "shell/application.h"
 #include "shell/brouillon.h"
-#include "shell/etat.h"
+#include "shell/corvane_window.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
@@ -170,8 +171,9 @@ void envoyer_retenu(EcranTest &e, Formulaire &f) {
 }
 
 bool toast_montre(const std::string &texte) {
-    return A.toast_revealer && gtk_revealer_get_reveal_child(GTK_REVEALER(A.toast_revealer)) &&
-           texte == gtk_label_get_text(GTK_LABEL(A.toast_texte));
+    return fen().toast_revealer &&
+           gtk_revealer_get_reveal_child(GTK_REVEALER(fen().toast_revealer)) &&
+           texte == gtk_label_get_text(GTK_LABEL(fen().toast_texte));
 }
 
 } // namespace
@@ -186,7 +188,7 @@ TEST(DevisDialogue, UnDialogueVideCommeDecrit) {
     EXPECT_STREQ(gtk_window_get_title(w), "Envoyer mon devis");
     EXPECT_TRUE(gtk_window_get_modal(w));
     EXPECT_TRUE(gtk_window_get_destroy_with_parent(w));
-    EXPECT_EQ(gtk_window_get_transient_for(w), GTK_WINDOW(A.fenetre));
+    EXPECT_EQ(gtk_window_get_transient_for(w), GTK_WINDOW(fen().fenetre));
     int largeur = 0, hauteur = 0;
     gtk_window_get_default_size(w, &largeur, &hauteur);
     EXPECT_EQ(largeur, 540);
@@ -257,7 +259,7 @@ TEST(DevisDialogue, ChampManquantRienNEstEnvoye) {
         gtk_label_set_text(GTK_LABEL(f.erreur), "");
         f.envoyer_clic();
         EXPECT_EQ(f.texte_erreur(), "Indiquez le montant, le démarrage et la durée.");
-        EXPECT_EQ(A.occupations, 0);
+        EXPECT_EQ(fen().occupations, 0);
         EXPECT_TRUE(gtk_widget_get_sensitive(f.envoyer));
         EXPECT_FALSE(f.tourne());
         EXPECT_TRUE(f.dialogue);
@@ -288,7 +290,7 @@ TEST(DevisDialogue, EnvoiAvecPdfPuisSucces) {
     f.envoyer_clic();
     EXPECT_FALSE(gtk_widget_get_sensitive(f.envoyer));
     EXPECT_TRUE(f.tourne());
-    EXPECT_EQ(A.occupations, 1);
+    EXPECT_EQ(fen().occupations, 1);
 
     ASSERT_TRUE(attendre([&] { return !f.dialogue; }));
     EXPECT_TRUE(toast_montre(ENVOYE));
@@ -332,7 +334,7 @@ TEST(DevisDialogue, RefusMontreLErreurEtGardeLaSaisie) {
     EXPECT_EQ(f.texte_erreur(), "Le montant est invalide.");
     EXPECT_FALSE(f.tourne());
     EXPECT_TRUE(gtk_widget_get_sensitive(f.envoyer));
-    EXPECT_EQ(A.occupations, 0);
+    EXPECT_EQ(fen().occupations, 0);
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(f.montant)), "4850");
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(f.demarrage)), "sous 2 semaines");
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(f.duree)), "5 jours");
@@ -386,7 +388,7 @@ TEST(DevisDialogue, FermerPendantLaSaisie) {
         f.remplir("4850", "sous 2 semaines", "5 jours");
         geste(f);
         ASSERT_TRUE(attendre([&] { return !f.dialogue; }));
-        EXPECT_EQ(A.occupations, 0);
+        EXPECT_EQ(fen().occupations, 0);
     }
     vider_boucle();
     EXPECT_EQ(api_reponses_attendues(), 0);
@@ -418,7 +420,7 @@ TEST(DevisDialogue, FermerPendantLEnvoiLInterrompt) {
 
         geste(f);
         ASSERT_TRUE(attendre([&] { return !f.dialogue; }));
-        EXPECT_EQ(A.occupations, 0);
+        EXPECT_EQ(fen().occupations, 0);
         // The service sees the client hang up while it still holds the answer.
         ASSERT_TRUE(e.service.attendre_abandonnees(i + 1));
         e.service.relacher();
@@ -456,7 +458,7 @@ TEST(DevisDialogue, Session401FermeLeDialogue) {
     f.envoyer_clic();
     ASSERT_TRUE(attendre([&] { return !f.dialogue; }));
     verifier_session_expiree();
-    EXPECT_EQ(A.occupations, 0);
+    EXPECT_EQ(fen().occupations, 0);
     vider_boucle();
     EXPECT_EQ(api_reponses_attendues(), 0);
     EXPECT_EQ(e.compter("GET", "/offres"), offres_avant);
@@ -472,14 +474,14 @@ TEST(DevisDialogue, FenetreFermeePendantLEnvoi) {
     ASSERT_NO_FATAL_FAILURE(envoyer_retenu(e, f));
     size_t offres_avant = e.compter("GET", "/offres");
 
-    gtk_widget_destroy(A.fenetre);
-    A.fenetre = nullptr;
+    gtk_widget_destroy(fen().fenetre);
     EXPECT_FALSE(f.dialogue);
-    EXPECT_EQ(A.occupations, 0);
+    // The window ended its session as it went: the upload is aborted, its answer dropped.
     ASSERT_TRUE(e.service.attendre_abandonnees(1));
 
     e.service.relacher();
     ASSERT_TRUE(attendre_fin_requetes());
+    EXPECT_EQ(api_reponses_attendues(), 0);
     EXPECT_EQ(e.compter("GET", "/offres"), offres_avant);
 }
 
@@ -493,13 +495,13 @@ TEST(DevisDialogue, SessionFinieSousLEnvoi) {
     ASSERT_NO_FATAL_FAILURE(envoyer_retenu(e, f));
 
     e.service.repondre("GET", "/offres", json(401, R"({"message":"Unauthenticated."})"));
-    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Actualiser")));
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(fen().fenetre, "Actualiser")));
     ASSERT_TRUE(attendre([&] { return !f.dialogue; }));
     verifier_session_expiree();
     // Aborted by the client while the service still holds its answer.
     ASSERT_TRUE(e.service.attendre_abandonnees(1));
     EXPECT_EQ(e.service.retenues(), 1u);
-    EXPECT_EQ(A.occupations, 0);
+    EXPECT_EQ(fen().occupations, 0);
     e.service.relacher();
     ASSERT_TRUE(attendre_fin_requetes());
     EXPECT_FALSE(toast_montre(ENVOYE));
@@ -516,7 +518,7 @@ TEST(DevisDialogue, SessionFiniePendantLaSaisie) {
     f.remplir("4850", "sous 2 semaines", "5 jours");
 
     e.service.repondre("GET", "/offres", json(401, R"({"message":"Unauthenticated."})"));
-    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Actualiser")));
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(fen().fenetre, "Actualiser")));
     ASSERT_TRUE(attendre([&] { return !f.dialogue; }));
     verifier_session_expiree();
     ASSERT_TRUE(attendre_repos());

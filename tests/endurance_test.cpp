@@ -20,7 +20,8 @@
 #include "i18n/i18n.h"
 #include "shell/actualisation.h"
 #include "shell/config.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/relance.h"
 #include "shell/session.h"
 #include "support/environnement.h"
@@ -111,7 +112,7 @@ int cycles_demandes() {
 // row may still wait for its card; the state rows (empty, error) are not counted.
 size_t cartes(int i) {
     size_t n = 0;
-    for (GtkWidget *l : lignes(PAGES[i].etat->vue.liste))
+    for (GtkWidget *l : lignes(etat_page(fen(), PAGES[i]).vue.liste))
         if (!premier(l, [](GtkWidget *w) { return a_classe(w, "vide"); })) n++;
     return n;
 }
@@ -163,14 +164,14 @@ TEST(Endurance, CyclesDeRafraichissement) {
     auto attendre_listes = [&](size_t requetes) {
         ASSERT_TRUE(attendre(
             [&] {
-                return service.requetes().size() >= requetes && A.occupations == 0 &&
+                return service.requetes().size() >= requetes && fen().occupations == 0 &&
                        cartes(0) == size_t(l.offres) && cartes(1) == size_t(l.devis) &&
                        cartes(2) == size_t(l.chantiers);
             },
             60));
-        EXPECT_EQ(texte(PAGES[0].etat->vue.compteur), std::to_string(l.offres));
-        EXPECT_EQ(texte(PAGES[1].etat->vue.compteur), std::to_string(l.devis));
-        EXPECT_EQ(texte(PAGES[2].etat->vue.compteur), std::to_string(l.chantiers));
+        EXPECT_EQ(texte(etat_page(fen(), PAGES[0]).vue.compteur), std::to_string(l.offres));
+        EXPECT_EQ(texte(etat_page(fen(), PAGES[1]).vue.compteur), std::to_string(l.devis));
+        EXPECT_EQ(texte(etat_page(fen(), PAGES[2]).vue.compteur), std::to_string(l.chantiers));
     };
     attendre_listes(0);
     // Another language, then out and in again (the sign-in refreshes the lists).
@@ -179,13 +180,13 @@ TEST(Endurance, CyclesDeRafraichissement) {
         ASSERT_TRUE(langue_choisir("principal", code));
         attendre_listes(3);
         service.oublier_requetes();
-        on_deconnexion();
-        gtk_entry_set_text(GTK_ENTRY(A.champ_email), "artisan@example.com");
-        gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "demo1234");
-        on_connexion();
+        on_deconnexion(fen().fenetre);
+        gtk_entry_set_text(GTK_ENTRY(fen().champ_email), "artisan@example.com");
+        gtk_entry_set_text(GTK_ENTRY(fen().champ_mdp), "demo1234");
+        on_connexion(fen().fenetre);
         // /logout, /login and the three lists.
         attendre_listes(5);
-        ASSERT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
+        ASSERT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile)), "principal");
     };
     // Each language once before counting: the first screens of each script load their
     // fonts and shaping tables for good, which is not growth.
@@ -203,7 +204,7 @@ TEST(Endurance, CyclesDeRafraichissement) {
         if (c % periode == 0) {
             changer(LANGUES[(c / periode) % NB_LANGUES].code);
         } else {
-            on_actualiser();
+            on_actualiser(fen().fenetre);
             attendre_listes(3);
         }
         if (testing::Test::HasFailure()) return;
@@ -305,7 +306,7 @@ TEST(Endurance, PannesAuHasard) {
     fenetre_construire();
     config_ecrire("token", "t");
     session_ouvrir("t");
-    ASSERT_TRUE(attendre([] { return api_reponses_attendues() == 0 && A.occupations == 0; }));
+    ASSERT_TRUE(attendre([] { return api_reponses_attendues() == 0 && fen().occupations == 0; }));
     notifications_reponses_lues();
     const size_t notifiees = notifications_recues().size();
 
@@ -329,21 +330,21 @@ TEST(Endurance, PannesAuHasard) {
             reussit[i] = hasard() % 10 >= 3;
             service.repondre("GET", chemins[i],
                              reussit[i] ? json(200, liste(i)) : echec_au_hasard(hasard, liste(i)));
-            avant[i] = lignes(PAGES[i].etat->vue.liste);
+            avant[i] = lignes(etat_page(fen(), PAGES[i]).vue.liste);
         }
         service.oublier_requetes();
-        on_actualiser();
+        on_actualiser(fen().fenetre);
         ASSERT_TRUE(attendre([&] {
             return service.requetes().size() >= 3 && api_reponses_attendues() == 0 &&
-                   A.occupations == 0;
+                   fen().occupations == 0;
         }));
         for (int i = 0; i < 3; i++) {
             SCOPED_TRACE(PAGES[i].cle);
             const bool change = reussit[i] && montre[i] != liste(i);
             if (!change) {
-                EXPECT_EQ(lignes(PAGES[i].etat->vue.liste), avant[i]);
+                EXPECT_EQ(lignes(etat_page(fen(), PAGES[i]).vue.liste), avant[i]);
             }
-            EXPECT_EQ(gtk_widget_get_visible(PAGES[i].etat->vue.avis), !reussit[i]);
+            EXPECT_EQ(gtk_widget_get_visible(etat_page(fen(), PAGES[i]).vue.avis), !reussit[i]);
             if (reussit[i]) montre[i] = liste(i);
         }
         EXPECT_EQ(cartes(0), 20u);
@@ -362,7 +363,7 @@ TEST(Endurance, PannesAuHasard) {
             repere = memoire();
         }
     }
-    relance_annuler();
+    relance_annuler(fen());
     vider_boucle();
     notifications_reponses_lues();
     const std::vector<NotificationRecue> &recues = notifications_recues();

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "i18n/i18n.h"
 #include "kit/icones.h"
 #include "shell/actualisation.h"
 #include "shell/config.h"
 #include "shell/demarrage.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/fenetre.h"
 #include "shell/mise_a_jour.h"
 #include "shell/navigation.h"
@@ -32,30 +34,30 @@ struct Champ {
 
 // Every widget field of A, named as in the code.
 std::vector<Champ> champs() {
-    std::vector<Champ> c = {{"A.racine", A.racine},
-                            {"A.bandeau", A.bandeau},
-                            {"A.bandeau_texte", A.bandeau_texte},
-                            {"A.pile", A.pile},
-                            {"A.champ_email", A.champ_email},
-                            {"A.champ_mdp", A.champ_mdp},
-                            {"A.btn_connexion", A.btn_connexion},
-                            {"A.erreur_connexion", A.erreur_connexion},
-                            {"A.spinner_connexion", A.spinner_connexion},
-                            {"A.pile_pages", A.pile_pages},
-                            {"A.titre_page", A.titre_page},
-                            {"A.sous_titre", A.sous_titre},
-                            {"A.maj", A.maj},
-                            {"A.spinner", A.spinner},
-                            {"A.profil_nom", A.profil_nom},
-                            {"A.profil_statut", A.profil_statut},
-                            {"A.toast_revealer", A.toast_revealer},
-                            {"A.toast_texte", A.toast_texte},
-                            {"A.annonce", A.annonce}};
+    std::vector<Champ> c = {{"f.racine", fen().racine},
+                            {"f.bandeau", fen().bandeau},
+                            {"f.bandeau_texte", fen().bandeau_texte},
+                            {"f.pile", fen().pile},
+                            {"f.champ_email", fen().champ_email},
+                            {"f.champ_mdp", fen().champ_mdp},
+                            {"f.btn_connexion", fen().btn_connexion},
+                            {"f.erreur_connexion", fen().erreur_connexion},
+                            {"f.spinner_connexion", fen().spinner_connexion},
+                            {"f.pile_pages", fen().pile_pages},
+                            {"f.titre_page", fen().titre_page},
+                            {"f.sous_titre", fen().sous_titre},
+                            {"f.maj", fen().maj},
+                            {"f.spinner", fen().spinner},
+                            {"f.profil_nom", fen().profil_nom},
+                            {"f.profil_statut", fen().profil_statut},
+                            {"f.toast_revealer", fen().toast_revealer},
+                            {"f.toast_texte", fen().toast_texte},
+                            {"f.annonce", fen().annonce}};
     for (int i = 0; i < 3; i++) {
         const std::string n = "[" + std::to_string(i) + "]";
-        c.push_back({"A.nav" + n, PAGES[i].etat->vue.nav});
-        c.push_back({"A.compteurs" + n, PAGES[i].etat->vue.compteur});
-        c.push_back({"A.listes" + n, PAGES[i].etat->vue.liste});
+        c.push_back({"f.nav" + n, etat_page(fen(), PAGES[i]).vue.nav});
+        c.push_back({"f.compteurs" + n, etat_page(fen(), PAGES[i]).vue.compteur});
+        c.push_back({"f.listes" + n, etat_page(fen(), PAGES[i]).vue.liste});
     }
     return c;
 }
@@ -329,20 +331,20 @@ class Fenetre : public testing::Test {
 
 TEST_F(Fenetre, LaRacinePorteLeBandeauPuisLaPileDesDeuxEcrans) {
     fenetre_construire();
-    EXPECT_EQ(gtk_bin_get_child(GTK_BIN(A.fenetre)), A.racine);
+    EXPECT_EQ(gtk_bin_get_child(GTK_BIN(fen().fenetre)), fen().racine);
     const std::string attendu =
-        "box v 0 A.racine\n"
-        "  revealer A.bandeau\n"
+        "box v 0 f.racine\n"
+        "  revealer f.bandeau\n"
         "    box h 12 {bandeau}\n"
         "      icon software-update-available-symbolic 18\n"
-        "      expand label start wrap \"\" A.bandeau_texte\n"
+        "      expand label start wrap \"\" f.bandeau_texte\n"
         "      end button \"Plus tard\" in-box 8 {btn-fantome} clicked→on_fermer_bandeau\n"
         "      end button \"Télécharger\" in-box 8 icon folder-download-symbolic 16 {btn-primaire} "
         "clicked→on_telecharger\n"
-        "  expand stack crossfade A.pile\n"
+        "  expand stack crossfade f.pile\n"
         "    \"connexion\" box h 0\n"
         "    \"principal\" box h 0\n";
-    EXPECT_EQ(arbre(A.racine, {ecran("connexion"), ecran("principal")}), attendu);
+    EXPECT_EQ(arbre(fen().racine, {ecran("connexion"), ecran("principal")}), attendu);
 }
 
 TEST_F(Fenetre, LEcranDeConnexion) {
@@ -377,14 +379,14 @@ TEST_F(Fenetre, LEcranDeConnexion) {
         "      pad 4 label start wrap \"Retrouvez vos appels d’offres et vos devis envoyés.\" "
         "{discret}\n"
         "      label start \"Email professionnel\" {champ}\n"
-        "      entry email A.champ_email\n"
+        "      entry email f.champ_email\n"
         "      label start \"Mot de passe\" {champ}\n"
-        "      entry password invisible activate→on_connexion A.champ_mdp\n"
+        "      entry password invisible activate→on_connexion f.champ_mdp\n"
         "      pad 8 button \"Se connecter\" in-box 8 {btn-primaire} clicked→on_connexion "
-        "A.btn_connexion\n"
+        "f.btn_connexion\n"
         "      box h 8\n"
-        "        spinner A.spinner_connexion\n"
-        "        expand label start wrap \"\" {erreur} A.erreur_connexion\n"
+        "        spinner f.spinner_connexion\n"
+        "        expand label start wrap \"\" {erreur} f.erreur_connexion\n"
         "      label start \"Pas encore de compte ?\" {discret}\n"
         "      linkbutton \"Inscrire mon entreprise\" " +
         SITE + "/artisan/inscription\n";
@@ -404,12 +406,12 @@ TEST_F(Fenetre, LEcranPrincipal) {
         "    pad 12 box v 0\n"
         "    button \"Appels d’offres\" in-box 12 icon mail-unread-symbolic 18 {nav} "
         "clicked→on_nav(offres) "
-        "A.nav[0] (A.compteurs[0] hidden)\n"
+        "f.nav[0] (f.compteurs[0] hidden)\n"
         "    button \"Mes devis\" in-box 12 icon document-send-symbolic 18 {nav} "
         "clicked→on_nav(devis) "
-        "A.nav[1] (A.compteurs[1] hidden)\n"
+        "f.nav[1] (f.compteurs[1] hidden)\n"
         "    button \"Chantiers signés\" in-box 12 icon emblem-ok-symbolic 18 {nav} "
-        "clicked→on_nav(chantiers) A.nav[2] (A.compteurs[2] hidden)\n"
+        "clicked→on_nav(chantiers) f.nav[2] (f.compteurs[2] hidden)\n"
         "    expand box v 0\n"
         "    pad 6 box h 8\n"
         "      icon preferences-desktop-locale-symbolic 16\n"
@@ -419,20 +421,20 @@ TEST_F(Fenetre, LEcranPrincipal) {
         "    button \"Déconnexion\" in-box 10 icon system-log-out-symbolic 16 {lien-side} "
         "clicked→on_deconnexion\n"
         "    pad 8 box v 4 {profil}\n"
-        "      label start wrap \"\" {profil-nom} A.profil_nom\n"
-        "      label start \"\" {profil-statut} A.profil_statut\n"
+        "      label start wrap \"\" {profil-nom} f.profil_nom\n"
+        "      label start \"\" {profil-statut} f.profil_statut\n"
         "    label start \"v2.0.0\" {version}\n"
         "  expand overlay hexpand\n"
         "    box v 0 {contenu}\n"
         "      box h 10 {entete}\n"
         "        expand box v 4\n"
-        "          label start \"\" {titre-page} A.titre_page\n"
-        "          label start wrap \"\" {sous-titre} A.sous_titre\n"
+        "          label start \"\" {titre-page} f.titre_page\n"
+        "          label start wrap \"\" {sous-titre} f.sous_titre\n"
         "        end button \"Actualiser\" in-box 8 icon view-refresh-symbolic 16 {btn-secondaire} "
         "valign=center clicked→on_actualiser\n"
-        "        end label start \"\" {maj} A.maj\n"
-        "        end spinner hidden A.spinner\n"
-        "      expand stack crossfade A.pile_pages\n"
+        "        end label start \"\" {maj} f.maj\n"
+        "        end spinner hidden f.spinner\n"
+        "      expand stack crossfade f.pile_pages\n"
         "        \"offres\" box v 0\n"
         "          box h 10 {banniere-alerte} margin 0,30,8,30 hidden\n"
         "            icon dialog-warning-symbolic 16 valign=start\n"
@@ -440,7 +442,7 @@ TEST_F(Fenetre, LEcranPrincipal) {
         "              label start wrap \"Connexion impossible\" {champ}\n"
         "              label start wrap \"\"\n"
         "              label start \"\" {discret}\n"
-        "          expand scrolled (A.listes[0])\n"
+        "          expand scrolled (f.listes[0])\n"
         "        \"devis\" box v 0\n"
         "          box h 10 {banniere-alerte} margin 0,30,8,30 hidden\n"
         "            icon dialog-warning-symbolic 16 valign=start\n"
@@ -448,7 +450,7 @@ TEST_F(Fenetre, LEcranPrincipal) {
         "              label start wrap \"Connexion impossible\" {champ}\n"
         "              label start wrap \"\"\n"
         "              label start \"\" {discret}\n"
-        "          expand scrolled (A.listes[1])\n"
+        "          expand scrolled (f.listes[1])\n"
         "        \"chantiers\" box v 0\n"
         "          box h 10 {banniere-alerte} margin 0,30,8,30 hidden\n"
         "            icon dialog-warning-symbolic 16 valign=start\n"
@@ -456,12 +458,12 @@ TEST_F(Fenetre, LEcranPrincipal) {
         "              label start wrap \"Connexion impossible\" {champ}\n"
         "              label start wrap \"\"\n"
         "              label start \"\" {discret}\n"
-        "          expand scrolled (A.listes[2])\n"
-        "      label start wrap \"\" hidden A.annonce\n"
-        "    overlay: revealer slide-up halign=center valign=end A.toast_revealer\n"
+        "          expand scrolled (f.listes[2])\n"
+        "      label start wrap \"\" hidden f.annonce\n"
+        "    overlay: revealer slide-up halign=center valign=end f.toast_revealer\n"
         "      box h 10 {toast}\n"
         "        icon emblem-ok-symbolic 16\n"
-        "        label start wrap \"\" A.toast_texte\n";
+        "        label start wrap \"\" f.toast_texte\n";
     EXPECT_EQ(arbre(ecran("principal")), attendu);
 }
 
@@ -482,62 +484,62 @@ int images_peintes(GtkWidget *fenetre) {
 
 TEST_F(Fenetre, ALaPremiereActivationLEcranPrincipalAttendDEtreMontre) {
     on_activate(application());
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
-    const int deja = images_peintes(A.fenetre);
-    ASSERT_TRUE(attendre([deja] { return images_peintes(A.fenetre) > deja + 1; }));
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile)), "connexion");
+    const int deja = images_peintes(fen().fenetre);
+    ASSERT_TRUE(attendre([deja] { return images_peintes(fen().fenetre) > deja + 1; }));
     vider_boucle();
     // Its fields wait for it too.
     EXPECT_EQ(ecran("principal"), nullptr);
-    EXPECT_EQ(A.profil_nom, nullptr);
-    principal_joindre();
+    EXPECT_EQ(fen().profil_nom, nullptr);
+    principal_joindre(fen());
     ASSERT_NE(ecran("principal"), nullptr);
-    EXPECT_NE(A.profil_nom, nullptr);
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
+    EXPECT_NE(fen().profil_nom, nullptr);
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile)), "connexion");
     const std::string joint = arbre(ecran("principal"));
-    construire_ui();
+    construire_ui(fen());
     EXPECT_EQ(arbre(ecran("principal")), joint);
     ASSERT_TRUE(attendre_fin_requetes());
 }
 
 TEST_F(Fenetre, UneReconstructionAvantLaPremiereImageNeLaisseQuUnEcranPrincipal) {
     on_activate(application());
-    construire_ui();
+    construire_ui(fen());
     GtkWidget *principal = ecran("principal");
     ASSERT_NE(principal, nullptr);
-    const int deja = images_peintes(A.fenetre);
-    ASSERT_TRUE(attendre([deja] { return images_peintes(A.fenetre) > deja + 1; }));
-    g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(A.pile));
+    const int deja = images_peintes(fen().fenetre);
+    ASSERT_TRUE(attendre([deja] { return images_peintes(fen().fenetre) > deja + 1; }));
+    g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(fen().pile));
     EXPECT_EQ(g_list_length(enfants), 2u);
     EXPECT_EQ(ecran("principal"), principal);
     ASSERT_TRUE(attendre_fin_requetes());
 }
 
 TEST_F(Fenetre, LaPremiereConstructionMontreLaConnexionSansRienEnCours) {
-    A.occupations = 4;
-    fenetre_construire();
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
-    EXPECT_EQ(A.occupations, 0);
-    EXPECT_EQ(A.minuterie_toast, 0u);
-    EXPECT_EQ(A.minuterie, 0u);
-    EXPECT_EQ(ecran_annulation(), nullptr);
-    ASSERT_TRUE(attendre_alloue(A.champ_email));
-    EXPECT_TRUE(gtk_widget_get_mapped(A.btn_connexion));
-    EXPECT_FALSE(gtk_widget_get_mapped(A.titre_page));
-    EXPECT_EQ(gtk_entry_get_text(GTK_ENTRY(A.champ_email)), std::string());
+    fenetre_creer().occupations = 4;
+    fenetre_remplir(fen());
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile)), "connexion");
+    EXPECT_EQ(fen().occupations, 0);
+    EXPECT_EQ(fen().minuterie_toast, 0u);
+    EXPECT_EQ(fen().minuterie, 0u);
+    EXPECT_EQ(ecran_annulation(fen()), nullptr);
+    ASSERT_TRUE(attendre_alloue(fen().champ_email));
+    EXPECT_TRUE(gtk_widget_get_mapped(fen().btn_connexion));
+    EXPECT_FALSE(gtk_widget_get_mapped(fen().titre_page));
+    EXPECT_EQ(gtk_entry_get_text(GTK_ENTRY(fen().champ_email)), std::string());
 }
 
 TEST_F(Fenetre, ChaqueConstructionRelitLEmailEnregistre) {
     config_ecrire("email", "marie@toitures.fr");
     fenetre_construire();
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_email)), "marie@toitures.fr");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(fen().champ_email)), "marie@toitures.fr");
     // Changed behind the program's back: the next build reads the file again.
     config_ecrire("email", "paul@zinc.fr");
-    gtk_entry_set_text(GTK_ENTRY(A.champ_email), "saisi@ailleurs.fr");
-    reconstruire(nullptr);
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_email)), "paul@zinc.fr");
+    gtk_entry_set_text(GTK_ENTRY(fen().champ_email), "saisi@ailleurs.fr");
+    reconstruire(&fen());
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(fen().champ_email)), "paul@zinc.fr");
     config_ecrire("email", nullptr);
-    reconstruire(nullptr);
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_email)), "");
+    reconstruire(&fen());
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(fen().champ_email)), "");
 }
 
 TEST_F(Fenetre, UneReconstructionRemplaceChaqueWidgetGardeEtVideCeQuIlsMontraient) {
@@ -548,30 +550,30 @@ TEST_F(Fenetre, UneReconstructionRemplaceChaqueWidgetGardeEtVideCeQuIlsMontraien
         ASSERT_NE(c.w, nullptr) << c.nom;
         g_object_ref_sink(c.w);
     }
-    gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "secret");
-    gtk_label_set_text(GTK_LABEL(A.erreur_connexion), "Connexion impossible");
-    gtk_label_set_text(GTK_LABEL(A.maj), "Mis à jour à 10:00");
-    toast("Appel d’offres décliné.");
-    const guint minuterie_toast = A.minuterie_toast;
+    gtk_entry_set_text(GTK_ENTRY(fen().champ_mdp), "secret");
+    gtk_label_set_text(GTK_LABEL(fen().erreur_connexion), "Connexion impossible");
+    gtk_label_set_text(GTK_LABEL(fen().maj), "Mis à jour à 10:00");
+    toast(fen(), "Appel d’offres décliné.");
+    const guint minuterie_toast = fen().minuterie_toast;
 
-    reconstruire(nullptr);
+    reconstruire(&fen());
     for (const Champ &c : champs()) {
         ASSERT_NE(c.w, nullptr) << c.nom;
-        EXPECT_TRUE(c.w == A.racine || gtk_widget_is_ancestor(c.w, A.racine)) << c.nom;
+        EXPECT_TRUE(c.w == fen().racine || gtk_widget_is_ancestor(c.w, fen().racine)) << c.nom;
     }
     for (const Champ &c : anciens) {
         EXPECT_EQ(gtk_widget_get_toplevel(c.w), c.w) << c.nom << " still in the window";
         g_object_unref(c.w);
     }
-    EXPECT_EQ(gtk_entry_get_text(GTK_ENTRY(A.champ_mdp)), std::string());
-    EXPECT_EQ(gtk_label_get_text(GTK_LABEL(A.erreur_connexion)), std::string());
-    EXPECT_EQ(gtk_label_get_text(GTK_LABEL(A.maj)), std::string());
-    EXPECT_FALSE(gtk_revealer_get_reveal_child(GTK_REVEALER(A.toast_revealer)));
-    EXPECT_EQ(A.minuterie_toast, 0u);
+    EXPECT_EQ(gtk_entry_get_text(GTK_ENTRY(fen().champ_mdp)), std::string());
+    EXPECT_EQ(gtk_label_get_text(GTK_LABEL(fen().erreur_connexion)), std::string());
+    EXPECT_EQ(gtk_label_get_text(GTK_LABEL(fen().maj)), std::string());
+    EXPECT_FALSE(gtk_revealer_get_reveal_child(GTK_REVEALER(fen().toast_revealer)));
+    EXPECT_EQ(fen().minuterie_toast, 0u);
     EXPECT_EQ(g_main_context_find_source_by_id(nullptr, minuterie_toast), nullptr);
-    EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
+    EXPECT_FALSE(gtk_widget_get_visible(fen().spinner));
     for (const auto &q : PAGES)
-        EXPECT_FALSE(gtk_widget_get_visible(q.etat->vue.compteur));
+        EXPECT_FALSE(gtk_widget_get_visible(etat_page(fen(), q).vue.compteur));
 }
 
 TEST_F(Fenetre, ConnecteUneReconstructionRevientALaPageAvecLeProfil) {
@@ -579,30 +581,39 @@ TEST_F(Fenetre, ConnecteUneReconstructionRevientALaPageAvecLeProfil) {
     config_ecrire("token", "jeton");
     session_ouvrir("jeton", R"({"raison_sociale":"Toitures Durand","statut_label":"Vérifié"})");
     ASSERT_TRUE(attendre_repos());
-    gtk_button_clicked(GTK_BUTTON(PAGE_CHANTIERS.etat->vue.nav));
+    gtk_button_clicked(GTK_BUTTON(etat_page(fen(), PAGE_CHANTIERS).vue.nav));
     const EcranVu avant;
-    const guint minuterie = A.minuterie;
+    const guint minuterie = fen().minuterie;
 
-    reconstruire(nullptr);
+    reconstruire(&fen());
     EXPECT_TRUE(avant.perime());
-    EXPECT_EQ(A.minuterie, minuterie);
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile_pages)), "chantiers");
-    EXPECT_TRUE(a_classe(PAGE_CHANTIERS.etat->vue.nav, "actif"));
-    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.titre_page)), "Chantiers signés");
-    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.profil_nom)), "Toitures Durand");
-    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(A.profil_statut)), "Vérifié");
+    EXPECT_EQ(fen().minuterie, minuterie);
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile)), "principal");
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile_pages)), "chantiers");
+    EXPECT_TRUE(a_classe(etat_page(fen(), PAGE_CHANTIERS).vue.nav, "actif"));
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(fen().titre_page)), "Chantiers signés");
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(fen().profil_nom)), "Toitures Durand");
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(fen().profil_statut)), "Vérifié");
     // The lists come back with the answers for the new screen.
-    EXPECT_EQ(A.occupations, 3);
+    EXPECT_EQ(fen().occupations, 3);
     ASSERT_TRUE(attendre_repos());
     for (const auto &q : PAGES)
-        EXPECT_EQ(lignes(q.etat->vue.liste).size(), 1u);
+        EXPECT_EQ(lignes(etat_page(fen(), q).vue.liste).size(), 1u);
 }
 
-TEST_F(Fenetre, ReconstruireSansFenetreNeFaitRien) {
-    // A switch queued just before the window went away.
-    EXPECT_EQ(reconstruire(nullptr), G_SOURCE_REMOVE);
-    EXPECT_EQ(A.racine, nullptr);
+TEST_F(Fenetre, UnChangementDeLangueEnAttenteNeSurvitPasALaFenetre) {
+    fenetre_construire();
+    GtkWidget *fenetre = fen().fenetre;
+    g_object_add_weak_pointer(G_OBJECT(fenetre), reinterpret_cast<gpointer *>(&fenetre));
+    // The rebuild is queued for when the picker has returned; the window goes first.
+    gtk_combo_box_set_active_id(GTK_COMBO_BOX(choix_langue_de("connexion")), "en");
+    EXPECT_STREQ(i18n_code(), "en");
+    gtk_widget_destroy(fenetre);
+    EXPECT_EQ(fenetre, nullptr);
+    vider_boucle();
+    // A new window builds in the chosen language.
+    fenetre_construire();
+    EXPECT_EQ(texte(fen().btn_connexion), "Log in");
 }
 
 } // namespace

@@ -10,7 +10,8 @@
 #include "i18n/i18n.h"
 #include "kit/icones.h"
 #include "kit/kit.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/navigation.h"
 #include "shell/session.h"
 #include "support/ecran_test.h"
@@ -68,7 +69,7 @@ void verifier_image(GtkWidget *w, const std::string &nom, int px) {
 // Checks every image below the window; gives "name px" for each.
 std::set<std::string> verifier_images() {
     std::set<std::string> vues;
-    for (GtkWidget *w : descendants(A.fenetre)) {
+    for (GtkWidget *w : descendants(fen().fenetre)) {
         if (!GTK_IS_IMAGE(w)) continue;
         int px = gtk_image_get_pixel_size(GTK_IMAGE(w));
         std::string nom = icone_nom(w);
@@ -87,11 +88,11 @@ void image_peinte(GdkFrameClock *, gpointer) {
 
 // Runs the main loop until the window has painted a frame from now on.
 bool attendre_image() {
-    GdkFrameClock *h = gtk_widget_get_frame_clock(A.fenetre);
+    GdkFrameClock *h = gtk_widget_get_frame_clock(fen().fenetre);
     if (!h) return false;
     g_images = 0;
     gulong id = g_signal_connect(h, "after-paint", G_CALLBACK(image_peinte), nullptr);
-    gtk_widget_queue_draw(A.fenetre);
+    gtk_widget_queue_draw(fen().fenetre);
     bool ok = attendre([] { return g_images > 0; });
     g_signal_handler_disconnect(h, id);
     return ok;
@@ -99,7 +100,7 @@ bool attendre_image() {
 
 void montrer_pages() {
     for (const char *page : {"devis", "chantiers", "offres"}) {
-        aller_page(page);
+        aller_page(fen(), page);
         vider_boucle();
     }
 }
@@ -133,7 +134,7 @@ TEST(Icones, ToutesCellesDeLaFenetreSontLesSiennesASaTaille) {
     e.actualiser();
     montrer_pages();
     vues.merge(verifier_images());
-    montrer_connexion(nullptr);
+    montrer_connexion(fen(), nullptr);
     session_ouvrir("t");
     ASSERT_TRUE(attendre_repos());
     montrer_pages();
@@ -153,8 +154,8 @@ TEST(Icones, LEcranDeConnexionSeDessineSansChargerLeLecteurSvg) {
     ServiceTest service;
     app_preparer(service.base_url().c_str());
     fenetre_construire();
-    ASSERT_TRUE(attendre_alloue(A.btn_connexion));
-    gtk_spinner_start(GTK_SPINNER(A.spinner_connexion));
+    ASSERT_TRUE(attendre_alloue(fen().btn_connexion));
+    gtk_spinner_start(GTK_SPINNER(fen().spinner_connexion));
     ASSERT_TRUE(attendre_image());
     EXPECT_FALSE(librsvg_chargee());
 }

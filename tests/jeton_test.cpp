@@ -14,7 +14,8 @@
 #include "kit/coffre.h"
 #include "shell/config.h"
 #include "shell/demarrage.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/jeton.h"
 #include "shell/session.h"
 #include "support/ecran_test.h"
@@ -54,10 +55,10 @@ class Jeton : public testing::Test {
     void se_connecter(const char *token) {
         service.repondre("POST", "/login",
                          json(200, std::string(R"({"token":")") + token + R"(","artisan":{}})"));
-        gtk_entry_set_text(GTK_ENTRY(A.champ_email), "marie@toitures.fr");
-        gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "secret");
-        gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
-        ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+        gtk_entry_set_text(GTK_ENTRY(fen().champ_email), "marie@toitures.fr");
+        gtk_entry_set_text(GTK_ENTRY(fen().champ_mdp), "secret");
+        gtk_button_clicked(GTK_BUTTON(fen().btn_connexion));
+        ASSERT_TRUE(attendre([] { return fen().connecte == 1; }));
         ASSERT_TRUE(attendre_coffre());
         ASSERT_TRUE(attendre_fin_requetes());
     }
@@ -90,7 +91,7 @@ TEST_F(Jeton, LaRepriseLeLitDansLeTrousseau) {
     ASSERT_EQ(trousseau.jeton(), "jeton-stocke");
     demarrer();
     EXPECT_EQ(reprise(), "Bearer jeton-stocke");
-    EXPECT_EQ(A.connecte, 1);
+    EXPECT_EQ(fen().connecte, 1);
 }
 
 // An older version kept it in the settings file: it moves to the keyring at the next start.
@@ -101,7 +102,7 @@ TEST_F(Jeton, UnJetonLaisseDansLeFichierPasseAuTrousseau) {
     config_ecrire("token", "ancien");
     demarrer();
     EXPECT_EQ(reprise(), "Bearer ancien");
-    EXPECT_EQ(A.connecte, 1);
+    EXPECT_EQ(fen().connecte, 1);
     EXPECT_EQ(trousseau.jeton(), "ancien");
     EXPECT_EQ(reglage("token"), std::nullopt);
     EXPECT_EQ(reglage("email"), "marie@toitures.fr");
@@ -124,25 +125,27 @@ TEST_P(FinDeSession, RetireLeJetonDuTrousseau) {
     se_connecter("jeton-1");
     ASSERT_EQ(trousseau.jeton(), "jeton-1");
     GetParam().finir(service);
-    ASSERT_TRUE(attendre([] { return A.connecte == 0; }));
+    ASSERT_TRUE(attendre([] { return fen().connecte == 0; }));
     ASSERT_TRUE(attendre_coffre());
     EXPECT_EQ(trousseau.jeton(), std::nullopt);
     EXPECT_EQ(reglage("token"), std::nullopt);
     EXPECT_EQ(reglage("coffre"), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Trousseau, FinDeSession,
-    testing::Values(Fin{"Deconnexion",
-                        [](ServiceTest &) {
-                            gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
-                        }},
-                    Fin{"Expiree",
-                        [](ServiceTest &s) {
-                            s.repondre("GET", "/offres", json(401, R"({"message":"Expiré"})"));
-                            gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Actualiser")));
-                        }}),
-    [](const testing::TestParamInfo<Fin> &i) { return i.param.nom; });
+INSTANTIATE_TEST_SUITE_P(Trousseau, FinDeSession,
+                         testing::Values(Fin{"Deconnexion",
+                                             [](ServiceTest &) {
+                                                 gtk_button_clicked(GTK_BUTTON(
+                                                     bouton_texte(fen().fenetre, "Déconnexion")));
+                                             }},
+                                         Fin{"Expiree",
+                                             [](ServiceTest &s) {
+                                                 s.repondre("GET", "/offres",
+                                                            json(401, R"({"message":"Expiré"})"));
+                                                 gtk_button_clicked(GTK_BUTTON(
+                                                     bouton_texte(fen().fenetre, "Actualiser")));
+                                             }}),
+                         [](const testing::TestParamInfo<Fin> &i) { return i.param.nom; });
 
 // A resume that the service refuses forgets the token there too.
 TEST_F(Jeton, UneRepriseRefuseeLeRetireDuTrousseau) {
@@ -155,7 +158,7 @@ TEST_F(Jeton, UneRepriseRefuseeLeRetireDuTrousseau) {
     EXPECT_EQ(reprise(), "Bearer perime");
     ASSERT_TRUE(attendre_coffre());
     EXPECT_EQ(trousseau.jeton(), std::nullopt);
-    EXPECT_EQ(A.connecte, 0);
+    EXPECT_EQ(fen().connecte, 0);
 }
 
 // A token in the store, kept there by an earlier run, and a settings file that says whether
@@ -185,14 +188,14 @@ TEST_P(DepartDuCoffre, NeLeDemandeQueSIlPeutGarderUnJeton) {
     on_activate(application());
     EXPECT_EQ(coffre_en_cours(), GetParam().demande ? 1 : 0);
     if (GetParam().demande) {
-        ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+        ASSERT_TRUE(attendre([] { return fen().connecte == 1; }));
         EXPECT_EQ(reprise(), "Bearer ancien");
         EXPECT_EQ(reglage("coffre"), "1");
     } else {
         ASSERT_TRUE(attendre([&] { return !requetes_sur(service, "GET", "/version").empty(); }));
         ASSERT_TRUE(attendre_fin_requetes());
         EXPECT_EQ(reprise(), "(none)");
-        EXPECT_EQ(A.connecte, 0);
+        EXPECT_EQ(fen().connecte, 0);
         EXPECT_EQ(reglage("coffre"), note);
     }
     EXPECT_EQ(trousseau.jeton(), "ancien");
@@ -215,7 +218,7 @@ TEST_F(Jeton, SansTrousseauLeFichierLeGarde) {
     // Nothing is known of a store that did not answer.
     EXPECT_EQ(reglage("coffre"), std::nullopt);
     GStatBuf st;
-    ASSERT_EQ(g_stat(A.config_chemin, &st), 0);
+    ASSERT_EQ(g_stat(chemin_reglages().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
@@ -227,14 +230,14 @@ TEST_F(Jeton, UnTrousseauMuetLaisseLeFichierServir) {
     config_ecrire("token", "dans-le-fichier");
     on_activate(application());
     // The window is built and shown while the store has not answered.
-    EXPECT_TRUE(gtk_widget_get_visible(A.fenetre));
+    EXPECT_TRUE(gtk_widget_get_visible(fen().fenetre));
     EXPECT_EQ(coffre_en_cours(), 1);
     ASSERT_TRUE(attendre_coffre());
-    ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+    ASSERT_TRUE(attendre([] { return fen().connecte == 1; }));
     EXPECT_EQ(reprise(), "Bearer dans-le-fichier");
     EXPECT_EQ(reglage("token"), "dans-le-fichier");
 
-    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(fen().fenetre, "Déconnexion")));
     EXPECT_EQ(reglage("token"), std::nullopt);
     ASSERT_TRUE(attendre_coffre());
     se_connecter("jeton-2");

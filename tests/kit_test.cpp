@@ -10,7 +10,8 @@
 #include "kit/icones.h"
 #include "api/api.h"
 #include "kit/kit.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "support/fenetre_test.h"
 
 namespace {

@@ -12,7 +12,8 @@
 #include "shell/actualisation.h"
 #include "shell/config.h"
 #include "shell/demarrage.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/fenetre.h"
 #include "shell/mise_a_jour.h"
 #include "support/ecran_test.h"
@@ -59,20 +60,20 @@ TEST_P(SurLaConnexion, ToutEstTraduitLEmailEnregistreRevientEtLeMotDePasseEstVid
     config_ecrire("email", "marie@toitures.fr");
     fenetre_construire();
     // Typed but never saved: a rebuild does not keep it.
-    gtk_entry_set_text(GTK_ENTRY(A.champ_email), "autre@ailleurs.fr");
-    gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "secret");
-    gtk_label_set_text(GTK_LABEL(A.erreur_connexion), "Connexion impossible");
+    gtk_entry_set_text(GTK_ENTRY(fen().champ_email), "autre@ailleurs.fr");
+    gtk_entry_set_text(GTK_ENTRY(fen().champ_mdp), "secret");
+    gtk_label_set_text(GTK_LABEL(fen().erreur_connexion), "Connexion impossible");
 
     ASSERT_TRUE(langue_choisir("connexion", code.c_str()));
     EXPECT_STREQ(i18n_code(), code.c_str());
     EXPECT_EQ(reglage("langue"), code);
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
-    EXPECT_EQ(A.connecte, 0);
-    EXPECT_EQ(A.minuterie, 0u);
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile)), "connexion");
+    EXPECT_EQ(fen().connecte, 0);
+    EXPECT_EQ(fen().minuterie, 0u);
 
     EXPECT_EQ(texte(avec_classe(ecran("connexion"), "titre-connexion")),
               traduit("Connexion artisan", code));
-    EXPECT_EQ(texte(A.btn_connexion), traduit("Se connecter", code));
+    EXPECT_EQ(texte(fen().btn_connexion), traduit("Se connecter", code));
     GtkWidget *inscription =
         premier(ecran("connexion"), [](GtkWidget *d) { return GTK_IS_LINK_BUTTON(d); });
     EXPECT_EQ(texte(inscription), traduit("Inscrire mon entreprise", code));
@@ -80,22 +81,22 @@ TEST_P(SurLaConnexion, ToutEstTraduitLEmailEnregistreRevientEtLeMotDePasseEstVid
     for (const char *e : {"connexion", "principal"})
         EXPECT_STREQ(gtk_combo_box_get_active_id(GTK_COMBO_BOX(choix_langue_de(e))), code.c_str())
             << e;
-    EXPECT_EQ(gtk_widget_get_direction(A.racine),
+    EXPECT_EQ(gtk_widget_get_direction(fen().racine),
               code == "ar" ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_LTR);
 
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_email)), "marie@toitures.fr");
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_mdp)), "");
-    EXPECT_EQ(texte(A.erreur_connexion), "");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(fen().champ_email)), "marie@toitures.fr");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(fen().champ_mdp)), "");
+    EXPECT_EQ(texte(fen().erreur_connexion), "");
     // The switch itself asks nothing; the next request speaks the new language.
     vider_boucle();
     EXPECT_EQ(api_reponses_attendues(), 0);
     EXPECT_TRUE(service.requetes().empty());
-    gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "secret");
-    gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
-    ASSERT_TRUE(attendre([] { return texte(A.erreur_connexion) != ""; }));
+    gtk_entry_set_text(GTK_ENTRY(fen().champ_mdp), "secret");
+    gtk_button_clicked(GTK_BUTTON(fen().btn_connexion));
+    ASSERT_TRUE(attendre([] { return texte(fen().erreur_connexion) != ""; }));
     ASSERT_EQ(service.requetes().size(), 1u);
     EXPECT_EQ(locale(service.requetes()[0]), code);
-    EXPECT_EQ(texte(A.erreur_connexion), "Identifiants invalides.");
+    EXPECT_EQ(texte(fen().erreur_connexion), "Identifiants invalides.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, SurLaConnexion, testing::Values("en", "tr", "es", "ar"),
@@ -110,49 +111,49 @@ TEST_F(Langue, ConnecteLaMemePageRevientEtLesListesSontRedemandeesDansLaNouvelle
     config_ecrire("token", "jeton");
     fenetre_construire();
     session_ouvrir("jeton", PROFIL);
-    gtk_button_clicked(GTK_BUTTON(PAGE_DEVIS.etat->vue.nav));
+    gtk_button_clicked(GTK_BUTTON(etat_page(fen(), PAGE_DEVIS).vue.nav));
     ASSERT_TRUE(service.attendre_retenues(3));
     const EcranVu avant;
-    const guint minuterie = A.minuterie;
+    const guint minuterie = fen().minuterie;
     ASSERT_NE(minuterie, 0u);
 
     ASSERT_TRUE(langue_choisir("principal", "en"));
     EXPECT_EQ(reglage("langue"), "en");
     EXPECT_EQ(reglage("token"), "jeton");
-    EXPECT_STREQ(seance_jeton(), "jeton");
-    EXPECT_EQ(A.connecte, 1);
+    EXPECT_STREQ(seance_jeton(fen()), "jeton");
+    EXPECT_EQ(fen().connecte, 1);
     EXPECT_TRUE(avant.perime());
     // The same timer goes on; no second one.
-    EXPECT_EQ(A.minuterie, minuterie);
+    EXPECT_EQ(fen().minuterie, minuterie);
     EXPECT_NE(g_main_context_find_source_by_id(nullptr, minuterie), nullptr);
 
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
-    EXPECT_STREQ(A.page, "devis");
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile_pages)), "devis");
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile)), "principal");
+    EXPECT_STREQ(fen().page, "devis");
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile_pages)), "devis");
     for (int i = 0; i < 3; i++)
-        EXPECT_EQ(a_classe(PAGES[i].etat->vue.nav, "actif"), i == 1) << i;
-    EXPECT_EQ(texte(A.titre_page), "My quotes");
-    EXPECT_EQ(texte(A.sous_titre),
+        EXPECT_EQ(a_classe(etat_page(fen(), PAGES[i]).vue.nav, "actif"), i == 1) << i;
+    EXPECT_EQ(texte(fen().titre_page), "My quotes");
+    EXPECT_EQ(texte(fen().sous_titre),
               traduit("Suivez la validation de vos devis et le choix des clients.", "en"));
-    EXPECT_EQ(texte(PAGE_OFFRES.etat->vue.nav), "Job requests");
-    EXPECT_EQ(texte(A.profil_nom), "Toitures Durand");
-    EXPECT_EQ(texte(A.profil_statut), "Vérifié");
+    EXPECT_EQ(texte(etat_page(fen(), PAGE_OFFRES).vue.nav), "Job requests");
+    EXPECT_EQ(texte(fen().profil_nom), "Toitures Durand");
+    EXPECT_EQ(texte(fen().profil_statut), "Vérifié");
     for (const char *e : {"connexion", "principal"})
         EXPECT_STREQ(gtk_combo_box_get_active_id(GTK_COMBO_BOX(choix_langue_de(e))), "en") << e;
     // Empty until the new answers come.
     for (const auto &q : PAGES)
-        EXPECT_TRUE(lignes(q.etat->vue.liste).empty());
-    EXPECT_EQ(A.occupations, 3);
+        EXPECT_TRUE(lignes(etat_page(fen(), q).vue.liste).empty());
+    EXPECT_EQ(fen().occupations, 3);
 
     // The answers in the old language come while the new requests are still out: dropped.
     ASSERT_TRUE(service.attendre_retenues(6));
     service.relacher(3);
     ASSERT_TRUE(attendre([] { return api_reponses_attendues() == 3; }));
     for (const auto &q : PAGES)
-        EXPECT_TRUE(lignes(q.etat->vue.liste).empty());
+        EXPECT_TRUE(lignes(etat_page(fen(), q).vue.liste).empty());
     service.relacher();
     ASSERT_TRUE(attendre_fin_requetes());
-    EXPECT_EQ(A.occupations, 0);
+    EXPECT_EQ(fen().occupations, 0);
     const std::vector<Requete> r = service.requetes();
     ASSERT_EQ(r.size(), 6u);
     for (size_t i = 0; i < r.size(); i++) {
@@ -165,17 +166,17 @@ TEST_F(Langue, ConnecteLaMemePageRevientEtLesListesSontRedemandeesDansLaNouvelle
     std::sort(chemins.begin(), chemins.end());
     EXPECT_EQ(chemins, (std::vector<std::string>{"/chantiers", "/devis", "/offres"}));
     for (const auto &q : PAGES)
-        EXPECT_EQ(lignes(q.etat->vue.liste).size(), 1u);
-    const std::vector<std::string> offres = textes(PAGE_OFFRES.etat->vue.liste);
+        EXPECT_EQ(lignes(etat_page(fen(), q).vue.liste).size(), 1u);
+    const std::vector<std::string> offres = textes(etat_page(fen(), PAGE_OFFRES).vue.liste);
     EXPECT_NE(std::find(offres.begin(), offres.end(), "No pending job requests"), offres.end());
-    EXPECT_EQ(texte(A.maj).rfind("Updated at", 0), 0u) << texte(A.maj);
-    EXPECT_EQ(A.connecte, 1);
+    EXPECT_EQ(texte(fen().maj).rfind("Updated at", 0), 0u) << texte(fen().maj);
+    EXPECT_EQ(fen().connecte, 1);
 }
 
 TEST_F(Langue, LaLangueCouranteOuAucuneNeChangeRienEtNEcritRien) {
     app_preparer(service.base_url().c_str());
     fenetre_construire();
-    GtkWidget *racine = A.racine;
+    GtkWidget *racine = fen().racine;
     static bool detruite;
     detruite = false;
     g_signal_connect(racine, "destroy",
@@ -187,9 +188,9 @@ TEST_F(Langue, LaLangueCouranteOuAucuneNeChangeRienEtNEcritRien) {
     gtk_combo_box_set_active(GTK_COMBO_BOX(choix_langue_de("principal")), -1);
     vider_boucle();
     EXPECT_FALSE(detruite);
-    EXPECT_EQ(A.racine, racine);
+    EXPECT_EQ(fen().racine, racine);
     EXPECT_STREQ(i18n_code(), "fr");
-    EXPECT_FALSE(g_file_test(A.config_chemin, G_FILE_TEST_EXISTS));
+    EXPECT_FALSE(g_file_test(chemin_reglages().c_str(), G_FILE_TEST_EXISTS));
 }
 
 TEST_F(Langue, LeChoixSAppliqueDansLeGestionnaireEtLaFenetreSeRefaitUneFoisApres) {
@@ -198,7 +199,7 @@ TEST_F(Langue, LeChoixSAppliqueDansLeGestionnaireEtLaFenetreSeRefaitUneFoisApres
     static int detruites;
     detruites = 0;
     auto compter = [] {
-        g_signal_connect(A.racine, "destroy",
+        g_signal_connect(fen().racine, "destroy",
                          G_CALLBACK(+[](GtkWidget *, gpointer) { detruites++; }), nullptr);
     };
     compter();
@@ -216,7 +217,7 @@ TEST_F(Langue, LeChoixSAppliqueDansLeGestionnaireEtLaFenetreSeRefaitUneFoisApres
     ASSERT_TRUE(attendre_fin_requetes());
     EXPECT_EQ(detruites, 1);
     EXPECT_EQ(locale(service.requetes()[0]), "es");
-    EXPECT_EQ(texte(A.btn_connexion), traduit("Se connecter", "es"));
+    EXPECT_EQ(texte(fen().btn_connexion), traduit("Se connecter", "es"));
 }
 
 TEST_F(Langue, LesDeuxListesMontrentLesCinqLanguesDansLeurPropreLangue) {
@@ -263,13 +264,13 @@ Bords bords(GtkWidget *w, GtkWidget *boite) {
 bool stabiliser(const std::vector<GtkWidget *> &widgets) {
     for (GtkWidget *w : widgets)
         if (!attendre_alloue(w)) return false;
-    GdkFrameClock *horloge = gtk_widget_get_frame_clock(A.fenetre);
+    GdkFrameClock *horloge = gtk_widget_get_frame_clock(fen().fenetre);
     static bool peinte;
     peinte = false;
     gulong id = g_signal_connect(
         horloge, "after-paint",
         G_CALLBACK(+[](GdkFrameClock *, gpointer p) { *static_cast<bool *>(p) = true; }), &peinte);
-    gtk_widget_queue_draw(A.fenetre);
+    gtk_widget_queue_draw(fen().fenetre);
     bool ok = attendre([] { return peinte; });
     g_signal_handler_disconnect(horloge, id);
     return ok;
@@ -287,19 +288,19 @@ void PrintTo(const Mesure &m, std::ostream *os) {
 }
 
 Mesure mesurer_principal() {
-    GtkWidget *plus_tard = bouton_de(A.bandeau, on_fermer_bandeau);
-    GtkWidget *telecharger = bouton_de(A.bandeau, on_telecharger);
-    GtkWidget *actualiser = bouton_de(A.racine, on_actualiser);
+    GtkWidget *plus_tard = bouton_de(fen().bandeau, on_fermer_bandeau);
+    GtkWidget *telecharger = bouton_de(fen().bandeau, on_telecharger);
+    GtkWidget *actualiser = bouton_de(fen().racine, on_actualiser);
     GtkWidget *ligne = gtk_widget_get_parent(plus_tard);
-    GtkWidget *entete = gtk_widget_get_parent(A.maj);
+    GtkWidget *entete = gtk_widget_get_parent(fen().maj);
     GtkWidget *principal = ecran("principal");
     GtkWidget *barre = avec_classe(principal, "sidebar");
-    GtkWidget *contenu = gtk_widget_get_parent(gtk_widget_get_parent(A.pile_pages));
+    GtkWidget *contenu = gtk_widget_get_parent(gtk_widget_get_parent(fen().pile_pages));
     // The same width in every measure, whatever the clock says.
-    gtk_label_set_text(GTK_LABEL(A.maj), "10:00");
-    EXPECT_TRUE(stabiliser({plus_tard, telecharger, actualiser, A.maj, barre, contenu}));
-    return {bords(plus_tard, ligne), bords(telecharger, ligne), bords(actualiser, entete),
-            bords(A.maj, entete),    bords(barre, principal),   bords(contenu, principal)};
+    gtk_label_set_text(GTK_LABEL(fen().maj), "10:00");
+    EXPECT_TRUE(stabiliser({plus_tard, telecharger, actualiser, fen().maj, barre, contenu}));
+    return {bords(plus_tard, ligne),  bords(telecharger, ligne), bords(actualiser, entete),
+            bords(fen().maj, entete), bords(barre, principal),   bords(contenu, principal)};
 }
 
 TEST_F(Langue, LArabeRetourneLEcranPrincipalEtLeBandeauPuisLeFrancaisLesRemetEnPlace) {
@@ -312,9 +313,9 @@ TEST_F(Langue, LArabeRetourneLEcranPrincipalEtLeBandeauPuisLeFrancaisLesRemetEnP
     config_ecrire("token", "jeton");
     // The start-up itself: the window, the version check and the resumed session.
     on_activate(application());
-    ASSERT_TRUE(attendre([] { return A.connecte == 1 && A.maj_url; }));
+    ASSERT_TRUE(attendre([] { return fen().connecte == 1 && fen().maj_url; }));
     ASSERT_TRUE(attendre_repos());
-    ASSERT_NE(texte(A.maj), "");
+    ASSERT_NE(texte(fen().maj), "");
     const Mesure fr = mesurer_principal();
     // Left to right: the end-packed widgets hug the right edge, the first of them outermost.
     EXPECT_LT(fr.plus_tard.droite, fr.plus_tard.gauche);
@@ -326,11 +327,11 @@ TEST_F(Langue, LArabeRetourneLEcranPrincipalEtLeBandeauPuisLeFrancaisLesRemetEnP
 
     ASSERT_TRUE(langue_choisir("principal", "ar"));
     ASSERT_TRUE(attendre_repos());
-    ASSERT_NE(texte(A.maj), "");
-    ASSERT_TRUE(gtk_revealer_get_reveal_child(GTK_REVEALER(A.bandeau)));
+    ASSERT_NE(texte(fen().maj), "");
+    ASSERT_TRUE(gtk_revealer_get_reveal_child(GTK_REVEALER(fen().bandeau)));
     const Mesure ar = mesurer_principal();
-    EXPECT_EQ(gtk_widget_get_direction(A.racine), GTK_TEXT_DIR_RTL);
-    EXPECT_EQ(gtk_widget_get_direction(A.fenetre), GTK_TEXT_DIR_RTL);
+    EXPECT_EQ(gtk_widget_get_direction(fen().racine), GTK_TEXT_DIR_RTL);
+    EXPECT_EQ(gtk_widget_get_direction(fen().fenetre), GTK_TEXT_DIR_RTL);
     // Mirrored: the outermost ones now stand as far from the left edge as they stood from
     // the right one.
     EXPECT_EQ(ar.plus_tard.gauche, fr.plus_tard.droite);
@@ -343,8 +344,8 @@ TEST_F(Langue, LArabeRetourneLEcranPrincipalEtLeBandeauPuisLeFrancaisLesRemetEnP
 
     ASSERT_TRUE(langue_choisir("principal", "fr"));
     ASSERT_TRUE(attendre_repos());
-    ASSERT_NE(texte(A.maj), "");
-    EXPECT_EQ(gtk_widget_get_direction(A.racine), GTK_TEXT_DIR_LTR);
+    ASSERT_NE(texte(fen().maj), "");
+    EXPECT_EQ(gtk_widget_get_direction(fen().racine), GTK_TEXT_DIR_LTR);
     EXPECT_EQ(mesurer_principal(), fr);
 }
 

@@ -15,7 +15,8 @@
 #include "api/api.h"
 #include "i18n/i18n.h"
 #include "shell/erreur.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
@@ -51,7 +52,7 @@ const std::string DEVIS = R"({"devis":[{"travaux":["Peinture"],"lieu":"Villeurba
 
 // The card of the only signed job.
 GtkWidget *carte_signee() {
-    std::vector<GtkWidget *> l = lignes(PAGE_CHANTIERS.etat->vue.liste);
+    std::vector<GtkWidget *> l = lignes(etat_page(fen(), PAGE_CHANTIERS).vue.liste);
     return l.size() == 1 ? gtk_bin_get_child(GTK_BIN(l[0])) : nullptr;
 }
 
@@ -94,7 +95,7 @@ void ouvrir_chantier(EcranTest &e) {
     e.actualiser();
     ASSERT_TRUE(carte_signee());
     // Shown and allocated, so that the wrapping values are laid out at their real width.
-    gtk_button_clicked(GTK_BUTTON(PAGE_CHANTIERS.etat->vue.nav));
+    gtk_button_clicked(GTK_BUTTON(etat_page(fen(), PAGE_CHANTIERS).vue.nav));
     ASSERT_TRUE(attendre_alloue(carte_signee()));
 }
 
@@ -164,7 +165,7 @@ TEST(Direction, EnArabeNomEtAdresseIsolesDansLaNotification) {
 
     // Drawn right to left, the address still begins with its number on the left; without
     // the marks the number would jump to the sentence's side ("… Lyon 14").
-    PangoLayout *layout = gtk_widget_create_pango_layout(A.fenetre, corps.c_str());
+    PangoLayout *layout = gtk_widget_create_pango_layout(fen().fenetre, corps.c_str());
     EXPECT_TRUE(de_gauche_a_droite(layout, "14 rue", "Lyon"));
     EXPECT_TRUE(de_gauche_a_droite(layout, "Claire", "Fontaine"));
     const std::string nu = lisible(corps);
@@ -185,10 +186,10 @@ TEST_P(Separateurs, UnLibelleSuiviDUneValeurSuitLaLangue) {
     e.service.repondre("GET", "/devis", json(200, DEVIS));
     e.service.repondre("GET", "/chantiers", json(200, chantier()));
     e.actualiser();
-    ASSERT_EQ(lignes(PAGE_DEVIS.etat->vue.liste).size(), 1u);
+    ASSERT_EQ(lignes(etat_page(fen(), PAGE_DEVIS).vue.liste).size(), 1u);
     ASSERT_TRUE(carte_signee());
 
-    std::vector<std::string> tous = textes(A.fenetre);
+    std::vector<std::string> tous = textes(fen().fenetre);
     auto montre = [&](const std::string &t) {
         return std::find(tous.begin(), tous.end(), t) != tous.end();
     };
@@ -353,15 +354,15 @@ TEST_P(Largeurs, ToutTientDansLaFenetreParDefaut) {
     e.service.repondre("GET", "/chantiers", json(200, chantier()));
     e.actualiser();
     int largeur = 0, hauteur = 0;
-    gtk_window_get_default_size(GTK_WINDOW(A.fenetre), &largeur, &hauteur);
+    gtk_window_get_default_size(GTK_WINDOW(fen().fenetre), &largeur, &hauteur);
     ASSERT_GT(largeur, 0);
     ASSERT_TRUE(attendre_alloue(sidebar()));
 
-    EXPECT_LE(largeur_min(A.fenetre), largeur);
+    EXPECT_LE(largeur_min(fen().fenetre), largeur);
     EXPECT_LE(largeur_min(ecran("connexion")), largeur);
     const int pages = largeur - gtk_widget_get_allocated_width(sidebar());
     for (size_t i = 0; i < NB_PAGES; i++)
-        for (GtkWidget *l : lignes(PAGES[i].etat->vue.liste)) {
+        for (GtkWidget *l : lignes(etat_page(fen(), PAGES[i]).vue.liste)) {
             GtkWidget *carte = gtk_bin_get_child(GTK_BIN(l));
             ASSERT_TRUE(carte);
             EXPECT_LE(largeur_min(carte), pages) << "page " << i << ": " << textes(carte)[0];
@@ -387,24 +388,25 @@ TEST(Largeurs, LaBarreLateraleGardeSaLargeurDUneLangueALAutre) {
     EcranTest e;
     e.ouvrir(OFFRES_VALIDES);
     ASSERT_TRUE(attendre_alloue(sidebar()));
-    ASSERT_TRUE(gtk_widget_get_visible(PAGE_OFFRES.etat->vue.compteur));
+    ASSERT_TRUE(gtk_widget_get_visible(etat_page(fen(), PAGE_OFFRES).vue.compteur));
     const int largeur = gtk_widget_get_allocated_width(sidebar());
-    const int x_page = x_fenetre(A.pile_pages);
+    const int x_page = x_fenetre(fen().pile_pages);
     for (const char *code : {"en", "tr", "es", "ar", "fr"}) {
         SCOPED_TRACE(code);
         ASSERT_TRUE(langue_choisir("principal", code));
         ASSERT_TRUE(attendre_alloue(sidebar()));
         EXPECT_EQ(gtk_widget_get_allocated_width(sidebar()), largeur);
         ASSERT_TRUE(attendre_repos());
-        ASSERT_TRUE(gtk_widget_get_visible(PAGE_OFFRES.etat->vue.compteur));
+        ASSERT_TRUE(gtk_widget_get_visible(etat_page(fen(), PAGE_OFFRES).vue.compteur));
         int min = 0, nat = 0;
         gtk_widget_get_preferred_width(sidebar(), &min, &nat);
         EXPECT_EQ(nat, largeur);
         if (i18n_rtl())
-            EXPECT_EQ(x_fenetre(A.pile_pages) + gtk_widget_get_allocated_width(A.pile_pages),
-                      gtk_widget_get_allocated_width(A.fenetre) - largeur);
+            EXPECT_EQ(x_fenetre(fen().pile_pages) +
+                          gtk_widget_get_allocated_width(fen().pile_pages),
+                      gtk_widget_get_allocated_width(fen().fenetre) - largeur);
         else
-            EXPECT_EQ(x_fenetre(A.pile_pages), x_page);
+            EXPECT_EQ(x_fenetre(fen().pile_pages), x_page);
     }
 }
 

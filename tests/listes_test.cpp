@@ -15,7 +15,8 @@
 #include "kit/icones.h"
 #include "kit/liste.h"
 #include "pages/pages.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/fenetre.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
@@ -129,23 +130,23 @@ void verifier_cas(EcranTest &e, const Page &p, const Cas &c) {
     SCOPED_TRACE(c.nom);
     e.service.repondre("GET", p.chemin, c.avant);
     e.actualiser();
-    std::vector<GtkWidget *> avant = lignes(p.etat->vue.liste);
+    std::vector<GtkWidget *> avant = lignes(etat_page(fen(), p).vue.liste);
     for (size_t k = 0; k < avant.size(); k++)
         g_object_set_qdata(G_OBJECT(avant[k]), marque(), GSIZE_TO_POINTER(k + 1));
 
     e.service.repondre("GET", p.chemin, c.apres);
     e.actualiser();
-    std::vector<GtkWidget *> apres = lignes(p.etat->vue.liste);
+    std::vector<GtkWidget *> apres = lignes(etat_page(fen(), p).vue.liste);
     std::vector<int> origine;
     for (GtkWidget *l : apres)
         origine.push_back(
             static_cast<int>(GPOINTER_TO_SIZE(g_object_get_qdata(G_OBJECT(l), marque()))) - 1);
     EXPECT_EQ(origine, c.origine);
-    const std::string vu = arbre(p.etat->vue.liste);
+    const std::string vu = arbre(etat_page(fen(), p).vue.liste);
 
-    reconstruire(nullptr);
+    reconstruire(&fen());
     ASSERT_TRUE(attendre_repos());
-    EXPECT_EQ(arbre(p.etat->vue.liste), vu);
+    EXPECT_EQ(arbre(etat_page(fen(), p).vue.liste), vu);
 }
 
 std::string offre(int id, const char *lieu = "Lyon") {
@@ -276,7 +277,7 @@ TEST(Listes, LeFocusEtLeDefilementRestentAuRafraichissement) {
     ASSERT_TRUE(notifications_demarrer());
     EcranTest e;
     e.ouvrir(offres(elements));
-    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
+    GtkWidget *liste = etat_page(fen(), PAGE_OFFRES).vue.liste;
     GtkWidget *defil = gtk_widget_get_ancestor(liste, GTK_TYPE_SCROLLED_WINDOW);
     ASSERT_TRUE(defil);
     GtkAdjustment *adj = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(defil));
@@ -289,7 +290,7 @@ TEST(Listes, LeFocusEtLeDefilementRestentAuRafraichissement) {
     gtk_widget_grab_focus(bouton);
     gtk_adjustment_set_value(adj, 700);
     vider_boucle();
-    ASSERT_EQ(gtk_window_get_focus(GTK_WINDOW(A.fenetre)), bouton);
+    ASSERT_EQ(gtk_window_get_focus(GTK_WINDOW(fen().fenetre)), bouton);
     ASSERT_EQ(gtk_adjustment_get_value(adj), 700);
 
     // One card changed far below and one more at the end: the rows above stay put.
@@ -303,14 +304,14 @@ TEST(Listes, LeFocusEtLeDefilementRestentAuRafraichissement) {
     vider_boucle();
     EXPECT_EQ(std::vector<GtkWidget *>(apres.begin(), apres.begin() + 13),
               std::vector<GtkWidget *>(avant.begin(), avant.begin() + 13));
-    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(A.fenetre)), bouton);
+    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(fen().fenetre)), bouton);
     EXPECT_EQ(gtk_adjustment_get_value(adj), 700);
 
     // The same answer again changes nothing at all.
     e.actualiser();
     vider_boucle();
     EXPECT_EQ(lignes(liste), apres);
-    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(A.fenetre)), bouton);
+    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(fen().fenetre)), bouton);
     EXPECT_EQ(gtk_adjustment_get_value(adj), 700);
 }
 
@@ -356,11 +357,11 @@ GtkAdjustment *defilement(GtkWidget *liste) {
 bool une_image() {
     static bool peinte;
     peinte = false;
-    GdkFrameClock *horloge = gtk_widget_get_frame_clock(A.fenetre);
+    GdkFrameClock *horloge = gtk_widget_get_frame_clock(fen().fenetre);
     gulong id =
         g_signal_connect(horloge, "after-paint",
                          G_CALLBACK(+[](GdkFrameClock *, gpointer) { peinte = true; }), nullptr);
-    gtk_widget_queue_draw(A.fenetre);
+    gtk_widget_queue_draw(fen().fenetre);
     bool ok = attendre([] { return peinte; });
     g_signal_handler_disconnect(horloge, id);
     return ok;
@@ -429,7 +430,7 @@ std::vector<std::string> noms_attendus(int n, const char *lieu = "Lieu ") {
 
 // The card that holds the keyboard focus.
 GtkWidget *carte_du_focus() {
-    GtkWidget *f = gtk_window_get_focus(GTK_WINDOW(A.fenetre));
+    GtkWidget *f = gtk_window_get_focus(GTK_WINDOW(fen().fenetre));
     GtkWidget *r = f ? gtk_widget_get_ancestor(f, GTK_TYPE_LIST_BOX_ROW) : nullptr;
     return r ? gtk_bin_get_child(GTK_BIN(r)) : nullptr;
 }
@@ -441,9 +442,9 @@ GtkWidget *carte_du_focus() {
 TEST(Listes, UneLongueListeNeConstruitQueCeQuiEstEnVue) {
     EcranTest e;
     e.ouvrir(longue());
-    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
+    GtkWidget *liste = etat_page(fen(), PAGE_OFFRES).vue.liste;
     ASSERT_TRUE(une_image());
-    EXPECT_EQ(texte(PAGE_OFFRES.etat->vue.compteur), "300");
+    EXPECT_EQ(texte(etat_page(fen(), PAGE_OFFRES).vue.compteur), "300");
     verifier_vue(liste, 0);
     EXPECT_LT(lignes(liste).size(), 150u);
     EXPECT_LT(construites(liste), 40u);
@@ -455,7 +456,7 @@ TEST(Listes, AvecUnLecteurDEcranChaqueElementASaLigne) {
     ASSERT_TRUE(assistance_annoncer(false));
     EcranTest e;
     e.ouvrir(longue());
-    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
+    GtkWidget *liste = etat_page(fen(), PAGE_OFFRES).vue.liste;
     ASSERT_TRUE(une_image());
     EXPECT_LT(lignes(liste).size(), 300u);
 
@@ -476,15 +477,15 @@ TEST(Listes, UneLongueListeArriveeAvantLaMiseEnPageAttendSaLargeur) {
     e.service.repondre("GET", "/offres", longue());
     app_preparer(e.service.base_url().c_str());
     fenetre_construire();
-    gtk_widget_hide(A.fenetre);
+    gtk_widget_hide(fen().fenetre);
     session_ouvrir("t");
     ASSERT_TRUE(attendre_repos());
-    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
+    GtkWidget *liste = etat_page(fen(), PAGE_OFFRES).vue.liste;
     ASSERT_LE(gtk_widget_get_allocated_width(liste), 1);
     vider_boucle();
     EXPECT_LT(construites(liste), 40u);
 
-    gtk_widget_show(A.fenetre);
+    gtk_widget_show(fen().fenetre);
     ASSERT_TRUE(attendre_alloue(liste));
     ASSERT_TRUE(une_image());
     verifier_vue(liste, 0);
@@ -494,7 +495,7 @@ TEST(Listes, UneLongueListeArriveeAvantLaMiseEnPageAttendSaLargeur) {
 TEST(Listes, CeQuiArriveEnVueEstConstruitAvantDEtrePeint) {
     EcranTest e;
     e.ouvrir(longue());
-    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
+    GtkWidget *liste = etat_page(fen(), PAGE_OFFRES).vue.liste;
     GtkWidget *defil = gtk_widget_get_ancestor(liste, GTK_TYPE_SCROLLED_WINDOW);
     GtkAdjustment *adj = defilement(liste);
     ASSERT_TRUE(une_image());
@@ -556,7 +557,7 @@ TEST(Listes, CeQuiArriveEnVueEstConstruitAvantDEtrePeint) {
 TEST(Listes, LeFocusPasseALaCarteSuivanteMemeNonConstruite) {
     EcranTest e;
     e.ouvrir(longue());
-    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
+    GtkWidget *liste = etat_page(fen(), PAGE_OFFRES).vue.liste;
     ASSERT_TRUE(une_image());
     std::vector<GtkWidget *> l = lignes(liste);
     size_t derniere = 0;
@@ -584,7 +585,7 @@ TEST(Listes, LeFocusPasseALaCarteSuivanteMemeNonConstruite) {
 TEST(Listes, LeFocusVaAuBoutDUneLongueListe) {
     EcranTest e;
     e.ouvrir(longue(2000));
-    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
+    GtkWidget *liste = etat_page(fen(), PAGE_OFFRES).vue.liste;
     ASSERT_TRUE(une_image());
     gtk_widget_grab_focus(lignes(liste)[0]);
     const struct {
@@ -621,7 +622,7 @@ TEST(Listes, UneLongueListeGardeSesCartesEtSaPositionAuRafraichissement) {
     ASSERT_TRUE(notifications_demarrer());
     EcranTest e;
     e.ouvrir(longue());
-    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
+    GtkWidget *liste = etat_page(fen(), PAGE_OFFRES).vue.liste;
     GtkAdjustment *adj = defilement(liste);
     ASSERT_TRUE(une_image());
     gtk_adjustment_set_value(adj, 20000);
@@ -713,7 +714,7 @@ TEST(Listes, LesCartesSortiesDeLaVueSontRempliesDeNouveau) {
     for (int k = 0; k < 1000; k++)
         elements.push_back(offre_variee(k));
     e.ouvrir(offres(elements));
-    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
+    GtkWidget *liste = etat_page(fen(), PAGE_OFFRES).vue.liste;
     GtkAdjustment *adj = defilement(liste);
     ASSERT_TRUE(une_image());
     vider_boucle();
@@ -801,8 +802,8 @@ TEST(Listes, LesCartesDeChantierRempliesDeNouveauMontrentLeursPropresActions) {
     e.ouvrir(R"({"valide":true,"offres":[]})");
     e.service.repondre("GET", "/chantiers", liste("chantiers", elements));
     e.actualiser();
-    gtk_button_clicked(GTK_BUTTON(PAGE_CHANTIERS.etat->vue.nav));
-    GtkWidget *liste = PAGE_CHANTIERS.etat->vue.liste;
+    gtk_button_clicked(GTK_BUTTON(etat_page(fen(), PAGE_CHANTIERS).vue.nav));
+    GtkWidget *liste = etat_page(fen(), PAGE_CHANTIERS).vue.liste;
     GtkAdjustment *adj = defilement(liste);
     ASSERT_TRUE(une_image());
     vider_boucle();
@@ -835,7 +836,7 @@ TEST(Listes, UneTresLongueListeSeRemplitParTranchesSansTrouALEcran) {
     ASSERT_TRUE(assistance_annoncer(true));
     EcranTest e;
     e.ouvrir(longue(2000));
-    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
+    GtkWidget *liste = etat_page(fen(), PAGE_OFFRES).vue.liste;
     GtkWidget *defil = gtk_widget_get_ancestor(liste, GTK_TYPE_SCROLLED_WINDOW);
     GtkAdjustment *adj = defilement(liste);
     gtk_adjustment_set_value(
@@ -850,7 +851,7 @@ TEST(Listes, UneTresLongueListeSeRemplitParTranchesSansTrouALEcran) {
     }
     ASSERT_TRUE(attendre_lignes(liste, 2000));
     EXPECT_EQ(noms(liste), noms_attendus(2000));
-    EXPECT_EQ(texte(PAGE_OFFRES.etat->vue.compteur), "2000");
+    EXPECT_EQ(texte(etat_page(fen(), PAGE_OFFRES).vue.compteur), "2000");
     EXPECT_EQ(atk_object_get_n_accessible_children(gtk_widget_get_accessible(liste)), 2000);
     ASSERT_TRUE(une_image());
     verifier_vue(liste);
@@ -863,13 +864,13 @@ TEST(Listes, UneReponseAuMilieuDuRemplissageLeRemplace) {
     ASSERT_TRUE(assistance_annoncer(true));
     EcranTest e;
     e.ouvrir(longue(2000));
-    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
+    GtkWidget *liste = etat_page(fen(), PAGE_OFFRES).vue.liste;
     e.service.repondre("GET", "/offres", longue_de(1500, "Autre "));
     e.actualiser();
     ASSERT_TRUE(attendre_lignes(liste, 1500));
     vider_boucle();
     EXPECT_EQ(noms(liste), noms_attendus(1500, "Autre "));
-    EXPECT_EQ(texte(PAGE_OFFRES.etat->vue.compteur), "1500");
+    EXPECT_EQ(texte(etat_page(fen(), PAGE_OFFRES).vue.compteur), "1500");
     ASSERT_TRUE(une_image());
     verifier_vue(liste, 0, "Autre ");
 }
@@ -913,7 +914,7 @@ struct Guet {
     int images = 0, suite = 0, pire = 0;
 
     explicit Guet(GtkWidget *l) : liste(l) {
-        id = g_signal_connect(gtk_widget_get_frame_clock(A.fenetre), "after-paint",
+        id = g_signal_connect(gtk_widget_get_frame_clock(fen().fenetre), "after-paint",
                               G_CALLBACK(+[](GdkFrameClock *, gpointer p) {
                                   auto *g = static_cast<Guet *>(p);
                                   g->images++;
@@ -922,7 +923,7 @@ struct Guet {
                               }),
                               this);
     }
-    ~Guet() { g_signal_handler_disconnect(gtk_widget_get_frame_clock(A.fenetre), id); }
+    ~Guet() { g_signal_handler_disconnect(gtk_widget_get_frame_clock(fen().fenetre), id); }
 };
 
 // The pointer, moved and pressed through the X server as a user's hand would.
@@ -1059,7 +1060,7 @@ TEST_P(Gestes, LaVueNeResteJamaisSansCartes) {
     const Geste &g = GetParam();
     EcranTest e;
     e.ouvrir(longue(g.n));
-    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
+    GtkWidget *liste = etat_page(fen(), PAGE_OFFRES).vue.liste;
     GtkAdjustment *adj = defilement(liste);
     Pointeur p;
     ASSERT_TRUE(p.present());

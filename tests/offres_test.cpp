@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "kit/icones.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/session.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
@@ -34,13 +35,13 @@ std::string offres(std::initializer_list<long long> ids) {
 }
 
 std::string badge() {
-    return gtk_label_get_text(GTK_LABEL(PAGE_OFFRES.etat->vue.compteur));
+    return gtk_label_get_text(GTK_LABEL(etat_page(fen(), PAGE_OFFRES).vue.compteur));
 }
 bool badge_visible() {
-    return gtk_widget_get_visible(PAGE_OFFRES.etat->vue.compteur);
+    return gtk_widget_get_visible(etat_page(fen(), PAGE_OFFRES).vue.compteur);
 }
 std::string maj() {
-    return texte(A.maj);
+    return texte(fen().maj);
 }
 
 // The icon of a row made by etat_vide, "" for a card.
@@ -65,7 +66,7 @@ TEST(Offres, NouveauxAppelsNotifiesApresLePremierChargement) {
     EXPECT_EQ(lignes_offres().size(), 3u);
     EXPECT_EQ(badge(), "3");
     EXPECT_TRUE(badge_visible());
-    EXPECT_FALSE(gtk_window_get_urgency_hint(GTK_WINDOW(A.fenetre)));
+    EXPECT_FALSE(gtk_window_get_urgency_hint(GTK_WINDOW(fen().fenetre)));
 
     e.service.repondre("GET", "/offres", json(200, offres({1, 2, 3, 4})));
     e.actualiser();
@@ -76,7 +77,7 @@ TEST(Offres, NouveauxAppelsNotifiesApresLePremierChargement) {
     EXPECT_EQ(n.corps, UNE);
     EXPECT_EQ(n.remplace, 0u);
     EXPECT_EQ(n.indices["desktop-entry"], "me.corvane.pro");
-    EXPECT_TRUE(gtk_window_get_urgency_hint(GTK_WINDOW(A.fenetre)));
+    EXPECT_TRUE(gtk_window_get_urgency_hint(GTK_WINDOW(fen().fenetre)));
     EXPECT_EQ(badge(), "4");
 
     e.service.repondre("GET", "/offres", json(200, offres({1, 2, 3, 4, 5, 6})));
@@ -105,7 +106,7 @@ TEST(Offres, UnPremierChargementEchoueNeFaitPasNotifierLeSuivant) {
     EcranTest e;
     e.ouvrir(json(500, R"({"message":"Indisponible"})"));
     ASSERT_TRUE(attendre_repos());
-    EXPECT_TRUE(PAGE_OFFRES.etat->premier.attendu());
+    EXPECT_TRUE(etat_page(fen(), PAGE_OFFRES).premier.attendu());
 
     e.service.repondre("GET", "/offres", json(200, offres({1, 2})));
     e.actualiser();
@@ -252,7 +253,7 @@ TEST(Offres, ComptesValidesEtEnVerification) {
     e.ouvrir(cas[0].reponse);
     for (const Cas &c : cas) {
         SCOPED_TRACE(c.reponse);
-        gtk_label_set_text(GTK_LABEL(A.maj), "");
+        gtk_label_set_text(GTK_LABEL(fen().maj), "");
         e.service.repondre("GET", "/offres", json(200, c.reponse));
         e.actualiser();
         std::vector<GtkWidget *> l = lignes_offres();
@@ -263,7 +264,7 @@ TEST(Offres, ComptesValidesEtEnVerification) {
         EXPECT_EQ(badge_visible(), std::string(c.badge) != "0");
         EXPECT_EQ(maj().rfind("Mis à jour à ", 0), 0u) << maj();
         EXPECT_EQ(maj().size(), std::string("Mis à jour à ").size() + 5);
-        EXPECT_FALSE(PAGE_OFFRES.etat->premier.attendu());
+        EXPECT_FALSE(etat_page(fen(), PAGE_OFFRES).premier.attendu());
     }
     // The last not-validated list with cards: sending is barred, declining is not.
     e.service.repondre("GET", "/offres", json(200, cas[3].reponse));
@@ -322,7 +323,7 @@ TEST(Offres, ErreurGardeLesCartesLeBadgeEtLHeureSousLAvis) {
         const std::vector<GtkWidget *> avant = lignes_offres();
         ASSERT_EQ(avant.size(), 2u);
         const std::string heure = maj().substr(strlen("Mis à jour à "));
-        gtk_label_set_text(GTK_LABEL(A.maj), "avant l’erreur");
+        gtk_label_set_text(GTK_LABEL(fen().maj), "avant l’erreur");
 
         e.service.repondre("GET", "/offres", reponse);
         e.actualiser();
@@ -330,7 +331,7 @@ TEST(Offres, ErreurGardeLesCartesLeBadgeEtLHeureSousLAvis) {
         EXPECT_EQ(badge(), "2");
         EXPECT_TRUE(badge_visible());
         EXPECT_EQ(maj(), "avant l’erreur");
-        GtkWidget *avis = PAGE_OFFRES.etat->vue.avis;
+        GtkWidget *avis = etat_page(fen(), PAGE_OFFRES).vue.avis;
         ASSERT_TRUE(gtk_widget_get_visible(avis));
         std::vector<std::string> vu = {"Connexion impossible"};
         if (!message.empty()) vu.push_back(message);
@@ -349,7 +350,7 @@ TEST(Offres, PremierChargementEnErreurDonneLaLigneDErreur) {
     for (const auto &[reponse, message] : erreurs()) {
         SCOPED_TRACE(message);
         // Signed in again: the next load is a first one.
-        montrer_connexion(nullptr);
+        montrer_connexion(fen(), nullptr);
         e.service.repondre("GET", "/offres", reponse);
         session_ouvrir("t");
         ASSERT_TRUE(attendre_repos());
@@ -361,7 +362,7 @@ TEST(Offres, PremierChargementEnErreurDonneLaLigneDErreur) {
         EXPECT_FALSE(badge_visible());
         EXPECT_EQ(maj(), "");
         // Nothing shown, nothing to keep: the row says it, not the notice.
-        EXPECT_FALSE(gtk_widget_get_visible(PAGE_OFFRES.etat->vue.avis));
+        EXPECT_FALSE(gtk_widget_get_visible(etat_page(fen(), PAGE_OFFRES).vue.avis));
     }
 }
 
@@ -373,11 +374,11 @@ TEST(Offres, ReponsePerimeeNeChangeQueLeCompteur) {
     tardive.retenir = true;
     e.service.repondre("GET", "/offres", tardive);
     size_t n = e.service.requetes().size();
-    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Actualiser")));
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(fen().fenetre, "Actualiser")));
     ASSERT_TRUE(e.service.attendre_requetes(n + 3));
     ASSERT_TRUE(e.service.attendre_retenues(1));
-    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
-    ASSERT_EQ(A.occupations, 0);
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(fen().fenetre, "Déconnexion")));
+    ASSERT_EQ(fen().occupations, 0);
     e.service.relacher();
     ASSERT_TRUE(attendre_repos());
     EXPECT_EQ(lignes_offres(), avant);

@@ -11,8 +11,10 @@
 #include "api/api.h"
 #include "i18n/i18n.h"
 #include "pages/pages.h"
+#include "shell/actualisation.h"
 #include "shell/config.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/relance.h"
 #include "shell/session.h"
 #include "support/ecran_test.h"
@@ -70,14 +72,14 @@ void pannes(ServiceTest &s, Reponse r) {
 }
 
 std::string badge(const Page &p) {
-    return texte(p.etat->vue.compteur);
+    return texte(etat_page(fen(), p).vue.compteur);
 }
 
 // The notice's lines on show.
 std::vector<std::string> avis(const Page &p) {
     std::vector<std::string> out;
-    if (!gtk_widget_get_visible(p.etat->vue.avis)) return out;
-    for (GtkWidget *l : chercher(p.etat->vue.avis, [](GtkWidget *w) {
+    if (!gtk_widget_get_visible(etat_page(fen(), p).vue.avis)) return out;
+    for (GtkWidget *l : chercher(etat_page(fen(), p).vue.avis, [](GtkWidget *w) {
              return GTK_IS_LABEL(w) && gtk_widget_get_visible(w);
          }))
         out.push_back(texte(l));
@@ -86,7 +88,7 @@ std::vector<std::string> avis(const Page &p) {
 
 // The time of the last success, as the header shows it.
 std::string heure_maj() {
-    const std::string t = texte(A.maj);
+    const std::string t = texte(fen().maj);
     const std::string debut = "Mis à jour à ";
     return t.rfind(debut, 0) == 0 ? t.substr(debut.size()) : "";
 }
@@ -150,7 +152,9 @@ struct Fixture {
         session_ouvrir("t");
         EXPECT_TRUE(attendre_repos());
     }
-    std::vector<GtkWidget *> lignes_de(int i) const { return lignes(PAGES[i].etat->vue.liste); }
+    std::vector<GtkWidget *> lignes_de(int i) const {
+        return lignes(etat_page(fen(), PAGES[i]).vue.liste);
+    }
 };
 
 } // namespace
@@ -194,11 +198,11 @@ TEST(Panne, ChaquePageGardeSesCartesEtDitLaPanneUneFois) {
                 EXPECT_EQ(avis(PAGES[i]),
                           (std::vector<std::string>{"Connexion impossible", p.raison,
                                                     "Dernière mise à jour à " + heure}));
-                for (const std::string &t : textes(PAGES[i].etat->vue.liste))
+                for (const std::string &t : textes(etat_page(fen(), PAGES[i]).vue.liste))
                     EXPECT_EQ(std::count(VIDES.begin(), VIDES.end(), t), 0) << t;
             }
-            EXPECT_EQ(texte(A.maj), maj);
-            EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(A.fenetre)), envoyer);
+            EXPECT_EQ(texte(fen().maj), maj);
+            EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(fen().fenetre)), envoyer);
         }
         const std::string dit =
             std::string("Connexion impossible. ") + p.raison + " Dernière mise à jour à " + heure;
@@ -220,17 +224,17 @@ TEST(Panne, ChaquePageGardeSesCartesEtDitLaPanneUneFois) {
 TEST(Panne, LHeureEstCelleDeLaDerniereReussite) {
     Fixture f;
     const std::string heure = heure_maj();
-    gtk_label_set_text(GTK_LABEL(A.maj), "Mis à jour à 25:00");
+    gtk_label_set_text(GTK_LABEL(fen().maj), "Mis à jour à 25:00");
     for (const Page &p : PAGES)
-        p.etat->reussite_heure = "25:00";
+        etat_page(fen(), p).reussite_heure = "25:00";
     pannes(f.e.service, json(503, R"({"message":"Service en maintenance"})"));
     f.e.actualiser();
-    EXPECT_EQ(texte(A.maj), "Mis à jour à 25:00");
+    EXPECT_EQ(texte(fen().maj), "Mis à jour à 25:00");
     for (const Page &p : PAGES)
         EXPECT_EQ(avis(p).back(), "Dernière mise à jour à 25:00") << p.cle;
     servir(f.e.service);
     f.e.actualiser();
-    EXPECT_EQ(texte(A.maj), "Mis à jour à " + heure_maj());
+    EXPECT_EQ(texte(fen().maj), "Mis à jour à " + heure_maj());
     EXPECT_NE(heure_maj(), "25:00");
     EXPECT_FALSE(heure.empty());
 }
@@ -275,7 +279,7 @@ TEST(Panne, LesRelancesViennentApres5Puis10Secondes) {
     f.e.actualiser();
     n += 3;
     relance(t2, 5);
-    relance_annuler();
+    relance_annuler(fen());
 }
 
 // The network monitor's "available" brings a refresh at once, while a refresh failed only.
@@ -292,7 +296,7 @@ TEST(Panne, LeReseauRetrouveRafraichitAussitot) {
     pannes(f.e.service, json(503, R"({"message":"Service en maintenance"})"));
     f.e.actualiser();
     // Only the network now can bring a refresh before the retry's delay.
-    relance_annuler();
+    relance_annuler(fen());
     signaler(FALSE);
     EXPECT_EQ(api_reponses_attendues(), 0);
     servir(f.e.service);
@@ -417,7 +421,7 @@ TEST(Panne, UneLangueChangeePendantLaPanneGardeLesCartes) {
                                             "The connection to the service was cut off. Try again.",
                                             "Last updated at " + heure}));
     }
-    EXPECT_EQ(texte(A.maj), "Updated at " + heure);
+    EXPECT_EQ(texte(fen().maj), "Updated at " + heure);
     notifications_reponses_lues();
     vider_boucle();
     EXPECT_EQ(notifications_recues().size(), avant);

@@ -12,9 +12,11 @@
 #include "api/protocole.h"
 #include "kit/kit.h"
 #include "pages/pages.h"
+#include "shell/actualisation.h"
 #include "shell/config.h"
 #include "shell/erreur.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/mise_a_jour.h"
 #include "shell/navigation.h"
 #include "shell/occupation.h"
@@ -54,15 +56,15 @@ std::unique_ptr<Resultat<T>> reponse(const Point<T> &point, long statut, const s
 std::string fichier_reglages() {
     g_autofree char *texte = nullptr;
     gsize n = 0;
-    if (!g_file_get_contents(A.config_chemin, &texte, &n, nullptr)) return "(absent)";
+    if (!g_file_get_contents(chemin_reglages().c_str(), &texte, &n, nullptr)) return "(absent)";
     return std::string(texte, n);
 }
 
 // Puts the settings file back to contenu, writing only when it differs (a write syncs).
 void remettre(const std::string &contenu) {
     if (fichier_reglages() != contenu) {
-        ASSERT_TRUE(
-            g_file_set_contents(A.config_chemin, contenu.data(), gssize(contenu.size()), nullptr));
+        ASSERT_TRUE(g_file_set_contents(chemin_reglages().c_str(), contenu.data(),
+                                        gssize(contenu.size()), nullptr));
     }
 }
 
@@ -71,7 +73,7 @@ std::string reglages_de_depart() {
     config_ecrire("langue", "fr");
     config_ecrire("email", "artisan@example.com");
     config_ecrire("token", "t");
-    seance_commencer(Etape::Ouverte, "t");
+    seance_commencer(fen(), Etape::Ouverte, "t");
     return fichier_reglages();
 }
 
@@ -86,12 +88,12 @@ void montre(const std::string &vu, const char *recu) {
 
 // After a 401 the token has gone, and only it; then the session is given back.
 void verifier_401_puis_rendre(const std::string &depart) {
-    EXPECT_EQ(seance_jeton(), nullptr);
+    EXPECT_EQ(seance_jeton(fen()), nullptr);
     EXPECT_EQ(reglage("token"), std::nullopt);
     EXPECT_EQ(reglage("email"), "artisan@example.com");
     EXPECT_EQ(reglage("langue"), "fr");
     remettre(depart);
-    seance_commencer(Etape::Ouverte, "t");
+    seance_commencer(fen(), Etape::Ouverte, "t");
 }
 
 // The window of a signed-in artisan on page, with no request of its own left in flight.
@@ -100,22 +102,22 @@ void fenetre_ouverte(const char *page) {
     app_preparer(adresse_refusee().c_str());
     fenetre_construire();
     session_ouvrir("t");
-    if (A.minuterie) {
-        g_source_remove(A.minuterie);
-        A.minuterie = 0;
+    if (fen().minuterie) {
+        g_source_remove(fen().minuterie);
+        fen().minuterie = 0;
     }
     ASSERT_TRUE(attendre_repos());
     ASSERT_TRUE(attendre_fin_requetes());
-    aller_page(page);
+    aller_page(fen(), page);
 }
 
 std::string badge(int i) {
-    return gtk_label_get_text(GTK_LABEL(PAGES[i].etat->vue.compteur));
+    return gtk_label_get_text(GTK_LABEL(etat_page(fen(), PAGES[i]).vue.compteur));
 }
 
 size_t cartes(int i) {
     size_t n = 0;
-    for (GtkWidget *l : lignes(PAGES[i].etat->vue.liste))
+    for (GtkWidget *l : lignes(etat_page(fen(), PAGES[i]).vue.liste))
         if (premier(l, [](GtkWidget *w) { return a_classe(w, "carte"); })) n++;
     return n;
 }
@@ -149,33 +151,33 @@ void listes_nourrir(uint64_t graine, size_t n, Forme forme, int i, const Lecture
         g_autoptr(Response) r = reponse(lire, statut, corps);
         SCOPED_TRACE(testing::Message() << "answer " << k << ", status " << statut);
 
-        const std::vector<GtkWidget *> avant = lignes(PAGES[i].etat->vue.liste);
+        const std::vector<GtkWidget *> avant = lignes(etat_page(fen(), PAGES[i]).vue.liste);
         const std::string badge_avant = badge(i);
-        const int occupe_avant = A.occupations;
-        occupe(TRUE);
-        api_rendre(lire, r, nullptr);
+        const int occupe_avant = fen().occupations;
+        occupe(fen(), TRUE);
+        api_rendre(lire, r, &fen());
         // No service answers here: a retry would race the next answer.
-        relance_annuler();
-        ASSERT_EQ(A.occupations, occupe_avant);
+        relance_annuler(fen());
+        ASSERT_EQ(fen().occupations, occupe_avant);
 
         if (statut == 401) {
-            EXPECT_EQ(lignes(PAGES[i].etat->vue.liste), avant);
+            EXPECT_EQ(lignes(etat_page(fen(), PAGES[i]).vue.liste), avant);
             EXPECT_EQ(badge(i), badge_avant);
             montree = false;
             verifier_401_puis_rendre(depart);
             // Back on the lists, so that the next answers are laid out too.
-            gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "principal");
+            gtk_stack_set_visible_child_name(GTK_STACK(fen().pile), "principal");
         } else {
             const long longueur = longueur_liste(r, membre);
             const bool objet = statut == 200 && r->objet;
             if (!objet && montree) {
                 // What the last success showed stays, badge and all, under the notice.
-                EXPECT_EQ(lignes(PAGES[i].etat->vue.liste), avant);
+                EXPECT_EQ(lignes(etat_page(fen(), PAGES[i]).vue.liste), avant);
                 EXPECT_EQ(badge(i), badge_avant);
-                EXPECT_TRUE(gtk_widget_get_visible(PAGES[i].etat->vue.avis));
+                EXPECT_TRUE(gtk_widget_get_visible(etat_page(fen(), PAGES[i]).vue.avis));
             } else if (i == 0 && !objet) {
                 // The failure row alone; the badge keeps the last count.
-                EXPECT_EQ(lignes(PAGES[i].etat->vue.liste).size(), 1u);
+                EXPECT_EQ(lignes(etat_page(fen(), PAGES[i]).vue.liste).size(), 1u);
                 EXPECT_EQ(badge(i), badge_avant);
             } else {
                 // The job requests page lists every element of an object answer; the two
@@ -183,14 +185,15 @@ void listes_nourrir(uint64_t graine, size_t n, Forme forme, int i, const Lecture
                 const size_t attendu = longueur > 0 ? size_t(longueur) : 0;
                 EXPECT_EQ(cartes(i), attendu);
                 EXPECT_EQ(badge(i), std::to_string(attendu));
-                EXPECT_EQ(gtk_widget_get_visible(PAGES[i].etat->vue.compteur), attendu > 0);
+                EXPECT_EQ(gtk_widget_get_visible(etat_page(fen(), PAGES[i]).vue.compteur),
+                          attendu > 0);
                 if (i > 0 && attendu == 0) {
-                    EXPECT_EQ(lignes(PAGES[i].etat->vue.liste).size(), 1u);
+                    EXPECT_EQ(lignes(etat_page(fen(), PAGES[i]).vue.liste).size(), 1u);
                 }
             }
             if (objet) {
                 montree = true;
-                EXPECT_FALSE(gtk_widget_get_visible(PAGES[i].etat->vue.avis));
+                EXPECT_FALSE(gtk_widget_get_visible(etat_page(fen(), PAGES[i]).vue.avis));
             }
         }
         ASSERT_EQ(fichier_reglages(), depart);
@@ -359,9 +362,9 @@ void session_nourrir(uint64_t graine, size_t n, bool reprise) {
     fenetre_construire();
     std::string depart = reglages_de_depart();
     config_ecrire("token", nullptr);
-    seance_finir();
+    seance_finir(fen());
     const std::string sans_token = fichier_reglages();
-    gtk_entry_set_text(GTK_ENTRY(A.champ_email), "artisan@example.com");
+    gtk_entry_set_text(GTK_ENTRY(fen().champ_email), "artisan@example.com");
 
     Hasard h{graine};
     for (size_t k = 0; k < n; k++) {
@@ -373,48 +376,48 @@ void session_nourrir(uint64_t graine, size_t n, bool reprise) {
         if (reprise) {
             auto r = reponse(POINT_PROFIL, statut, corps);
             remettre(depart);
-            seance_commencer(Etape::Ouverte, "t");
-            reprise_finie(r.get(), nullptr);
+            seance_commencer(fen(), Etape::Ouverte, "t");
+            reprise_finie(r.get(), &fen());
             if (statut == 200) {
-                EXPECT_TRUE(A.connecte);
-                if (r->valeur) montre(texte(A.profil_nom), texte_c(r->valeur->raison_sociale));
+                EXPECT_TRUE(fen().connecte);
+                if (r->valeur) montre(texte(fen().profil_nom), texte_c(r->valeur->raison_sociale));
                 EXPECT_EQ(fichier_reglages(), depart);
             } else if (statut == 401) {
-                EXPECT_EQ(seance_jeton(), nullptr);
+                EXPECT_EQ(seance_jeton(fen()), nullptr);
                 EXPECT_EQ(fichier_reglages(), sans_token);
             } else {
-                EXPECT_FALSE(A.connecte);
-                EXPECT_STREQ(seance_jeton(), "t");
+                EXPECT_FALSE(fen().connecte);
+                EXPECT_STREQ(seance_jeton(fen()), "t");
                 EXPECT_EQ(fichier_reglages(), depart);
-                EXPECT_EQ(texte(A.erreur_connexion), statut == 0 ? "Connexion impossible" : "");
+                EXPECT_EQ(texte(fen().erreur_connexion), statut == 0 ? "Connexion impossible" : "");
             }
         } else {
             auto r = reponse(POINT_CONNEXION, statut, corps);
             remettre(sans_token);
-            seance_finir();
-            gtk_widget_set_sensitive(A.btn_connexion, FALSE);
-            connexion_finie(r.get(), nullptr);
-            EXPECT_TRUE(gtk_widget_get_sensitive(A.btn_connexion));
-            if (A.connecte) {
+            seance_finir(fen());
+            gtk_widget_set_sensitive(fen().btn_connexion, FALSE);
+            connexion_finie(r.get(), &fen());
+            EXPECT_TRUE(gtk_widget_get_sensitive(fen().btn_connexion));
+            if (fen().connecte) {
                 // Signed in: the token kept is the one received, in memory and in the file.
                 const char *token = texte_c(r->valeur.token);
                 ASSERT_TRUE(token);
                 EXPECT_EQ(statut, 200);
-                EXPECT_STREQ(seance_jeton(), token);
+                EXPECT_STREQ(seance_jeton(fen()), token);
                 ASSERT_TRUE(attendre_coffre());
                 EXPECT_EQ(reglage("token"), token);
                 EXPECT_EQ(reglage("email"), "artisan@example.com");
-                EXPECT_EQ(texte(A.erreur_connexion), "");
+                EXPECT_EQ(texte(fen().erreur_connexion), "");
             } else {
                 g_autofree char *message = message_erreur(r.get());
-                EXPECT_EQ(seance_jeton(), nullptr);
+                EXPECT_EQ(seance_jeton(fen()), nullptr);
                 EXPECT_EQ(fichier_reglages(), sans_token);
-                montre(texte(A.erreur_connexion), message);
+                montre(texte(fen().erreur_connexion), message);
             }
         }
         if (testing::Test::HasFailure()) return;
         // Back to the sign-in screen; the refresh a sign-in started answers stale.
-        if (A.connecte) montrer_connexion(nullptr);
+        if (fen().connecte) montrer_connexion(fen(), nullptr);
         if (k % 64 == 63) vider_boucle();
     }
     // Hundreds of sign-ins each started the lists' refresh: with every delivery held (the
@@ -441,27 +444,27 @@ TEST(ReponsesSauvages, Version) {
         const long statut = statut_genere(h);
         const std::string corps = reponse_generee(h, Forme::Version, FENETRE);
         auto r = reponse(POINT_VERSION, statut, corps);
-        g_autofree char *url_avant = g_strdup(A.maj_url);
-        version_recue(r.get(), nullptr);
+        g_autofree char *url_avant = g_strdup(fen().maj_url);
+        version_recue(r.get(), &fen());
         // Only a web address, with nothing that could end or split it, reaches the URI
         // handler.
-        if (A.maj_url) {
-            g_autofree char *schema = g_uri_parse_scheme(A.maj_url);
+        if (fen().maj_url) {
+            g_autofree char *schema = g_uri_parse_scheme(fen().maj_url);
             ASSERT_TRUE(schema && (g_ascii_strcasecmp(schema, "http") == 0 ||
                                    g_ascii_strcasecmp(schema, "https") == 0))
-                << A.maj_url;
-            for (const char *p = A.maj_url; *p; p++)
-                ASSERT_GT(static_cast<unsigned char>(*p), 0x20) << A.maj_url;
+                << fen().maj_url;
+            for (const char *p = fen().maj_url; *p; p++)
+                ASSERT_GT(static_cast<unsigned char>(*p), 0x20) << fen().maj_url;
         }
         if (statut != 200 || !r->valeur.version) {
-            ASSERT_STREQ(A.maj_url, url_avant) << k;
+            ASSERT_STREQ(fen().maj_url, url_avant) << k;
         }
         ASSERT_EQ(fichier_reglages(), depart);
         if (k % 64 == 63) vider_boucle();
         // Start afresh now and then, so that every answer may open the banner.
         if (k % 16 == 15) {
-            g_clear_pointer(&A.maj_url, g_free);
-            gtk_revealer_set_reveal_child(GTK_REVEALER(A.bandeau), FALSE);
+            g_clear_pointer(&fen().maj_url, g_free);
+            gtk_revealer_set_reveal_child(GTK_REVEALER(fen().bandeau), FALSE);
         }
     }
 }
@@ -478,12 +481,12 @@ TEST(ReponsesSauvages, Declin) {
         const std::string corps = reponse_generee(h, Forme::Erreur, FENETRE);
         g_autoptr(Response) r = reponse(statut, corps);
         SCOPED_TRACE(testing::Message() << "answer " << k << ", status " << statut);
-        const int occupe_avant = A.occupations;
-        occupe(TRUE);
-        decline(r, nullptr);
-        ASSERT_EQ(A.occupations, occupe_avant);
+        const int occupe_avant = fen().occupations;
+        occupe(fen(), TRUE);
+        decline(r, &fen());
+        ASSERT_EQ(fen().occupations, occupe_avant);
         if (statut == 200) {
-            EXPECT_TRUE(gtk_revealer_get_reveal_child(GTK_REVEALER(A.toast_revealer)));
+            EXPECT_TRUE(gtk_revealer_get_reveal_child(GTK_REVEALER(fen().toast_revealer)));
         } else if (statut == 401) {
             verifier_401_puis_rendre(depart);
         } else {
@@ -534,7 +537,7 @@ TEST_P(DevisEnvoyes, SansPlainteNiPanne) {
                 gtk_entry_set_text(GTK_ENTRY(champs[i]), "4850");
         }
         GtkWidget *envoyer = gtk_dialog_get_widget_for_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
-        const int occupe_avant = A.occupations;
+        const int occupe_avant = fen().occupations;
         gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
         ASSERT_FALSE(gtk_widget_get_sensitive(envoyer));
         // Answered: the dialog went away, or its send button is back.
@@ -542,7 +545,7 @@ TEST_P(DevisEnvoyes, SansPlainteNiPanne) {
             return service.requetes().size() > avant + k &&
                    (dialogue_ouvert() != d || gtk_widget_get_sensitive(envoyer));
         }));
-        EXPECT_EQ(A.occupations, occupe_avant);
+        EXPECT_EQ(fen().occupations, occupe_avant);
         if (statut == 200) {
             EXPECT_NE(dialogue_ouvert(), d);
         } else if (statut == 401) {

@@ -10,7 +10,8 @@
 #include "i18n/i18n.h"
 #include "shell/brouillon.h"
 #include "shell/config.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/fenetre.h"
 #include "shell/session.h"
 #include "support/ecran_test.h"
@@ -83,7 +84,7 @@ void charger(EcranTest &e, const char *chemin, const std::string &corps) {
 }
 
 const char *page_montree() {
-    return gtk_stack_get_visible_child_name(GTK_STACK(A.pile_pages));
+    return gtk_stack_get_visible_child_name(GTK_STACK(fen().pile_pages));
 }
 
 GtkEntry *montant(GtkWidget *d) {
@@ -116,7 +117,7 @@ TEST(Revues, UneCorrectionDemandeeNotifieeEtSonClicOuvreLeDevisAvecSonBrouillon)
     EXPECT_EQ(n.titre, "Correction demandée");
     EXPECT_EQ(n.corps, "2 devis sont à corriger.");
     EXPECT_EQ(n.remplace, 0u);
-    EXPECT_TRUE(gtk_window_get_urgency_hint(GTK_WINDOW(A.fenetre)));
+    EXPECT_TRUE(gtk_window_get_urgency_hint(GTK_WINDOW(fen().fenetre)));
 
     // One alone: the advisor's text; it replaces the one still shown. Nothing new after it:
     // nothing more.
@@ -135,11 +136,11 @@ TEST(Revues, UneCorrectionDemandeeNotifieeEtSonClicOuvreLeDevisAvecSonBrouillon)
 
     // Clicked while the window is hidden on another page: the window comes forward with the
     // quote dialog of job request 7, its draft in place.
-    gtk_button_clicked(GTK_BUTTON(PAGE_CHANTIERS.etat->vue.nav));
-    gtk_widget_hide(A.fenetre);
+    gtk_button_clicked(GTK_BUTTON(etat_page(fen(), PAGE_CHANTIERS).vue.nav));
+    gtk_widget_hide(fen().fenetre);
     notifications_cliquer(1);
     ASSERT_TRUE(attendre([] { return dialogue_ouvert() != nullptr; }));
-    EXPECT_TRUE(gtk_widget_get_visible(A.fenetre));
+    EXPECT_TRUE(gtk_widget_get_visible(fen().fenetre));
     EXPECT_STREQ(page_montree(), "offres");
     GtkWidget *d = dialogue_ouvert();
     ASSERT_TRUE(montant(d));
@@ -159,10 +160,10 @@ TEST(Revues, UneCorrectionDemandeeNotifieeEtSonClicOuvreLeDevisAvecSonBrouillon)
     ASSERT_TRUE(attendre_notifications(3));
     n = notifications_recues()[2];
     EXPECT_EQ(n.corps, "2 devis sont à corriger.");
-    gtk_button_clicked(GTK_BUTTON(PAGE_DEVIS.etat->vue.nav));
-    gtk_widget_hide(A.fenetre);
+    gtk_button_clicked(GTK_BUTTON(etat_page(fen(), PAGE_DEVIS).vue.nav));
+    gtk_widget_hide(fen().fenetre);
     notifications_cliquer(2);
-    EXPECT_TRUE(attendre([] { return gtk_widget_get_visible(A.fenetre); }));
+    EXPECT_TRUE(attendre([] { return gtk_widget_get_visible(fen().fenetre); }));
     EXPECT_STREQ(page_montree(), "offres");
     EXPECT_EQ(dialogue_ouvert(), nullptr);
 
@@ -170,7 +171,7 @@ TEST(Revues, UneCorrectionDemandeeNotifieeEtSonClicOuvreLeDevisAvecSonBrouillon)
     const std::string apres =
         offres({offre(7), surface, offre(9), offre(10, "Autre chose."), offre(11)});
     e.service.repondre("GET", "/offres", json(200, apres));
-    construire_ui();
+    construire_ui(fen());
     ASSERT_TRUE(attendre_repos());
     charger(e, "/offres", apres);
     EXPECT_EQ(notifications_recues().size(), 3u);
@@ -231,24 +232,24 @@ TEST(Revues, DesDevisExaminesNotifiesEtLeClicMontreMesDevis) {
     EXPECT_EQ(n.corps, "2 devis ont été examinés par votre conseiller.");
     EXPECT_EQ(n.remplace, 1u);
 
-    gtk_button_clicked(GTK_BUTTON(PAGE_CHANTIERS.etat->vue.nav));
-    gtk_widget_hide(A.fenetre);
+    gtk_button_clicked(GTK_BUTTON(etat_page(fen(), PAGE_CHANTIERS).vue.nav));
+    gtk_widget_hide(fen().fenetre);
     notifications_cliquer(1);
-    EXPECT_TRUE(attendre([] { return gtk_widget_get_visible(A.fenetre); }));
+    EXPECT_TRUE(attendre([] { return gtk_widget_get_visible(fen().fenetre); }));
     EXPECT_STREQ(page_montree(), "devis");
-    EXPECT_EQ(texte(A.titre_page), "Mes devis");
+    EXPECT_EQ(texte(fen().titre_page), "Mes devis");
 
     // A failed answer says nothing of the quotes; the first load after a sign-in only takes
     // note.
     e.service.repondre("GET", "/devis", json(500, "{}"));
     e.actualiser();
     e.service.repondre("GET", "/devis", json(200, devis({lyon})));
-    session_expiree();
+    session_expiree(fen());
     e.service.repondre("POST", "/login", json(200, R"({"token":"t2","artisan":{}})"));
-    gtk_entry_set_text(GTK_ENTRY(A.champ_email), "artisan@example.com");
-    gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "demo1234");
-    gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
-    ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+    gtk_entry_set_text(GTK_ENTRY(fen().champ_email), "artisan@example.com");
+    gtk_entry_set_text(GTK_ENTRY(fen().champ_mdp), "demo1234");
+    gtk_button_clicked(GTK_BUTTON(fen().btn_connexion));
+    ASSERT_TRUE(attendre([] { return fen().connecte == 1; }));
     ASSERT_TRUE(attendre_repos());
     charger(e, "/devis", devis({lyon_ok}));
     ASSERT_TRUE(attendre_notifications(3));

@@ -12,7 +12,8 @@
 #include "shell/actualisation.h"
 #include "shell/config.h"
 #include "shell/demarrage.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/fenetre.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
@@ -37,8 +38,8 @@ bool spinner_actif(GtkWidget *s) {
 }
 
 void saisir(const char *email, const char *mdp) {
-    gtk_entry_set_text(GTK_ENTRY(A.champ_email), email);
-    gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), mdp);
+    gtk_entry_set_text(GTK_ENTRY(fen().champ_email), email);
+    gtk_entry_set_text(GTK_ENTRY(fen().champ_mdp), mdp);
 }
 
 class Session : public testing::Test {
@@ -81,16 +82,16 @@ TEST_P(ConnexionIncomplete, DemandeLesDeuxChampsSansRienEnvoyer) {
     fenetre();
     saisir(GetParam().email, GetParam().mdp);
     // Both ways of submitting the card.
-    gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
+    gtk_button_clicked(GTK_BUTTON(fen().btn_connexion));
     EXPECT_EQ(api_reponses_attendues(), 0);
-    EXPECT_EQ(texte(A.erreur_connexion), "Indiquez votre email et votre mot de passe.");
-    gtk_label_set_text(GTK_LABEL(A.erreur_connexion), "");
-    g_signal_emit_by_name(A.champ_mdp, "activate");
+    EXPECT_EQ(texte(fen().erreur_connexion), "Indiquez votre email et votre mot de passe.");
+    gtk_label_set_text(GTK_LABEL(fen().erreur_connexion), "");
+    g_signal_emit_by_name(fen().champ_mdp, "activate");
     EXPECT_EQ(api_reponses_attendues(), 0);
-    EXPECT_EQ(texte(A.erreur_connexion), "Indiquez votre email et votre mot de passe.");
+    EXPECT_EQ(texte(fen().erreur_connexion), "Indiquez votre email et votre mot de passe.");
 
-    EXPECT_TRUE(gtk_widget_get_sensitive(A.btn_connexion));
-    EXPECT_FALSE(spinner_actif(A.spinner_connexion));
+    EXPECT_TRUE(gtk_widget_get_sensitive(fen().btn_connexion));
+    EXPECT_FALSE(spinner_actif(fen().spinner_connexion));
     vider_boucle();
     EXPECT_TRUE(service.requetes().empty());
 }
@@ -110,16 +111,16 @@ TEST_P(ConnexionReussie, EnvoieLeFormulaireStockeLaSessionEtChargeLesListes) {
     // The e-mail goes out as typed, blanks and case included.
     saisir(" Marie@Toitures.fr ", "mot de passe é");
     if (GetParam())
-        g_signal_emit_by_name(A.champ_mdp, "activate");
+        g_signal_emit_by_name(fen().champ_mdp, "activate");
     else
-        gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
+        gtk_button_clicked(GTK_BUTTON(fen().btn_connexion));
 
     // In flight: the card waits.
-    EXPECT_FALSE(gtk_widget_get_sensitive(A.btn_connexion));
-    EXPECT_TRUE(spinner_actif(A.spinner_connexion));
-    EXPECT_EQ(texte(A.erreur_connexion), "");
+    EXPECT_FALSE(gtk_widget_get_sensitive(fen().btn_connexion));
+    EXPECT_TRUE(spinner_actif(fen().spinner_connexion));
+    EXPECT_EQ(texte(fen().erreur_connexion), "");
 
-    ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+    ASSERT_TRUE(attendre([] { return fen().connecte == 1; }));
     ASSERT_TRUE(service.attendre_requetes(4));
     ASSERT_TRUE(attendre_fin_requetes());
 
@@ -141,13 +142,13 @@ TEST_P(ConnexionReussie, EnvoieLeFormulaireStockeLaSessionEtChargeLesListes) {
     // Compact, as the generator writes it without pretty printing.
     EXPECT_EQ(login[0].corps.find('\n'), std::string::npos);
 
-    EXPECT_STREQ(seance_jeton(), "jeton-1");
+    EXPECT_STREQ(seance_jeton(fen()), "jeton-1");
     ASSERT_TRUE(attendre_coffre());
     EXPECT_EQ(reglage("token"), "jeton-1");
     EXPECT_EQ(reglage("email"), " Marie@Toitures.fr ");
     // A screen of its own, whose answers are wanted.
-    ASSERT_NE(ecran_annulation(), nullptr);
-    EXPECT_FALSE(g_cancellable_is_cancelled(ecran_annulation()));
+    ASSERT_NE(ecran_annulation(fen()), nullptr);
+    EXPECT_FALSE(g_cancellable_is_cancelled(ecran_annulation(fen())));
 
     for (const char *chemin : {"/offres", "/devis", "/chantiers"}) {
         auto r = requetes_sur(service, "GET", chemin);
@@ -155,13 +156,13 @@ TEST_P(ConnexionReussie, EnvoieLeFormulaireStockeLaSessionEtChargeLesListes) {
         EXPECT_EQ(entete(r[0], "Authorization"), "Bearer jeton-1") << chemin;
     }
 
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
-    EXPECT_EQ(texte(A.profil_nom), "Toitures Durand");
-    EXPECT_EQ(texte(A.profil_statut), "Compte vérifié");
-    EXPECT_STREQ(A.page, "offres");
-    EXPECT_NE(A.minuterie, 0u);
-    EXPECT_TRUE(gtk_widget_get_sensitive(A.btn_connexion));
-    EXPECT_FALSE(spinner_actif(A.spinner_connexion));
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile)), "principal");
+    EXPECT_EQ(texte(fen().profil_nom), "Toitures Durand");
+    EXPECT_EQ(texte(fen().profil_statut), "Compte vérifié");
+    EXPECT_STREQ(fen().page, "offres");
+    EXPECT_NE(fen().minuterie, 0u);
+    EXPECT_TRUE(gtk_widget_get_sensitive(fen().btn_connexion));
+    EXPECT_FALSE(spinner_actif(fen().spinner_connexion));
 }
 
 INSTANTIATE_TEST_SUITE_P(BoutonOuEntree, ConnexionReussie, testing::Bool(),
@@ -175,15 +176,15 @@ TEST_F(Session, EntreePendantUneConnexionEnCoursNeRenvoieRien) {
     service.repondre("POST", "/login", lente);
     fenetre();
     saisir("marie@toitures.fr", "secret");
-    gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
+    gtk_button_clicked(GTK_BUTTON(fen().btn_connexion));
     ASSERT_TRUE(service.attendre_retenues(1));
-    g_signal_emit_by_name(A.champ_mdp, "activate");
-    g_signal_emit_by_name(A.champ_mdp, "activate");
-    gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
+    g_signal_emit_by_name(fen().champ_mdp, "activate");
+    g_signal_emit_by_name(fen().champ_mdp, "activate");
+    gtk_button_clicked(GTK_BUTTON(fen().btn_connexion));
     EXPECT_EQ(api_reponses_attendues(), 1);
 
     service.relacher();
-    ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+    ASSERT_TRUE(attendre([] { return fen().connecte == 1; }));
     ASSERT_TRUE(attendre_fin_requetes());
     EXPECT_EQ(requetes_sur(service, "POST", "/login").size(), 1u);
 }
@@ -219,10 +220,10 @@ TEST_F(Session, UnFichierDeReglagesLieGardeLaSessionSansToucherSaCible) {
                      json(200, std::string(R"({"token":"jeton-1","artisan":)") + PROFIL + "}"));
     fenetre();
     // Read through the link.
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_email)), "marie@toitures.fr");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(fen().champ_email)), "marie@toitures.fr");
     saisir("marie@toitures.fr", "secret");
-    gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
-    ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+    gtk_button_clicked(GTK_BUTTON(fen().btn_connexion));
+    ASSERT_TRUE(attendre([] { return fen().connecte == 1; }));
     ASSERT_TRUE(attendre_fin_requetes());
     ASSERT_TRUE(attendre_coffre());
 
@@ -236,8 +237,8 @@ TEST_F(Session, UnFichierDeReglagesLieGardeLaSessionSansToucherSaCible) {
     verifier_cible();
 
     service.repondre("POST", "/logout", json(200, "{}"));
-    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
-    ASSERT_TRUE(attendre([] { return A.connecte == 0; }));
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(fen().fenetre, "Déconnexion")));
+    ASSERT_TRUE(attendre([] { return fen().connecte == 0; }));
     ASSERT_TRUE(attendre_fin_requetes());
     verifier_fichier();
     EXPECT_EQ(reglage("token"), std::nullopt);
@@ -249,12 +250,12 @@ TEST_F(Session, SansObjetArtisanLeProfilDejaConnuReste) {
     service.repondre("POST", "/login", json(200, R"({"token":"jeton-2","artisan":null})"));
     fenetre();
     connecte("jeton-1");
-    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(fen().fenetre, "Déconnexion")));
     saisir("marie@toitures.fr", "secret");
-    gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
-    ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
-    EXPECT_EQ(texte(A.profil_nom), "Toitures Durand");
-    EXPECT_EQ(texte(A.profil_statut), "Compte vérifié");
+    gtk_button_clicked(GTK_BUTTON(fen().btn_connexion));
+    ASSERT_TRUE(attendre([] { return fen().connecte == 1; }));
+    EXPECT_EQ(texte(fen().profil_nom), "Toitures Durand");
+    EXPECT_EQ(texte(fen().profil_statut), "Compte vérifié");
     ASSERT_TRUE(attendre_fin_requetes());
 }
 
@@ -275,22 +276,22 @@ TEST_P(ConnexionRefusee, MontreLeMessageEtNeStockeRien) {
     fenetre(cas.message ? std::string() : adresse_refusee());
     config_ecrire("email", "ancienne@toitures.fr");
     saisir("marie@toitures.fr", "faux");
-    gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
-    ASSERT_TRUE(attendre([] { return gtk_widget_get_sensitive(A.btn_connexion); }));
+    gtk_button_clicked(GTK_BUTTON(fen().btn_connexion));
+    ASSERT_TRUE(attendre([] { return gtk_widget_get_sensitive(fen().btn_connexion); }));
 
     const std::string attendu =
         cas.message ? cas.message
                     : "Le service refuse la connexion. Réessayez dans quelques instants.";
-    EXPECT_EQ(texte(A.erreur_connexion), attendu);
-    EXPECT_FALSE(spinner_actif(A.spinner_connexion));
-    EXPECT_EQ(seance_jeton(), nullptr);
+    EXPECT_EQ(texte(fen().erreur_connexion), attendu);
+    EXPECT_FALSE(spinner_actif(fen().spinner_connexion));
+    EXPECT_EQ(seance_jeton(fen()), nullptr);
     EXPECT_EQ(reglage("token"), std::nullopt);
     EXPECT_EQ(reglage("email"), "ancienne@toitures.fr");
-    EXPECT_EQ(A.connecte, 0);
-    EXPECT_EQ(A.minuterie, 0u);
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
+    EXPECT_EQ(fen().connecte, 0);
+    EXPECT_EQ(fen().minuterie, 0u);
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile)), "connexion");
     // The typed password stays for another try.
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_mdp)), "faux");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(fen().champ_mdp)), "faux");
     vider_boucle();
     EXPECT_EQ(api_reponses_attendues(), 0);
 }
@@ -326,17 +327,17 @@ TEST_F(Session, PremiereActivationSansTokenDemandeSeulementLaVersion) {
     app_preparer(service.base_url().c_str());
     config_ecrire("email", "marie@toitures.fr");
     on_activate(application());
-    ASSERT_NE(A.fenetre, nullptr);
-    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(A.fenetre)), "Corvane.me Pro");
-    EXPECT_STREQ(gtk_window_get_icon_name(GTK_WINDOW(A.fenetre)), "corvane-pro");
+    ASSERT_NE(fen().fenetre, nullptr);
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(fen().fenetre)), "Corvane.me Pro");
+    EXPECT_STREQ(gtk_window_get_icon_name(GTK_WINDOW(fen().fenetre)), "corvane-pro");
     int l = 0, h = 0;
-    gtk_window_get_default_size(GTK_WINDOW(A.fenetre), &l, &h);
+    gtk_window_get_default_size(GTK_WINDOW(fen().fenetre), &l, &h);
     EXPECT_EQ(l, 1120);
     EXPECT_EQ(h, 740);
-    EXPECT_TRUE(gtk_widget_get_visible(A.fenetre));
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_email)), "marie@toitures.fr");
-    EXPECT_FALSE(spinner_actif(A.spinner_connexion));
+    EXPECT_TRUE(gtk_widget_get_visible(fen().fenetre));
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile)), "connexion");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(fen().champ_email)), "marie@toitures.fr");
+    EXPECT_FALSE(spinner_actif(fen().spinner_connexion));
 
     ASSERT_TRUE(service.attendre_requetes(1));
     ASSERT_TRUE(attendre_fin_requetes());
@@ -356,7 +357,7 @@ TEST_F(Session, LaVersionEstDemandeeApresLaPremiereImage) {
     on_activate(application());
     static int en_vol_a_l_image;
     en_vol_a_l_image = -1;
-    GdkFrameClock *horloge = gtk_widget_get_frame_clock(A.fenetre);
+    GdkFrameClock *horloge = gtk_widget_get_frame_clock(fen().fenetre);
     ASSERT_NE(horloge, nullptr);
     gulong id = g_signal_connect(horloge, "after-paint", G_CALLBACK(+[](GdkFrameClock *) {
                                      if (en_vol_a_l_image < 0)
@@ -395,17 +396,17 @@ TEST_P(JetonStockeInutilisable, EstOublieEtLaConnexionAttend) {
     ASSERT_TRUE(attendre_fin_requetes());
     ASSERT_EQ(service.requetes().size(), 1u);
     EXPECT_EQ(service.requetes()[0].chemin, "/version");
-    EXPECT_EQ(seance_jeton(), nullptr);
+    EXPECT_EQ(seance_jeton(fen()), nullptr);
     EXPECT_EQ(reglage("token"), std::nullopt);
     EXPECT_EQ(reglage("email"), "marie@toitures.fr");
     EXPECT_EQ(reglage("langue"), "fr");
-    EXPECT_FALSE(spinner_actif(A.spinner_connexion));
+    EXPECT_FALSE(spinner_actif(fen().spinner_connexion));
 
     // Signing in works as on a first start.
     service.repondre("POST", "/login", json(200, R"({"token":"bon","artisan":{}})"));
     saisir("marie@toitures.fr", "secret");
-    gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
-    ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+    gtk_button_clicked(GTK_BUTTON(fen().btn_connexion));
+    ASSERT_TRUE(attendre([] { return fen().connecte == 1; }));
     ASSERT_TRUE(attendre_coffre());
     EXPECT_EQ(reglage("token"), "bon");
     ASSERT_TRUE(attendre_repos());
@@ -423,13 +424,13 @@ TEST_F(Session, SecondeActivationPresenteSeulementLaFenetre) {
     app_preparer(service.base_url().c_str());
     config_ecrire("token", "jeton-stocke");
     on_activate(application());
-    ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+    ASSERT_TRUE(attendre([] { return fen().connecte == 1; }));
     // The update check goes out once the first frame is painted.
     ASSERT_TRUE(attendre([&] { return !requetes_sur(service, "GET", "/version").empty(); }));
     ASSERT_TRUE(attendre_fin_requetes());
     const size_t vues = service.requetes().size();
 
-    GtkWidget *fenetre = A.fenetre, *racine = A.racine;
+    GtkWidget *fenetre = fen().fenetre, *racine = fen().racine;
     static bool detruite;
     detruite = false;
     g_signal_connect(racine, "destroy",
@@ -438,9 +439,9 @@ TEST_F(Session, SecondeActivationPresenteSeulementLaFenetre) {
     on_activate(application());
     EXPECT_EQ(api_reponses_attendues(), 0);
     vider_boucle();
-    EXPECT_EQ(A.fenetre, fenetre);
+    EXPECT_EQ(fen().fenetre, fenetre);
     EXPECT_FALSE(detruite);
-    EXPECT_EQ(A.racine, racine);
+    EXPECT_EQ(fen().racine, racine);
     EXPECT_EQ(service.requetes().size(), vues);
     g_autoptr(GList) fenetres = gtk_application_get_windows(application());
     EXPECT_EQ(g_list_length(fenetres), 1u);
@@ -470,20 +471,20 @@ TEST_P(RepriseDeSession, SelonLaReponseDeMe) {
     // The stored token is looked up first.
     ASSERT_TRUE(attendre_coffre());
     // The sign-in screen shows while GET /me is in flight.
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
-    EXPECT_TRUE(spinner_actif(A.spinner_connexion));
-    ASSERT_TRUE(attendre([] { return !spinner_actif(A.spinner_connexion); }));
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile)), "connexion");
+    EXPECT_TRUE(spinner_actif(fen().spinner_connexion));
+    ASSERT_TRUE(attendre([] { return !spinner_actif(fen().spinner_connexion); }));
     ASSERT_TRUE(attendre_fin_requetes());
 
-    EXPECT_EQ(A.connecte, cas.principal ? 1 : 0);
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)),
+    EXPECT_EQ(fen().connecte, cas.principal ? 1 : 0);
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile)),
                  cas.principal ? "principal" : "connexion");
-    EXPECT_EQ(texte(A.erreur_connexion), cas.message);
-    EXPECT_STREQ(seance_jeton(), cas.token_garde ? "jeton-stocke" : nullptr);
+    EXPECT_EQ(texte(fen().erreur_connexion), cas.message);
+    EXPECT_STREQ(seance_jeton(fen()), cas.token_garde ? "jeton-stocke" : nullptr);
     EXPECT_EQ(reglage("token"),
               cas.token_garde ? std::optional<std::string>("jeton-stocke") : std::nullopt);
     EXPECT_EQ(reglage("email"), "marie@toitures.fr");
-    EXPECT_EQ(A.minuterie != 0, cas.principal);
+    EXPECT_EQ(fen().minuterie != 0, cas.principal);
 
     if (cas.refusee) return;
     auto version = requetes_sur(service, "GET", "/version");
@@ -500,8 +501,8 @@ TEST_P(RepriseDeSession, SelonLaReponseDeMe) {
         }
     EXPECT_EQ(listes, cas.principal ? 3u : 0u);
     if (cas.principal) {
-        EXPECT_EQ(texte(A.profil_nom), "Toitures Durand");
-        EXPECT_EQ(texte(A.profil_statut), "Compte vérifié");
+        EXPECT_EQ(texte(fen().profil_nom), "Toitures Durand");
+        EXPECT_EQ(texte(fen().profil_statut), "Compte vérifié");
     }
 }
 
@@ -533,29 +534,29 @@ TEST_P(RepriseTardive, NeDefaitPasLaConnexionALaMain) {
     ASSERT_TRUE(service.attendre_retenues(1));
 
     saisir("marie@toitures.fr", "secret");
-    gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
-    ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
+    gtk_button_clicked(GTK_BUTTON(fen().btn_connexion));
+    ASSERT_TRUE(attendre([] { return fen().connecte == 1; }));
     ASSERT_TRUE(attendre_fin_requetes());
     service.oublier_requetes();
     service.relacher("/me");
     ASSERT_TRUE(attendre([] { return api_transferts_en_cours() == 0; }));
     vider_boucle();
 
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "principal");
-    EXPECT_EQ(texte(A.profil_nom), "Toitures Durand");
-    EXPECT_EQ(texte(A.profil_statut), "Compte vérifié");
-    EXPECT_EQ(texte(A.erreur_connexion), "");
-    EXPECT_STREQ(seance_jeton(), "jeton-neuf");
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile)), "principal");
+    EXPECT_EQ(texte(fen().profil_nom), "Toitures Durand");
+    EXPECT_EQ(texte(fen().profil_statut), "Compte vérifié");
+    EXPECT_EQ(texte(fen().erreur_connexion), "");
+    EXPECT_STREQ(seance_jeton(fen()), "jeton-neuf");
     ASSERT_TRUE(attendre_coffre());
     EXPECT_EQ(reglage("token"), "jeton-neuf");
     // The next refresh carries the new token.
-    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Actualiser")));
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(fen().fenetre, "Actualiser")));
     ASSERT_TRUE(service.attendre_requetes(3));
     ASSERT_TRUE(attendre_fin_requetes());
     for (const Requete &r : service.requetes())
         EXPECT_EQ(entete(r, "Authorization"), "Bearer jeton-neuf") << r.chemin;
-    EXPECT_EQ(A.connecte, 1);
-    EXPECT_EQ(texte(A.profil_nom), "Toitures Durand");
+    EXPECT_EQ(fen().connecte, 1);
+    EXPECT_EQ(texte(fen().profil_nom), "Toitures Durand");
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuts, RepriseTardive, testing::Values(200, 401));
@@ -565,12 +566,12 @@ TEST_F(Session, RepriseAvecUnProfilIllisibleMontreDesLabelsVides) {
     app_preparer(service.base_url().c_str());
     config_ecrire("token", "jeton-stocke");
     on_activate(application());
-    principal_joindre();
-    gtk_label_set_text(GTK_LABEL(A.profil_nom), "x");
-    gtk_label_set_text(GTK_LABEL(A.profil_statut), "y");
-    ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
-    EXPECT_EQ(texte(A.profil_nom), "");
-    EXPECT_EQ(texte(A.profil_statut), "");
+    principal_joindre(fen());
+    gtk_label_set_text(GTK_LABEL(fen().profil_nom), "x");
+    gtk_label_set_text(GTK_LABEL(fen().profil_statut), "y");
+    ASSERT_TRUE(attendre([] { return fen().connecte == 1; }));
+    EXPECT_EQ(texte(fen().profil_nom), "");
+    EXPECT_EQ(texte(fen().profil_statut), "");
     ASSERT_TRUE(attendre_fin_requetes());
 }
 
@@ -579,19 +580,19 @@ TEST_F(Session, RepriseAvecUnProfilIllisibleMontreDesLabelsVides) {
 TEST_F(Session, DeconnexionEnvoieLogoutAvecLAncienTokenEtGardeLEmail) {
     fenetre();
     connecte("jeton-9");
-    gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "reste-t-il ?");
+    gtk_entry_set_text(GTK_ENTRY(fen().champ_mdp), "reste-t-il ?");
     const EcranVu avant;
-    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(fen().fenetre, "Déconnexion")));
 
-    EXPECT_EQ(seance_jeton(), nullptr);
+    EXPECT_EQ(seance_jeton(fen()), nullptr);
     EXPECT_EQ(reglage("token"), std::nullopt);
     EXPECT_EQ(reglage("email"), "marie@toitures.fr");
-    EXPECT_EQ(A.connecte, 0);
-    EXPECT_EQ(A.minuterie, 0u);
+    EXPECT_EQ(fen().connecte, 0);
+    EXPECT_EQ(fen().minuterie, 0u);
     EXPECT_TRUE(avant.perime());
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(A.champ_mdp)), "");
-    EXPECT_EQ(texte(A.erreur_connexion), "");
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile)), "connexion");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(fen().champ_mdp)), "");
+    EXPECT_EQ(texte(fen().erreur_connexion), "");
 
     ASSERT_TRUE(attendre_fin_requetes());
     auto logout = requetes_sur(service, "POST", "/logout");
@@ -600,8 +601,8 @@ TEST_F(Session, DeconnexionEnvoieLogoutAvecLAncienTokenEtGardeLEmail) {
     EXPECT_EQ(logout[0].corps, "{}");
 
     // Signed out, neither the refresh button nor the timer asks for anything.
-    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Actualiser")));
-    tic(nullptr);
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(fen().fenetre, "Actualiser")));
+    tic(&fen());
     EXPECT_EQ(api_reponses_attendues(), 0);
 }
 
@@ -616,11 +617,11 @@ TEST_F(Session, ReponsesDeListeArriveesApresLaDeconnexionSontIgnorees) {
     fenetre();
     config_ecrire("token", "jeton-9");
     session_ouvrir("jeton-9", PROFIL);
-    EXPECT_EQ(A.occupations, 3);
+    EXPECT_EQ(fen().occupations, 3);
     ASSERT_TRUE(service.attendre_retenues(3));
-    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
-    EXPECT_EQ(A.occupations, 0);
-    EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(fen().fenetre, "Déconnexion")));
+    EXPECT_EQ(fen().occupations, 0);
+    EXPECT_FALSE(gtk_widget_get_visible(fen().spinner));
 
     ASSERT_TRUE(service.attendre_requetes(4));
     // Aborted by the client while the service still holds them.
@@ -628,26 +629,26 @@ TEST_F(Session, ReponsesDeListeArriveesApresLaDeconnexionSontIgnorees) {
     EXPECT_EQ(service.retenues(), 3u);
     service.relacher();
     ASSERT_TRUE(attendre_fin_requetes());
-    EXPECT_EQ(A.occupations, 0);
-    EXPECT_FALSE(gtk_widget_get_visible(A.spinner));
-    EXPECT_EQ(texte(A.erreur_connexion), "");
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
+    EXPECT_EQ(fen().occupations, 0);
+    EXPECT_FALSE(gtk_widget_get_visible(fen().spinner));
+    EXPECT_EQ(texte(fen().erreur_connexion), "");
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile)), "connexion");
     for (const auto &q : PAGES)
-        EXPECT_TRUE(lignes(q.etat->vue.liste).empty());
+        EXPECT_TRUE(lignes(etat_page(fen(), q).vue.liste).empty());
 }
 
 TEST_F(Session, ReconnexionRevientALaDernierePage) {
     service.repondre("POST", "/login", json(200, R"({"token":"jeton-2"})"));
     fenetre();
     connecte("jeton-1");
-    gtk_button_clicked(GTK_BUTTON(PAGE_CHANTIERS.etat->vue.nav));
-    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
+    gtk_button_clicked(GTK_BUTTON(etat_page(fen(), PAGE_CHANTIERS).vue.nav));
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(fen().fenetre, "Déconnexion")));
     saisir("marie@toitures.fr", "secret");
-    gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
-    ASSERT_TRUE(attendre([] { return A.connecte == 1; }));
-    EXPECT_STREQ(A.page, "chantiers");
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile_pages)), "chantiers");
-    EXPECT_TRUE(PAGE_OFFRES.etat->premier.attendu());
+    gtk_button_clicked(GTK_BUTTON(fen().btn_connexion));
+    ASSERT_TRUE(attendre([] { return fen().connecte == 1; }));
+    EXPECT_STREQ(fen().page, "chantiers");
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile_pages)), "chantiers");
+    EXPECT_TRUE(etat_page(fen(), PAGE_OFFRES).premier.attendu());
     ASSERT_TRUE(attendre_fin_requetes());
 }
 

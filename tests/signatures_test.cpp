@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
@@ -80,7 +81,7 @@ TEST(Signatures, NouveauxChantiersSignesNotifiesApresLePremierChargement) {
     e.service.repondre("GET", "/chantiers", json(200, liste({PERRIN, FONTAINE})));
     session_ouvrir("t");
     ASSERT_TRUE(attendre_repos());
-    EXPECT_FALSE(gtk_window_get_urgency_hint(GTK_WINDOW(A.fenetre)));
+    EXPECT_FALSE(gtk_window_get_urgency_hint(GTK_WINDOW(fen().fenetre)));
 
     charger(e, liste({BENALI, PERRIN, FONTAINE}));
     ASSERT_TRUE(attendre_notifications(1));
@@ -91,7 +92,7 @@ TEST(Signatures, NouveauxChantiersSignesNotifiesApresLePremierChargement) {
     EXPECT_EQ(n.remplace, 0u);
     EXPECT_EQ(n.indices["desktop-entry"], "me.corvane.pro");
     EXPECT_NE(std::find(n.actions.begin(), n.actions.end(), "default"), n.actions.end());
-    EXPECT_TRUE(gtk_window_get_urgency_hint(GTK_WINDOW(A.fenetre)));
+    EXPECT_TRUE(gtk_window_get_urgency_hint(GTK_WINDOW(fen().fenetre)));
 
     // Benali leaves and comes back: not new again. Then two at once.
     charger(e, liste({PERRIN, FONTAINE}));
@@ -122,7 +123,7 @@ TEST(Signatures, UnPremierChargementEchoueNeFaitPasNotifierLeSuivant) {
     e.service.repondre("GET", "/chantiers", json(500, R"({"message":"Indisponible"})"));
     session_ouvrir("t");
     ASSERT_TRUE(attendre_repos());
-    EXPECT_TRUE(PAGE_CHANTIERS.etat->premier.attendu());
+    EXPECT_TRUE(etat_page(fen(), PAGE_CHANTIERS).premier.attendu());
 
     charger(e, liste({FONTAINE, PERRIN}));
     charger(e, liste({FONTAINE, PERRIN, BENALI}));
@@ -207,19 +208,19 @@ namespace {
 void notifie_fenetre_cachee(EcranTest &e) {
     ASSERT_TRUE(notifications_demarrer());
     e.ouvrir(AUCUNE_OFFRE);
-    GtkWidget *devis = bouton_texte(A.fenetre, "Mes devis");
+    GtkWidget *devis = bouton_texte(fen().fenetre, "Mes devis");
     ASSERT_TRUE(devis);
     gtk_button_clicked(GTK_BUTTON(devis));
     charger(e, liste({FONTAINE, PERRIN}));
     ASSERT_TRUE(attendre_notifications(1));
-    ASSERT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile_pages)), "devis");
-    gtk_widget_hide(A.fenetre);
+    ASSERT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile_pages)), "devis");
+    gtk_widget_hide(fen().fenetre);
 }
 
 bool chantiers_devant() {
-    const char *page = gtk_stack_get_visible_child_name(GTK_STACK(A.pile_pages));
-    return gtk_widget_get_visible(A.fenetre) && page && std::string(page) == "chantiers" &&
-           texte(A.titre_page) == "Chantiers signés";
+    const char *page = gtk_stack_get_visible_child_name(GTK_STACK(fen().pile_pages));
+    return gtk_widget_get_visible(fen().fenetre) && page && std::string(page) == "chantiers" &&
+           texte(fen().titre_page) == "Chantiers signés";
 }
 
 } // namespace

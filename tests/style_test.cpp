@@ -11,7 +11,8 @@
 #include "kit/kit.h"
 #include "kit/style.h"
 #include "shell/demarrage.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/fenetre.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
@@ -432,12 +433,12 @@ TEST(StyleActivation, LaPremiereActivationHabilleToutLaFenetre) {
     app_preparer(service.base_url().c_str());
     on_activate(application());
     auto verifier = [] {
-        EXPECT_EQ(couleur(A.btn_connexion, "background-color"), "#C2410C");
-        EXPECT_EQ(couleur(A.fenetre, "background-color"), "#F3F5F7");
-        EXPECT_EQ(couleur(A.erreur_connexion, "color"), "#B91C1C");
+        EXPECT_EQ(couleur(fen().btn_connexion, "background-color"), "#C2410C");
+        EXPECT_EQ(couleur(fen().fenetre, "background-color"), "#F3F5F7");
+        EXPECT_EQ(couleur(fen().erreur_connexion, "color"), "#B91C1C");
     };
     verifier();
-    reconstruire(nullptr);
+    reconstruire(&fen());
     verifier();
     ASSERT_TRUE(attendre([] { return api_reponses_attendues() == 0; }));
 }

@@ -10,7 +10,8 @@
 
 #include "i18n/catalogue_gtk.h"
 #include "i18n/i18n.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "kit/kit.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/session.h"
 #include "support/ecran_test.h"
 #include "support/environnement.h"
@@ -31,8 +32,8 @@ void verifier_bornes(GtkWidget *racine) {
     }
     // The window still fits the screen, far from X's limit.
     int largeur = 0, hauteur = 0;
-    gtk_widget_get_preferred_width(A.fenetre, &largeur, nullptr);
-    gtk_widget_get_preferred_height_for_width(A.fenetre, 1120, &hauteur, nullptr);
+    gtk_widget_get_preferred_width(fen().fenetre, &largeur, nullptr);
+    gtk_widget_get_preferred_height_for_width(fen().fenetre, 1120, &hauteur, nullptr);
     EXPECT_LE(largeur, 1600);
     EXPECT_LT(hauteur, 32767);
 }
@@ -66,30 +67,30 @@ TEST(TextesRecus, TextesDemesuresDansLesTroisListes) {
                                      json_chaine(mots) + R"(,"adresse":)" + sans_fin +
                                      R"(,"signe_le":)" + ligne + "}]}"));
     e.actualiser();
-    ASSERT_EQ(lignes(PAGES[1].etat->vue.liste).size(), 1u);
-    ASSERT_EQ(lignes(PAGES[2].etat->vue.liste).size(), 1u);
+    ASSERT_EQ(lignes(etat_page(fen(), PAGES[1]).vue.liste).size(), 1u);
+    ASSERT_EQ(lignes(etat_page(fen(), PAGES[2]).vue.liste).size(), 1u);
     ASSERT_EQ(lignes_offres().size(), 2u);
 
     // A one-line text shows its start and ellipsizes; a wrapping one stops with "…".
-    GtkWidget *montant =
-        premier(PAGES[1].etat->vue.liste, [](GtkWidget *w) { return a_classe(w, "montant"); });
+    GtkWidget *montant = premier(etat_page(fen(), PAGES[1]).vue.liste,
+                                 [](GtkWidget *w) { return a_classe(w, "montant"); });
     ASSERT_TRUE(montant);
     EXPECT_EQ(gtk_label_get_ellipsize(GTK_LABEL(montant)), PANGO_ELLIPSIZE_END);
     EXPECT_TRUE(g_str_has_prefix(gtk_label_get_text(GTK_LABEL(montant)), "4444"));
-    GtkWidget *description =
-        premier(PAGES[0].etat->vue.liste, [](GtkWidget *w) { return a_classe(w, "description"); });
+    GtkWidget *description = premier(etat_page(fen(), PAGES[0]).vue.liste,
+                                     [](GtkWidget *w) { return a_classe(w, "description"); });
     ASSERT_TRUE(description);
     EXPECT_TRUE(gtk_label_get_selectable(GTK_LABEL(description)));
     EXPECT_TRUE(g_str_has_suffix(gtk_label_get_text(GTK_LABEL(description)), "…"));
     // 5000 trades: a row of chips no wider than a few, then "…".
     std::vector<std::string> chips;
-    for (GtkWidget *c :
-         chercher(PAGES[0].etat->vue.liste, [](GtkWidget *w) { return a_classe(w, "pill-chip"); }))
+    for (GtkWidget *c : chercher(etat_page(fen(), PAGES[0]).vue.liste,
+                                 [](GtkWidget *w) { return a_classe(w, "pill-chip"); }))
         chips.push_back(texte(c));
     ASSERT_EQ(chips.size(), CHIPS_MAX + 1);
     EXPECT_EQ(chips.back(), "…");
 
-    verifier_bornes(A.fenetre);
+    verifier_bornes(fen().fenetre);
 }
 
 // The sidebar and the sign-in card sit outside any scrolled list: their texts count twice.
@@ -104,13 +105,13 @@ TEST(TextesRecus, ProfilEtMessageDeConnexionDemesures) {
         R"({"raison_sociale":")" + nom + R"(","statut_label":")" + sauts + R"("})";
     auto r = api_reponse_lire(POINT_PROFIL, 200, profil.data(), profil.size());
     ASSERT_TRUE(r->valeur);
-    montrer_principal(&*r->valeur);
+    montrer_principal(fen(), &*r->valeur);
     ASSERT_TRUE(attendre_repos());
-    EXPECT_TRUE(g_str_has_suffix(gtk_label_get_text(GTK_LABEL(A.profil_nom)), "…"));
-    verifier_bornes(A.fenetre);
+    EXPECT_TRUE(g_str_has_suffix(gtk_label_get_text(GTK_LABEL(fen().profil_nom)), "…"));
+    verifier_bornes(fen().fenetre);
 
-    montrer_connexion(sauts.c_str());
-    verifier_bornes(A.fenetre);
+    montrer_connexion(fen(), sauts.c_str());
+    verifier_bornes(fen().fenetre);
 }
 
 TEST(TextesRecus, TexteBorne) {

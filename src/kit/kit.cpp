@@ -125,11 +125,6 @@ void decoratif(GtkWidget *w) {
     atk_object_set_role(a, ATK_ROLE_REDUNDANT_OBJECT);
 }
 
-GtkWindow *fenetre_de(GtkWidget *w) {
-    GtkWidget *haut = w ? gtk_widget_get_toplevel(w) : nullptr;
-    return haut && gtk_widget_is_toplevel(haut) && GTK_IS_WINDOW(haut) ? GTK_WINDOW(haut) : nullptr;
-}
-
 void annoncer(GtkWidget *w) {
     AtkObject *a = gtk_widget_get_accessible(w);
     atk_object_set_role(a, ATK_ROLE_NOTIFICATION);

@@ -73,9 +73,6 @@ GtkWidget *etat_vide_boite(const char *icone, const char *titre, const char *tex
 void nommer_etat(GtkWidget *ligne, const char *titre, const char *texte);
 GtkWidget *liste_defilante(GtkWidget **slot);
 
-// The window w is in, for a dialog it opens; null when w is null or in no window.
-GtkWindow *fenetre_de(GtkWidget *w);
-
 // An icon at GTK_ICON_SIZE_BUTTON forced to px pixels (icone_image).
 GtkWidget *icone(const char *nom, int px);
 // Adds a CSS class to a widget's style context.

@@ -3,7 +3,6 @@
 #include "i18n/i18n.h"
 #include "kit/accessible.h"
 #include "kit/kit.h"
-#include "shell/etat.h"
 
 #include <algorithm>
 #include <vector>
@@ -18,8 +17,8 @@ GtkWidget *carte(GtkWidget *debut, GtkWidget *fin) {
     return c;
 }
 
-void badge_compter(const Page &p, guint n) {
-    GtkWidget *badge = p.etat->vue.compteur;
+void badge_compter(Fenetre &f, const Page &p, guint n) {
+    GtkWidget *badge = etat_page(f, p).vue.compteur;
     if (!badge) return;
     g_autofree char *compte = g_strdup_printf("%u", n);
     gtk_label_set_text(GTK_LABEL(badge), compte);
@@ -93,10 +92,10 @@ char *nom_travaux(const Travaux &travaux) {
     return g_string_free(nom, FALSE);
 }
 
-void liste_remplir_fin(const Page &p, GtkWidget *liste, std::vector<Voulue> &voulues,
+void liste_remplir_fin(Fenetre &f, const Page &p, GtkWidget *liste, std::vector<Voulue> &voulues,
                        const EtatVide &vide) {
     const size_t n = voulues.size();
     if (n == 0) voulues.push_back(voulue_etat(vide.icone, T(vide.titre), T(vide.texte)));
     liste_accorder(liste, voulues);
-    badge_compter(p, static_cast<guint>(n));
+    badge_compter(f, p, static_cast<guint>(n));
 }

@@ -4,7 +4,7 @@
 
 #include "api/api.h"
 #include "kit/liste.h"
-#include "shell/etat.h"
+#include "shell/corvane_window.h"
 #include <gtk/gtk.h>
 
 #include <functional>
@@ -19,7 +19,7 @@
 GtkWidget *carte(GtkWidget *debut, GtkWidget *fin);
 
 // The page's badge: the count, shown only when there is something.
-void badge_compter(const Page &p, guint n);
+void badge_compter(Fenetre &f, const Page &p, guint n);
 
 // A wrapping text of a card. Its minimum width is a few words rather than one character,
 // which GTK would otherwise measure by laying the whole text out at width 0; every card
@@ -52,16 +52,16 @@ struct EtatVide {
 };
 
 // The end of liste_remplir: the empty state when nothing is wanted, the rows, the badge.
-void liste_remplir_fin(const Page &p, GtkWidget *liste, std::vector<Voulue> &voulues,
+void liste_remplir_fin(Fenetre &f, const Page &p, GtkWidget *liste, std::vector<Voulue> &voulues,
                        const EtatVide &vide);
 
 // Brings the page's list to the elements of a successful answer (null for none, or a
 // failed one): one read-only row per element, its card of kind genre, or the empty state;
 // then the badge. nom gives each row's name for screen readers.
 template <typename T, const Genre &genre, char *(*nom)(const T &)>
-void liste_remplir(const Page &p, const std::shared_ptr<const std::vector<T>> &elements,
+void liste_remplir(Fenetre &f, const Page &p, const std::shared_ptr<const std::vector<T>> &elements,
                    const EtatVide &vide) {
-    GtkWidget *liste = p.etat->vue.liste;
+    GtkWidget *liste = etat_page(f, p).vue.liste;
     if (!liste) return;
     const size_t n = elements ? std::min<size_t>(elements->size(), CARTES_MAX) : 0;
     std::vector<Voulue> voulues;
@@ -70,5 +70,5 @@ void liste_remplir(const Page &p, const std::shared_ptr<const std::vector<T>> &e
         const T &e = (*elements)[k];
         voulues.push_back({cle_carte(e.identite), {}, {}, nom_de<T, nom>, &e, &genre, elements});
     }
-    liste_remplir_fin(p, liste, voulues, vide);
+    liste_remplir_fin(f, p, liste, voulues, vide);
 }

@@ -99,18 +99,19 @@ constexpr Genre GENRE_CHANTIER{carte_chantier_creer, remplir_de<Chantier, carte_
 
 } // namespace
 
-void chantiers_recus(Resultat<ChantiersLus> *resp, gpointer) {
-    if (!liste_recue(PAGE_CHANTIERS, resp)) return;
+void chantiers_recus(Resultat<ChantiersLus> *resp, gpointer tag) {
+    Fenetre &f = *static_cast<Fenetre *>(tag);
+    if (!liste_recue(f, PAGE_CHANTIERS, resp)) return;
     bool garder = false;
-    const auto lu = liste_lue(PAGE_CHANTIERS, resp, &garder);
+    const auto lu = liste_lue(f, PAGE_CHANTIERS, resp, &garder);
     // A failure leaves the client's details shown, under the notice.
     if (garder) return;
     // A failed first load lists nothing: it must not pass for an empty list.
     const ChantiersLus chantiers = lu ? *lu : nullptr;
     liste_remplir<Chantier, GENRE_CHANTIER, nom_chantier>(
-        PAGE_CHANTIERS, chantiers,
+        f, PAGE_CHANTIERS, chantiers,
         {"emblem-ok-symbolic", "Pas encore de chantier signé",
          "Quand un client signe votre devis, ses coordonnées et l’adresse du chantier "
          "apparaissent ici."});
-    if (lu) chantiers_nouveaux(chantiers.get());
+    if (lu) chantiers_nouveaux(f, chantiers.get());
 }

@@ -2,7 +2,7 @@
 
 #include "i18n/i18n.h"
 #include "kit/kit.h"
-#include "shell/etat.h"
+#include "shell/corvane_window.h"
 #include "shell/lien.h"
 #include "shell/toast.h"
 
@@ -27,39 +27,46 @@ struct Actions {
 void on_copier(GtkButton *b, Copie *k) {
     gtk_clipboard_set_text(gtk_widget_get_clipboard(GTK_WIDGET(b), GDK_SELECTION_CLIPBOARD),
                            k->valeur.c_str(), static_cast<gint>(k->valeur.size()));
-    toast(T(k->confirmation));
+    if (Fenetre *f = fenetre_de(GTK_WIDGET(b))) toast(*f, T(k->confirmation));
 }
 
-void on_appeler(GtkButton *, Actions *a) {
-    ouvrir_uri(a->tel.c_str());
+void on_appeler(GtkButton *b, Actions *a) {
+    ouvrir_uri(GTK_WIDGET(b), a->tel.c_str());
 }
 
-void on_ecrire(GtkButton *, Actions *a) {
-    ouvrir_uri(a->mailto.c_str());
+void on_ecrire(GtkButton *b, Actions *a) {
+    ouvrir_uri(GTK_WIDGET(b), a->mailto.c_str());
+}
+
+// The window a card's button is in, for the dialogs it opens.
+GtkWindow *fenetre_de_bouton(GtkWidget *w) {
+    GtkWidget *haut = w ? gtk_widget_get_toplevel(w) : nullptr;
+    return GTK_IS_WINDOW(haut) ? GTK_WINDOW(haut) : nullptr;
 }
 
 void export_reponse(GtkDialog *dialogue, int reponse, std::string *carte) {
     g_autofree char *chemin = reponse == GTK_RESPONSE_ACCEPT
                                   ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialogue))
                                   : nullptr;
+    GtkWindow *parent = gtk_window_get_transient_for(GTK_WINDOW(dialogue));
+    Fenetre *f = fenetre_de(GTK_WIDGET(dialogue));
     gtk_widget_destroy(GTK_WIDGET(dialogue));
     if (!chemin) return;
     if (g_file_set_contents(chemin, carte->data(), static_cast<gssize>(carte->size()), nullptr)) {
-        toast(T("Contact exporté."));
+        if (f) toast(*f, T("Contact exporté."));
         return;
     }
-    GtkWidget *erreur = gtk_message_dialog_new(A.fenetre ? GTK_WINDOW(A.fenetre) : nullptr,
-                                               GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK,
-                                               "%s", T("Le contact n’a pas pu être enregistré."));
+    GtkWidget *erreur =
+        gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s",
+                               T("Le contact n’a pas pu être enregistré."));
     g_signal_connect(erreur, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
     gtk_widget_show(erreur);
 }
 
-void on_exporter(GtkButton *, Actions *a) {
+void on_exporter(GtkButton *b, Actions *a) {
     GtkWidget *d = gtk_file_chooser_dialog_new(
-        T("Exporter le contact"), A.fenetre ? GTK_WINDOW(A.fenetre) : nullptr,
-        GTK_FILE_CHOOSER_ACTION_SAVE, T("Annuler"), GTK_RESPONSE_CANCEL, T("Enregistrer"),
-        GTK_RESPONSE_ACCEPT, nullptr);
+        T("Exporter le contact"), fenetre_de_bouton(GTK_WIDGET(b)), GTK_FILE_CHOOSER_ACTION_SAVE,
+        T("Annuler"), GTK_RESPONSE_CANCEL, T("Enregistrer"), GTK_RESPONSE_ACCEPT, nullptr);
     gtk_window_set_modal(GTK_WINDOW(d), TRUE);
     gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
     gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(d), TRUE);

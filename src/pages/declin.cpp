@@ -6,6 +6,8 @@
 #include "kit/kit.h"
 #include "shell/actualisation.h"
 #include "shell/erreur.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/occupation.h"
 #include "shell/session.h"
 #include "shell/toast.h"
@@ -22,21 +24,22 @@ constexpr auto MODALE =
 std::set<gint64> g_en_cours;
 
 // The answer is for the screen it was sent from; the transfer is the session's, so that a
-// rebuild never aborts a decline on its way. An error goes over the window it was asked
-// from, while that window lasts.
+// rebuild never aborts a decline on its way.
 struct Declin {
     gint64 offre;
     GCancellable *ecran;
-    GtkWindow *fenetre;
+    // Its session ends before the window goes, and the answer with it.
+    Fenetre *fenetre;
 };
 
 void declin_liberer(Declin *d) {
     g_en_cours.erase(d->offre);
     g_clear_object(&d->ecran);
-    if (d->fenetre)
-        g_object_remove_weak_pointer(G_OBJECT(d->fenetre),
-                                     reinterpret_cast<gpointer *>(&d->fenetre));
     delete d;
+}
+
+GtkWindow *parent(Fenetre *f) {
+    return f ? GTK_WINDOW(f->fenetre) : nullptr;
 }
 
 gint64 offre_de(gpointer id) {
@@ -51,42 +54,41 @@ void declin_abandonne(gpointer data) {
 void declin_recu(Response *resp, gpointer data) {
     auto *d = static_cast<Declin *>(data);
     const bool perime = !d->ecran || g_cancellable_is_cancelled(d->ecran);
-    GtkWindow *fenetre = d->fenetre;
+    Fenetre &f = *d->fenetre;
     declin_liberer(d);
     if (perime)
-        occupe(FALSE);
+        occupe(f, FALSE);
     else
-        decline(resp, fenetre);
+        decline(resp, &f);
 }
 
-void decliner_envoyer(gint64 offre, GtkWindow *fenetre) {
+void decliner_envoyer(Fenetre &f, gint64 offre) {
     g_autofree char *chemin = g_strdup_printf("/offres/%" G_GINT64_FORMAT "/decliner", offre);
-    occupe(TRUE);
-    GCancellable *ecran = ecran_annulation();
-    auto *d = new Declin{offre, ecran ? G_CANCELLABLE(g_object_ref(ecran)) : nullptr, fenetre};
-    if (fenetre)
-        g_object_add_weak_pointer(G_OBJECT(fenetre), reinterpret_cast<gpointer *>(&d->fenetre));
-    api_post_json_async(porteur(), chemin, "{}", declin_recu, d, declin_abandonne);
+    occupe(f, TRUE);
+    GCancellable *ecran = ecran_annulation(f);
+    auto *d = new Declin{offre, ecran ? G_CANCELLABLE(g_object_ref(ecran)) : nullptr, &f};
+    api_post_json_async(porteur(f), chemin, "{}", declin_recu, d, declin_abandonne);
 }
 
 } // namespace
 
 void decliner(GtkButton *bouton, gpointer id) {
     const gint64 offre = offre_de(id);
-    if (!g_en_cours.insert(offre).second) return;
+    Fenetre *f = bouton ? fenetre_de(GTK_WIDGET(bouton)) : fenetre_application();
+    if (!f || !g_en_cours.insert(offre).second) return;
     // Only the id, held by value, rides with the confirmation: a refresh may rebuild the
     // card under it.
     GtkWidget *question =
-        gtk_message_dialog_new(fenetre_de(GTK_WIDGET(bouton)), MODALE, GTK_MESSAGE_QUESTION,
-                               GTK_BUTTONS_YES_NO, "%s", T("Décliner cet appel d’offres ?"));
-    g_autofree char *sujet = offre_sujet(bouton ? GTK_WIDGET(bouton) : nullptr, offre);
+        gtk_message_dialog_new(parent(f), MODALE, GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO, "%s",
+                               T("Décliner cet appel d’offres ?"));
+    g_autofree char *sujet = offre_sujet(*f, bouton ? GTK_WIDGET(bouton) : nullptr, offre);
     // Which job request the question is about.
     if (sujet) decrire_texte(question, sujet);
     g_signal_connect(question, "response", G_CALLBACK(+[](GtkDialog *d, int reponse, gpointer id) {
-                         GtkWindow *fenetre = gtk_window_get_transient_for(GTK_WINDOW(d));
+                         Fenetre *f = fenetre_de(GTK_WIDGET(d));
                          gtk_widget_destroy(GTK_WIDGET(d));
-                         if (reponse == GTK_RESPONSE_YES)
-                             decliner_envoyer(offre_de(id), fenetre);
+                         if (reponse == GTK_RESPONSE_YES && f)
+                             decliner_envoyer(*f, offre_de(id));
                          else
                              g_en_cours.erase(offre_de(id));
                      }),
@@ -94,26 +96,27 @@ void decliner(GtkButton *bouton, gpointer id) {
     gtk_widget_show(question);
 }
 
-void decline(Response *resp, gpointer fenetre) {
+void decline(Response *resp, gpointer tag) {
+    Fenetre &f = *static_cast<Fenetre *>(tag);
     // The same first steps as a list answer: busy counter, ended session.
-    if (!reponse_recue(resp)) return;
+    if (!reponse_recue(f, resp)) return;
     if (resp->issue == Issue::reussite) {
-        toast(T("Appel d’offres décliné."));
-        rafraichir();
+        toast(f, T("Appel d’offres décliné."));
+        rafraichir(f);
         return;
     }
     g_autofree char *message = message_erreur(resp);
-    GtkWidget *erreur =
-        gtk_message_dialog_new(fenetre ? GTK_WINDOW(fenetre) : nullptr, MODALE, GTK_MESSAGE_ERROR,
-                               GTK_BUTTONS_OK, "%s", T("Action impossible."));
+    GtkWidget *erreur = gtk_message_dialog_new(parent(&f), MODALE, GTK_MESSAGE_ERROR,
+                                               GTK_BUTTONS_OK, "%s", T("Action impossible."));
     if (message)
         gtk_message_dialog_format_secondary_text(
             GTK_MESSAGE_DIALOG(erreur), "%s",
             texte_borne(message, TEXTE_MAX, TEXTE_SAUTS, true).c_str());
     // The lists are asked again once the artisan has read why.
     g_signal_connect(erreur, "response", G_CALLBACK(+[](GtkDialog *d, int, gpointer) {
+                         Fenetre *f = fenetre_de(GTK_WIDGET(d));
                          gtk_widget_destroy(GTK_WIDGET(d));
-                         rafraichir();
+                         if (f) rafraichir(*f);
                      }),
                      nullptr);
     gtk_widget_show(erreur);

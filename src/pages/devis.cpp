@@ -103,17 +103,18 @@ constexpr Genre GENRE_DEVIS{carte_devis_creer, remplir_de<Devis, carte_devis_rem
 
 } // namespace
 
-void devis_recus(Resultat<DevisLus> *resp, gpointer) {
-    if (!liste_recue(PAGE_DEVIS, resp)) return;
+void devis_recus(Resultat<DevisLus> *resp, gpointer tag) {
+    Fenetre &f = *static_cast<Fenetre *>(tag);
+    if (!liste_recue(f, PAGE_DEVIS, resp)) return;
     bool garder = false;
-    const auto lu = liste_lue(PAGE_DEVIS, resp, &garder);
+    const auto lu = liste_lue(f, PAGE_DEVIS, resp, &garder);
     // A failure leaves the quotes shown, under the notice.
     if (garder) return;
     const DevisLus devis = lu ? *lu : nullptr;
-    liste_remplir<Devis, GENRE_DEVIS, nom_devis>(PAGE_DEVIS, devis,
+    liste_remplir<Devis, GENRE_DEVIS, nom_devis>(f, PAGE_DEVIS, devis,
                                                  {"document-send-symbolic",
                                                   "Aucun devis envoyé pour l’instant.",
                                                   "Vos devis et leur statut apparaîtront ici."});
     // A failed answer, or one without its list, says nothing of the quotes.
-    if (devis) devis_revus(*devis);
+    if (devis) devis_revus(f, *devis);
 }

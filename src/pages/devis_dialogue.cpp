@@ -7,6 +7,8 @@
 #include "shell/actualisation.h"
 #include "shell/brouillon.h"
 #include "shell/erreur.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/occupation.h"
 #include "shell/page.h"
 #include "shell/seance.h"
@@ -33,6 +35,8 @@ struct DialogueDevis {
     GtkWidget *label_erreur;
     GtkWidget *spinner_envoi;
     GtkWidget *btn_envoyer;
+    // The main window's record: its session carries the upload and ends before it goes.
+    Fenetre *fenetre;
     // Kept at full width: the service's ids are 64-bit.
     gint64 offre_id;
     GCancellable *annulation;
@@ -156,7 +160,7 @@ void devis_detruit(GtkWidget *, DialogueDevis *d) {
     for (GtkWidget *w : {d->champ_montant, d->champ_demarrage, d->champ_duree, d->choix_pdf})
         g_signal_handlers_disconnect_by_data(w, d);
     // An upload on its way is aborted: no answer comes to lower the counter.
-    if (d->en_vol) occupe(FALSE);
+    if (d->en_vol) occupe(*d->fenetre, FALSE);
     g_signal_handler_disconnect(d->annulation, d->fin_seance);
     g_cancellable_cancel(d->annulation);
     g_object_unref(d->annulation);
@@ -170,18 +174,19 @@ void seance_finie(GCancellable *, DialogueDevis *d) {
 
 void devis_envoye(Response *resp, gpointer data) {
     auto *d = static_cast<DialogueDevis *>(data);
-    occupe(FALSE);
+    Fenetre &f = *d->fenetre;
+    occupe(f, FALSE);
     d->en_vol = false;
     if (resp->issue == Issue::reussite) {
         brouillon_effacer(d->offre_id);
         gtk_widget_destroy(d->dialogue);
-        toast(T("Devis envoyé. Votre conseiller le vérifie avant de le présenter au client."));
-        rafraichir();
+        toast(f, T("Devis envoyé. Votre conseiller le vérifie avant de le présenter au client."));
+        rafraichir(f);
         return;
     }
     if (resp->issue == Issue::expiree) {
         gtk_widget_destroy(d->dialogue);
-        session_expiree();
+        session_expiree(f);
         return;
     }
     // Refused: everything typed stays, ready to be corrected and sent again.
@@ -216,8 +221,9 @@ void devis_reponse(GtkDialog *, int reponse, DialogueDevis *d) {
     gtk_widget_set_sensitive(d->btn_envoyer, FALSE);
     gtk_spinner_start(GTK_SPINNER(d->spinner_envoi));
     d->en_vol = true;
-    occupe(TRUE);
-    api_post_devis_async({seance_jeton(), d->annulation}, d->offre_id, devis, devis_envoye, d);
+    occupe(*d->fenetre, TRUE);
+    api_post_devis_async({seance_jeton(*d->fenetre), d->annulation}, d->offre_id, devis,
+                         devis_envoye, d);
 }
 
 GtkWidget *formulaire(DialogueDevis *d) {
@@ -260,15 +266,16 @@ GtkWidget *formulaire(DialogueDevis *d) {
 } // namespace
 
 void ouvrir_devis(GtkButton *bouton, gpointer id) {
+    Fenetre *f = bouton ? fenetre_de(GTK_WIDGET(bouton)) : fenetre_application();
+    if (!f) return;
     auto *d = new DialogueDevis{};
+    d->fenetre = f;
     d->offre_id = static_cast<gint64>(reinterpret_cast<gintptr>(id));
-    d->annulation = seance_enfant();
-    // Over the window of the card's button, or of the job requests page for a notification.
-    GtkWidget *depuis = bouton ? GTK_WIDGET(bouton) : PAGE_OFFRES.etat->vue.liste;
-    g_autofree char *sujet = offre_sujet(bouton ? GTK_WIDGET(bouton) : nullptr, d->offre_id);
+    d->annulation = seance_enfant(*f);
+    g_autofree char *sujet = offre_sujet(*f, bouton ? GTK_WIDGET(bouton) : nullptr, d->offre_id);
 
     d->dialogue = gtk_dialog_new_with_buttons(
-        T("Envoyer mon devis"), fenetre_de(depuis),
+        T("Envoyer mon devis"), GTK_WINDOW(f->fenetre),
         static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
         T("Annuler"), GTK_RESPONSE_CANCEL, nullptr);
     d->btn_envoyer = gtk_dialog_add_button(GTK_DIALOG(d->dialogue), T("Envoyer pour validation"),

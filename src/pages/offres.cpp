@@ -6,9 +6,9 @@
 #include "pages/carte.h"
 #include "shell/brouillon.h"
 #include "shell/erreur.h"
-#include "shell/etat.h"
 #include "shell/notification.h"
 #include "shell/relance.h"
+#include "shell/actualisation.h"
 #include "shell/session.h"
 #include "shell/toast.h"
 
@@ -162,19 +162,18 @@ void remplir_en_verification(GtkWidget *c, const void *o) {
 constexpr Genre OFFRE_VALIDE{carte_offre_creer, remplir_valide};
 constexpr Genre OFFRE_EN_VERIFICATION{carte_offre_creer, remplir_en_verification};
 
-void notifier(guint nouveaux) {
+void notifier(Fenetre &f, guint nouveaux) {
     g_autofree char *corps =
         nouveaux == 1 ? g_strdup(T("Un nouveau projet correspond à votre activité."))
                       : g_strdup_printf(T("%d nouveaux projets correspondent à votre activité."),
                                         static_cast<int>(nouveaux));
-    notification_envoyer("offres", T("Nouvel appel d’offres"), corps, nullptr);
+    notification_envoyer(f.fenetre, "offres", T("Nouvel appel d’offres"), corps, nullptr);
     g_autofree char *dit = g_strdup_printf("%s. %s", T("Nouvel appel d’offres"), corps);
-    annonce(dit);
+    annonce(f, dit);
 }
 
 // Whether the id counts as new; either way it is now in the set.
-bool nouvelle(gint64 id, bool premier) {
-    EtatPage &e = *PAGE_OFFRES.etat;
+bool nouvelle(EtatPage &e, gint64 id, bool premier) {
     if (!e.vus) return false;
     gpointer cle = reinterpret_cast<gpointer>(static_cast<gintptr>(id));
     if (g_hash_table_contains(e.vus, cle)) return false;
@@ -184,11 +183,11 @@ bool nouvelle(gint64 id, bool premier) {
 
 } // namespace
 
-char *offre_sujet(GtkWidget *depuis, gint64 id) {
+char *offre_sujet(Fenetre &f, GtkWidget *depuis, gint64 id) {
     for (GtkWidget *w = depuis; w; w = gtk_widget_get_parent(w))
         if (auto *sujet = static_cast<const char *>(g_object_get_data(G_OBJECT(w), "sujet")))
             return g_strdup(sujet);
-    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
+    GtkWidget *liste = etat_page(f, PAGE_OFFRES).vue.liste;
     if (!liste) return nullptr;
     gpointer cle = reinterpret_cast<gpointer>(static_cast<gintptr>(id));
     g_autoptr(GList) rangees = gtk_container_get_children(GTK_CONTAINER(liste));
@@ -201,15 +200,17 @@ char *offre_sujet(GtkWidget *depuis, gint64 id) {
     return nullptr;
 }
 
-void offres_recues(Resultat<OffresLues> *resp, gpointer) {
-    if (!liste_recue(PAGE_OFFRES, resp)) return;
-    GtkWidget *liste = PAGE_OFFRES.etat->vue.liste;
+void offres_recues(Resultat<OffresLues> *resp, gpointer tag) {
+    Fenetre &f = *static_cast<Fenetre *>(tag);
+    if (!liste_recue(f, PAGE_OFFRES, resp)) return;
+    EtatPage &e = etat_page(f, PAGE_OFFRES);
+    GtkWidget *liste = e.vue.liste;
     if (!liste) return;
     std::vector<Voulue> voulues;
 
-    const bool deja = PAGE_OFFRES.etat->echec;
+    const bool deja = e.echec;
     bool garder = false;
-    const auto lu = liste_lue(PAGE_OFFRES, resp, &garder);
+    const auto lu = liste_lue(f, PAGE_OFFRES, resp, &garder);
     if (garder) return;
     const ListeOffres *o = lu ? lu->get() : nullptr;
     if (!o) {
@@ -241,7 +242,7 @@ void offres_recues(Resultat<OffresLues> *resp, gpointer) {
               "vous le transmet ici et par email.")));
 
     guint nouveaux = 0;
-    const bool premier = PAGE_OFFRES.etat->premier.passer();
+    const bool premier = e.premier.passer();
     voulues.reserve(voulues.size() + n);
     std::vector<OffreLue> lues;
     lues.reserve(n);
@@ -250,7 +251,7 @@ void offres_recues(Resultat<OffresLues> *resp, gpointer) {
     for (guint i = 0; i < n; i++) {
         const Offre &offre = o->offres[i];
         if (offre.id_sur) {
-            if (nouvelle(offre.id, premier)) nouveaux++;
+            if (nouvelle(e, offre.id, premier)) nouveaux++;
             lues.push_back({offre.id, offre.correction});
         }
         // The send button's sensitivity comes from the account, so it is part of the card.
@@ -273,13 +274,10 @@ void offres_recues(Resultat<OffresLues> *resp, gpointer) {
         brouillons_garder(ids);
     }
 
-    badge_compter(PAGE_OFFRES, n);
-    if (nouveaux > 0) notifier(nouveaux);
-    corrections_notifier(lues);
+    badge_compter(f, PAGE_OFFRES, n);
+    if (nouveaux > 0) notifier(f, nouveaux);
+    corrections_notifier(f, lues);
 
     // The last success, never a failed attempt.
-    if (A.maj) {
-        g_autofree char *texte = i18n_suivi(T("Mis à jour à"), liste_heure(PAGE_OFFRES).c_str());
-        gtk_label_set_text(GTK_LABEL(A.maj), texte);
-    }
+    maj_montrer(f, liste_heure(f, PAGE_OFFRES).c_str());
 }

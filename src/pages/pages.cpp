@@ -4,8 +4,6 @@
 
 namespace {
 
-EtatPage g_offres, g_devis, g_chantiers;
-
 // A job request is known by its id.
 GHashTable *ids_vus() {
     return g_hash_table_new(g_direct_hash, g_direct_equal);
@@ -20,12 +18,11 @@ GHashTable *identites_vues() {
 
 const Page PAGES[NB_PAGES] = {
     {"offres", "/offres", api_lecture(POINT_OFFRES, offres_recues), "mail-unread-symbolic",
-     "Appels d’offres", "Projets qualifiés par votre conseiller, dans votre zone.", &g_offres,
-     ids_vus},
+     "Appels d’offres", "Projets qualifiés par votre conseiller, dans votre zone.", ids_vus},
     {"devis", "/devis", api_lecture(POINT_DEVIS, devis_recus), "document-send-symbolic",
-     "Mes devis", "Suivez la validation de vos devis et le choix des clients.", &g_devis, nullptr},
+     "Mes devis", "Suivez la validation de vos devis et le choix des clients.", nullptr},
     {"chantiers", "/chantiers", api_lecture(POINT_CHANTIERS, chantiers_recus), "emblem-ok-symbolic",
-     "Chantiers signés", "Les coordonnées du client apparaissent dès la signature.", &g_chantiers,
+     "Chantiers signés", "Les coordonnées du client apparaissent dès la signature.",
      identites_vues},
 };
 

@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+struct Fenetre;
+
+// The answers of the three lists (tag: the window's record).
 void offres_recues(Resultat<OffresLues> *resp, gpointer tag);
 void devis_recus(Resultat<DevisLus> *resp, gpointer tag);
 void chantiers_recus(Resultat<ChantiersLus> *resp, gpointer tag);
 // The signed jobs of a successful answer: notifies those not listed since the main screen
 // was shown, except on its first load, which only takes note of them.
-void chantiers_nouveaux(const std::vector<Chantier> *chantiers);
+void chantiers_nouveaux(Fenetre &f, const std::vector<Chantier> *chantiers);
 
 // The advisor's review of the quotes sent. The job requests of a successful answer (their
 // id and correction request), and its quotes: each notifies what the advisor changed since
@@ -24,14 +27,15 @@ struct OffreLue {
     gint64 id;
     std::optional<std::string> correction;
 };
-void corrections_notifier(const std::vector<OffreLue> &offres);
-void devis_revus(const std::vector<Devis> &devis);
+void corrections_notifier(Fenetre &f, const std::vector<OffreLue> &offres);
+void devis_revus(Fenetre &f, const std::vector<Devis> &devis);
 
 // What the job request id is, for the dialogs about it: its trades and its place, read from
-// the card that holds depuis (a button of it), else from its card in the list; null when no
+// the card that holds depuis (a button of it), else from its card in f's list; null when no
 // card shows it. The caller frees it.
-char *offre_sujet(GtkWidget *depuis, gint64 id);
+char *offre_sujet(Fenetre &f, GtkWidget *depuis, gint64 id);
 
+// "clicked" of a card's send button (button may be null: the application's window).
 void ouvrir_devis(GtkButton *button, gpointer id);
 // Whether a quote dialog is open: there is never more than one.
 bool devis_dialogue_ouvert();

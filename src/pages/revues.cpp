@@ -13,7 +13,8 @@
 #include "i18n/i18n.h"
 #include "kit/kit.h"
 #include "pages/carte.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/navigation.h"
 #include "shell/notification.h"
 
@@ -63,9 +64,9 @@ std::string borne(const std::string &s) {
 
 // The window first, so that the dialog shows over it.
 void on_corriger(GSimpleAction *, GVariant *parametre, gpointer) {
-    if (A.fenetre) gtk_window_present(GTK_WINDOW(A.fenetre));
-    if (!A.connecte) return;
-    aller_page("offres");
+    Fenetre *f = fenetre_montrer();
+    if (!f || !f->connecte) return;
+    aller_page(*f, PAGE_OFFRES.cle);
     if (!devis_dialogue_ouvert())
         ouvrir_devis(nullptr, reinterpret_cast<gpointer>(
                                   static_cast<gintptr>(g_variant_get_int64(parametre))));
@@ -73,9 +74,10 @@ void on_corriger(GSimpleAction *, GVariant *parametre, gpointer) {
 
 void on_montrer(GSimpleAction *, GVariant *parametre, gpointer) {
     const char *page = g_variant_get_string(parametre, nullptr);
+    Fenetre *f = fenetre_application();
     for (const Page &p : PAGES)
-        if (A.connecte && strcmp(p.cle, page) == 0) aller_page(p.cle);
-    if (A.fenetre) gtk_window_present(GTK_WINDOW(A.fenetre));
+        if (f && f->connecte && strcmp(p.cle, page) == 0) aller_page(*f, p.cle);
+    fenetre_montrer();
 }
 
 constexpr GActionEntry ACTIONS[] = {
@@ -98,8 +100,8 @@ bool revu(const std::optional<std::string> &statut) {
 
 } // namespace
 
-void corrections_notifier(const std::vector<OffreLue> &offres) {
-    EtatPage &e = *PAGE_OFFRES.etat;
+void corrections_notifier(Fenetre &f, const std::vector<OffreLue> &offres) {
+    EtatPage &e = etat_page(f, PAGE_OFFRES);
     const bool debut = premier(e);
     std::vector<const OffreLue *> nouvelles;
     for (const OffreLue &o : offres) {
@@ -113,7 +115,8 @@ void corrections_notifier(const std::vector<OffreLue> &offres) {
     if (nouvelles.size() > 1) {
         g_autofree char *corps =
             g_strdup_printf(T("%d devis sont à corriger."), static_cast<int>(nouvelles.size()));
-        notification_envoyer("corrections", T("Correction demandée"), corps, "app.montrer::offres");
+        notification_envoyer(f.fenetre, "corrections", T("Correction demandée"), corps,
+                             "app.montrer::offres");
         return;
     }
     const OffreLue &o = *nouvelles.front();
@@ -121,11 +124,11 @@ void corrections_notifier(const std::vector<OffreLue> &offres) {
                             ? T("Votre conseiller demande une correction de votre devis.")
                             : texte_borne(o.correction->c_str(), TEXTE_MAX, TEXTE_SAUTS, false);
     g_autofree char *action = g_strdup_printf("app.corriger(int64 %" G_GINT64_FORMAT ")", o.id);
-    notification_envoyer("corrections", T("Correction demandée"), corps.c_str(), action);
+    notification_envoyer(f.fenetre, "corrections", T("Correction demandée"), corps.c_str(), action);
 }
 
-void devis_revus(const std::vector<Devis> &devis) {
-    EtatPage &e = *PAGE_DEVIS.etat;
+void devis_revus(Fenetre &f, const std::vector<Devis> &devis) {
+    EtatPage &e = etat_page(f, PAGE_DEVIS);
     const bool debut = premier(e);
     std::map<std::string, int> vus;
     std::vector<DevisLu> lus = devis_lus(devis);
@@ -158,5 +161,6 @@ void devis_revus(const std::vector<Devis> &devis) {
         g_autofree char *c = g_strdup_printf(T("Votre devis pour %s : %s"), lieu, statut);
         corps = c;
     }
-    notification_envoyer("revues", T("Avis du conseiller"), corps.c_str(), "app.montrer::devis");
+    notification_envoyer(f.fenetre, "revues", T("Avis du conseiller"), corps.c_str(),
+                         "app.montrer::devis");
 }

@@ -4,7 +4,6 @@
 #include "i18n/i18n.h"
 #include "kit/kit.h"
 #include "pages/carte.h"
-#include "shell/etat.h"
 #include "shell/notification.h"
 #include "shell/toast.h"
 
@@ -14,15 +13,14 @@ namespace {
 
 // Whether the job counts as new; either way it is now in the set. A signed job carries no
 // id: it is what it says, its identity.
-bool nouveau(const Chantier &ch, bool premier) {
-    EtatPage &e = *PAGE_CHANTIERS.etat;
+bool nouveau(EtatPage &e, const Chantier &ch, bool premier) {
     if (g_hash_table_contains(e.vus, ch.identite.c_str())) return false;
     g_hash_table_add(e.vus, g_strdup(ch.identite.c_str()));
     return !premier;
 }
 
 // seul: the new job when there is one alone, named by its client and its site.
-void notifier(guint nouveaux, const Chantier *seul) {
+void notifier(Fenetre &f, guint nouveaux, const Chantier *seul) {
     const char *client = seul ? texte_c(seul->client) : nullptr;
     const char *adresse = seul ? texte_c(seul->adresse) : nullptr;
     g_autofree char *corps = nullptr;
@@ -37,23 +35,24 @@ void notifier(guint nouveaux, const Chantier *seul) {
         corps = g_strdup_printf(T("%s a signé votre devis — %s"), nom, lieu);
     } else
         corps = g_strdup(T("Un client a signé votre devis."));
-    notification_envoyer("chantiers", T("Devis signé"), corps, "app.chantiers");
+    notification_envoyer(f.fenetre, "chantiers", T("Devis signé"), corps, "app.chantiers");
     g_autofree char *dit = g_strdup_printf("%s. %s", T("Devis signé"), corps);
-    annonce(dit);
+    annonce(f, dit);
 }
 
 } // namespace
 
-void chantiers_nouveaux(const std::vector<Chantier> *chantiers) {
-    if (!PAGE_CHANTIERS.etat->vus) return;
-    const bool premier = PAGE_CHANTIERS.etat->premier.passer();
+void chantiers_nouveaux(Fenetre &f, const std::vector<Chantier> *chantiers) {
+    EtatPage &e = etat_page(f, PAGE_CHANTIERS);
+    if (!e.vus) return;
+    const bool premier = e.premier.passer();
     // Only the jobs that get a card.
     const size_t n = chantiers ? std::min<size_t>(chantiers->size(), CARTES_MAX) : 0;
     guint nouveaux = 0;
     const Chantier *seul = nullptr;
     for (size_t i = 0; i < n; i++) {
         const Chantier &ch = (*chantiers)[i];
-        if (nouveau(ch, premier) && nouveaux++ == 0) seul = &ch;
+        if (nouveau(e, ch, premier) && nouveaux++ == 0) seul = &ch;
     }
-    if (nouveaux > 0) notifier(nouveaux, seul);
+    if (nouveaux > 0) notifier(f, nouveaux, seul);
 }

@@ -1,7 +1,8 @@
 #include "shell/clavier.h"
 
-#include "shell/etat.h"
 #include "shell/actualisation.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/navigation.h"
 #include "shell/session.h"
 
@@ -10,47 +11,44 @@
 
 namespace {
 
-guint g_retour_focus;
-// The row of a list that last held the focus: its page (null for none) and its index.
-const Page *g_page_focus = nullptr;
-int g_rang_focus = -1;
-
+// The shortcuts are the application's: they act on its window.
 void on_raccourci_actualiser(GSimpleAction *, GVariant *, gpointer) {
     // rafraichir itself does nothing on the sign-in screen.
-    on_actualiser();
+    if (Fenetre *f = fenetre_application()) rafraichir(*f);
 }
 
 void on_raccourci_quitter(GSimpleAction *, GVariant *, gpointer) {
-    if (A.fenetre) gtk_window_close(GTK_WINDOW(A.fenetre));
+    if (Fenetre *f = fenetre_application()) gtk_window_close(GTK_WINDOW(f->fenetre));
 }
 
 void on_raccourci_page(GSimpleAction *, GVariant *parametre, gpointer) {
-    if (!A.connecte) return;
+    Fenetre *f = fenetre_application();
+    if (!f || !f->connecte) return;
     const char *page = g_variant_get_string(parametre, nullptr);
     for (const Page &p : PAGES)
-        if (strcmp(p.cle, page) == 0) aller_page(p.cle);
+        if (strcmp(p.cle, page) == 0) aller_page(*f, p.cle);
 }
 
 // The focused widget went away (a card rebuilt, a page switched, a screen changed): give
 // the focus to what the user now looks at, rather than to nothing.
-gboolean focus_retrouver(gpointer) {
-    g_retour_focus = 0;
-    if (!A.fenetre || !A.pile || gtk_window_get_focus(GTK_WINDOW(A.fenetre)))
-        return G_SOURCE_REMOVE;
-    const char *ecran = gtk_stack_get_visible_child_name(GTK_STACK(A.pile));
+gboolean focus_retrouver(gpointer data) {
+    Fenetre &f = *static_cast<Fenetre *>(data);
+    f.retour_focus = 0;
+    if (!f.pile || gtk_window_get_focus(GTK_WINDOW(f.fenetre))) return G_SOURCE_REMOVE;
+    const char *ecran = gtk_stack_get_visible_child_name(GTK_STACK(f.pile));
     if (ecran && strcmp(ecran, "connexion") == 0) {
-        connexion_curseur();
+        connexion_curseur(f);
         return G_SOURCE_REMOVE;
     }
     // The card that took the place of the one that held the focus (the next one, after a
     // decline), else the page's first card; its navigation button while the list is empty.
     for (const Page &p : PAGES) {
-        if (!A.page || strcmp(p.cle, A.page) != 0) continue;
-        const VuePage &v = p.etat->vue;
+        if (!f.page || strcmp(p.cle, f.page) != 0) continue;
+        const VuePage &v = etat_page(f, p).vue;
         GtkListBox *liste = v.liste ? GTK_LIST_BOX(v.liste) : nullptr;
-        if (liste && g_page_focus == &p) {
+        if (liste && f.page_focus == &p) {
             GtkListBoxRow *rang = nullptr;
-            for (int k = g_rang_focus; k >= 0 && !rang; k--)
+            for (int k = f.rang_focus; k >= 0 && !rang; k--)
                 rang = gtk_list_box_get_row_at_index(liste, k);
             if (rang && gtk_widget_get_can_focus(GTK_WIDGET(rang))) {
                 gtk_widget_grab_focus(GTK_WIDGET(rang));
@@ -64,20 +62,21 @@ gboolean focus_retrouver(gpointer) {
     return G_SOURCE_REMOVE;
 }
 
-void on_focus_change(GtkWindow *, GtkWidget *focus, gpointer) {
+void on_focus_change(GtkWindow *, GtkWidget *focus, gpointer data) {
+    Fenetre &f = *static_cast<Fenetre *>(data);
     if (focus) {
-        g_page_focus = nullptr;
-        g_rang_focus = -1;
+        f.page_focus = nullptr;
+        f.rang_focus = -1;
         GtkWidget *rang = gtk_widget_get_ancestor(focus, GTK_TYPE_LIST_BOX_ROW);
         for (const Page &p : PAGES)
-            if (rang && gtk_widget_get_parent(rang) == p.etat->vue.liste) {
-                g_page_focus = &p;
-                g_rang_focus = gtk_list_box_row_get_index(GTK_LIST_BOX_ROW(rang));
+            if (rang && gtk_widget_get_parent(rang) == etat_page(f, p).vue.liste) {
+                f.page_focus = &p;
+                f.rang_focus = gtk_list_box_row_get_index(GTK_LIST_BOX_ROW(rang));
             }
         return;
     }
     // Tab wrapping round also passes through no focus; the idle finds it set again.
-    if (!g_retour_focus) g_retour_focus = g_idle_add(focus_retrouver, nullptr);
+    if (!f.retour_focus) f.retour_focus = g_idle_add(focus_retrouver, &f);
 }
 
 constexpr GActionEntry ACTIONS[] = {
@@ -98,8 +97,8 @@ constexpr Raccourci RACCOURCIS[] = {
 
 } // namespace
 
-void clavier_installer() {
-    if (application()) {
+void clavier_installer(Fenetre &f) {
+    if (application() && !g_action_map_lookup_action(G_ACTION_MAP(application()), "actualiser")) {
         g_action_map_add_action_entries(G_ACTION_MAP(application()), ACTIONS, G_N_ELEMENTS(ACTIONS),
                                         nullptr);
         for (const Raccourci &r : RACCOURCIS)
@@ -112,5 +111,5 @@ void clavier_installer() {
             gtk_application_set_accels_for_action(application(), action, touches);
         }
     }
-    if (A.fenetre) g_signal_connect(A.fenetre, "set-focus", G_CALLBACK(on_focus_change), nullptr);
+    g_signal_connect(f.fenetre, "set-focus", G_CALLBACK(on_focus_change), &f);
 }

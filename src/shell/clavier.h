@@ -3,5 +3,8 @@
 
 #include <gtk/gtk.h>
 
-// The application's actions and their keys, and the focus keeper of A.fenetre.
-void clavier_installer();
+struct Fenetre;
+
+// The application's actions and their keys (once per application), and the focus keeper of
+// f's window.
+void clavier_installer(Fenetre &f);

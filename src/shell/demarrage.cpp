@@ -8,12 +8,13 @@
 #include "shell/brouillon.h"
 #include "shell/clavier.h"
 #include "shell/config.h"
-#include "shell/etat.h"
+#include "shell/actualisation.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/fenetre.h"
 #include "shell/jeton.h"
 #include "shell/mise_a_jour.h"
 #include "shell/navigation.h"
-#include "shell/relance.h"
 #include "shell/session.h"
 
 #ifdef G_OS_WIN32
@@ -26,22 +27,26 @@ namespace {
 
 // Also reached from the notification server, through the application's bus name.
 void on_chantiers(GSimpleAction *, GVariant *, gpointer) {
-    aller_page(PAGE_CHANTIERS.cle);
-    if (A.fenetre) gtk_window_present(GTK_WINDOW(A.fenetre));
+    Fenetre *f = fenetre_application();
+    if (!f) return;
+    aller_page(*f, PAGE_CHANTIERS.cle);
+    gtk_window_present(GTK_WINDOW(f->fenetre));
 }
 
-// The kept session resumes, unless the user has signed in meanwhile.
+// The kept session resumes in the application's window, unless the user has signed in
+// meanwhile.
 void jeton_trouve(char *jeton) {
     g_autofree char *token = jeton;
-    if (!token || A.seance || !A.fenetre) return;
+    Fenetre *f = fenetre_application();
+    if (!token || !f || f->seance) return;
     // A token no header can carry is no session: forgotten, the artisan signs in again.
     if (!api_jeton_valide(token)) {
         jeton_oublier();
         return;
     }
-    seance_commencer(Etape::Reprise, token);
-    if (A.spinner_connexion) gtk_spinner_start(GTK_SPINNER(A.spinner_connexion));
-    api_get_async(porteur(), "/me", api_lecture(POINT_PROFIL, reprise_finie), nullptr);
+    seance_commencer(*f, Etape::Reprise, token);
+    if (f->spinner_connexion) gtk_spinner_start(GTK_SPINNER(f->spinner_connexion));
+    api_get_async(porteur(*f), "/me", api_lecture(POINT_PROFIL, reprise_finie), f);
 }
 
 // What the first frame of the sign-in screen does not need waits until it is painted: the
@@ -49,40 +54,46 @@ void jeton_trouve(char *jeton) {
 // nothing (started minimised) gets them after a second all the same.
 constexpr guint APRES_IMAGE_MAX_MS = 1000;
 
-guint g_image_attendue;
-gulong g_image_signal;
-
-void apres_premiere_image(gpointer) {
-    if (!A.fenetre) return;
+void apres_premiere_image(Fenetre &f) {
     reseau_suivre(g_network_monitor_get_default());
-    api_get_async({}, "/version", api_lecture(POINT_VERSION, version_recue), nullptr);
+    api_get_async({nullptr, f.annulation}, "/version", api_lecture(POINT_VERSION, version_recue),
+                  &f);
 }
 
 // Once, at the first of the two: the frame painted, or the time out.
-void premiere_image(GdkFrameClock *horloge, gpointer) {
-    if (g_image_attendue) g_source_remove(std::exchange(g_image_attendue, 0));
-    if (horloge && g_image_signal) g_signal_handler_disconnect(horloge, g_image_signal);
-    g_image_signal = 0;
-    // After the frame's end, so that its drawing has gone to the display first.
-    g_idle_add_once(apres_premiere_image, nullptr);
+void premiere_image(GdkFrameClock *horloge, CorvaneWindow *w) {
+    Fenetre &f = corvane_window_fenetre(w);
+    if (f.image_attendue) g_source_remove(std::exchange(f.image_attendue, 0));
+    if (horloge) g_signal_handlers_disconnect_by_func(horloge, (gpointer)premiere_image, w);
+    // After the frame's end, so that its drawing has gone to the display first; the window
+    // removes the idle if it goes before.
+    f.image_attendue = g_idle_add_once(
+        [](gpointer d) {
+            Fenetre &f = *static_cast<Fenetre *>(d);
+            f.image_attendue = 0;
+            apres_premiere_image(f);
+        },
+        &f);
 }
 
-void attendre_premiere_image() {
-    GdkFrameClock *horloge = gtk_widget_get_frame_clock(A.fenetre);
+void attendre_premiere_image(Fenetre &f) {
+    CorvaneWindow *w = CORVANE_WINDOW(f.fenetre);
+    GdkFrameClock *horloge = gtk_widget_get_frame_clock(f.fenetre);
     if (!horloge) {
-        premiere_image(nullptr, nullptr);
+        premiere_image(nullptr, w);
         return;
     }
-    g_image_signal = g_signal_connect(horloge, "after-paint", G_CALLBACK(premiere_image), nullptr);
-    g_image_attendue = g_timeout_add_once(
+    // Goes with the window if it goes first.
+    g_signal_connect_object(horloge, "after-paint", G_CALLBACK(premiere_image), w,
+                            GConnectFlags(0));
+    f.image_attendue = g_timeout_add_once(
         APRES_IMAGE_MAX_MS,
-        [](gpointer) {
-            g_image_attendue = 0;
-            // A window destroyed meanwhile took its clock and the handler with it.
-            if (!A.fenetre) g_image_signal = 0;
-            premiere_image(A.fenetre ? gtk_widget_get_frame_clock(A.fenetre) : nullptr, nullptr);
+        [](gpointer d) {
+            Fenetre &f = *static_cast<Fenetre *>(d);
+            f.image_attendue = 0;
+            premiere_image(gtk_widget_get_frame_clock(f.fenetre), CORVANE_WINDOW(f.fenetre));
         },
-        nullptr);
+        &f);
 }
 
 } // namespace
@@ -104,9 +115,9 @@ int corvane_main(int argc, char **argv) {
     const char *api = g_getenv("CORVANE_API");
     api_init(api && *api ? api : API_DEFAUT);
 
-    A.config_chemin =
+    g_autofree char *config =
         g_build_filename(g_get_user_config_dir(), "corvane-pro", "config.ini", nullptr);
-    pages_ouvrir();
+    config_utiliser(config);
 
     g_autofree char *langue = config_lire("langue");
     if (!langue) langue = g_strdup(i18n_detecter());
@@ -121,27 +132,21 @@ int corvane_main(int argc, char **argv) {
 
     int status = g_application_run(G_APPLICATION(app), argc, argv);
     brouillons_fermer();
-    if (A.minuterie) g_source_remove(std::exchange(A.minuterie, 0));
     // A sign-in or a sign-out just made is kept before the end.
     jeton_attendre();
 
-    // A request that hangs must not keep a worker busy past the window.
-    seance_finir();
+    // A request that hangs must not keep a worker busy past the window: a window still
+    // there ends its session as it goes.
+    if (Fenetre *f = fenetre_application()) gtk_widget_destroy(f->fenetre);
     g_object_unref(app);
-    pages_fermer();
-    A.profil.reset();
-    g_clear_pointer(&A.config_chemin, g_free);
-    g_clear_pointer(&A.page, g_free);
-    g_clear_pointer(&A.maj_url, g_free);
-    g_clear_pointer(&A.maj_version, g_free);
-    g_clear_pointer(&A.maj_notes, g_free);
+    config_utiliser(nullptr);
     api_cleanup();
     return status;
 }
 
 void on_activate(GtkApplication *app) {
-    if (A.fenetre) {
-        gtk_window_present(GTK_WINDOW(A.fenetre));
+    if (Fenetre *f = fenetre_application()) {
+        gtk_window_present(GTK_WINDOW(f->fenetre));
         return;
     }
     // gtk_init has set every category from the environment again since start-up.
@@ -149,16 +154,14 @@ void on_activate(GtkApplication *app) {
     style_installer();
     icones_installer();
 
-    A.fenetre = gtk_application_window_new(app);
-    gtk_window_set_title(GTK_WINDOW(A.fenetre), "Corvane.me Pro");
-    gtk_window_set_default_size(GTK_WINDOW(A.fenetre), 1120, 740);
-    gtk_window_set_icon_name(GTK_WINDOW(A.fenetre), "corvane-pro");
-    g_signal_connect(A.fenetre, "focus-in-event", G_CALLBACK(on_focus), nullptr);
-    // The window lives as long as the process; forget it once GTK destroys it at the end.
-    g_signal_connect(A.fenetre, "destroy", G_CALLBACK(gtk_widget_destroyed), &A.fenetre);
-    clavier_installer();
+    Fenetre &f = corvane_window_fenetre(CORVANE_WINDOW(corvane_window_new(app)));
+    gtk_window_set_title(GTK_WINDOW(f.fenetre), "Corvane.me Pro");
+    gtk_window_set_default_size(GTK_WINDOW(f.fenetre), 1120, 740);
+    gtk_window_set_icon_name(GTK_WINDOW(f.fenetre), "corvane-pro");
+    g_signal_connect(f.fenetre, "focus-in-event", G_CALLBACK(on_focus), nullptr);
+    clavier_installer(f);
 
-    construire_ui_premier();
-    attendre_premiere_image();
+    construire_ui_premier(f);
+    attendre_premiere_image(f);
     jeton_charger(jeton_trouve);
 }

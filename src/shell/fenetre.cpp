@@ -7,7 +7,8 @@
 #include "kit/kit.h"
 #include "shell/actualisation.h"
 #include "shell/config.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/mise_a_jour.h"
 #include "shell/navigation.h"
 #include "shell/relance.h"
@@ -36,26 +37,13 @@ GtkWidget *label_markup(const char *markup) {
     return l;
 }
 
-void principal_oublier();
-
 // Every widget field points into the tree; none may outlive it.
-void oublier_widgets(GtkWidget *, gpointer) {
-    principal_oublier();
-    static_cast<Arbre &>(A) = Arbre{};
+void oublier_widgets(GtkWidget *, gpointer data) {
+    Fenetre &f = *static_cast<Fenetre *>(data);
+    f.principal_attendu = false;
+    static_cast<Arbre &>(f) = Arbre{};
     for (const Page &p : PAGES)
-        p.etat->vue = VuePage{};
-}
-
-// The language pickers of the two screens, and whether the next build gives the focus back
-// to the visible screen's, as it was when the language was chosen.
-GtkWidget *g_langue_connexion;
-GtkWidget *g_langue_principal;
-bool g_langue_refocus;
-
-GtkWidget *choix_langue_garde(GtkWidget **garde) {
-    *garde = choix_langue(G_CALLBACK(on_langue));
-    g_object_add_weak_pointer(G_OBJECT(*garde), reinterpret_cast<gpointer *>(garde));
-    return *garde;
+        etat_page(f, p).vue = VuePage{};
 }
 
 GtkWidget *icone_langue() {
@@ -64,21 +52,21 @@ GtkWidget *icone_langue() {
     return img;
 }
 
-GtkWidget *construire_bandeau() {
-    A.bandeau = gtk_revealer_new();
+GtkWidget *construire_bandeau(Fenetre &f) {
+    f.bandeau = gtk_revealer_new();
     GtkWidget *ligne = hbox(12);
     classe(ligne, "bandeau");
     pack(ligne, icone("software-update-available-symbolic", 18));
-    A.bandeau_texte = label("", nullptr, TRUE);
-    pack_expand(ligne, A.bandeau_texte);
+    f.bandeau_texte = label("", nullptr, TRUE);
+    pack_expand(ligne, f.bandeau_texte);
     GtkWidget *plus_tard = bouton(T("Plus tard"), nullptr, "btn-fantome");
     g_signal_connect(plus_tard, "clicked", G_CALLBACK(on_fermer_bandeau), nullptr);
     pack_end(ligne, plus_tard);
     GtkWidget *telecharger = bouton(T("Télécharger"), "folder-download-symbolic", "btn-primaire");
     g_signal_connect(telecharger, "clicked", G_CALLBACK(on_telecharger), nullptr);
     pack_end(ligne, telecharger);
-    gtk_container_add(GTK_CONTAINER(A.bandeau), ligne);
-    return A.bandeau;
+    gtk_container_add(GTK_CONTAINER(f.bandeau), ligne);
+    return f.bandeau;
 }
 
 GtkWidget *construire_marque() {
@@ -106,7 +94,7 @@ GtkWidget *construire_marque() {
     return panneau;
 }
 
-GtkWidget *construire_carte_connexion() {
+GtkWidget *construire_carte_connexion(Fenetre &f) {
     GtkWidget *carte = vbox(12);
     classe(carte, "carte-connexion");
     gtk_widget_set_halign(carte, GTK_ALIGN_CENTER);
@@ -118,33 +106,33 @@ GtkWidget *construire_carte_connexion() {
          4);
     GtkWidget *legende_email = label(T("Email professionnel"), "champ", FALSE);
     pack(carte, legende_email);
-    A.champ_email = gtk_entry_new();
-    gtk_label_set_mnemonic_widget(GTK_LABEL(legende_email), A.champ_email);
-    nommer(A.champ_email, T("Email professionnel"));
-    gtk_entry_set_input_purpose(GTK_ENTRY(A.champ_email), GTK_INPUT_PURPOSE_EMAIL);
+    f.champ_email = gtk_entry_new();
+    gtk_label_set_mnemonic_widget(GTK_LABEL(legende_email), f.champ_email);
+    nommer(f.champ_email, T("Email professionnel"));
+    gtk_entry_set_input_purpose(GTK_ENTRY(f.champ_email), GTK_INPUT_PURPOSE_EMAIL);
     g_autofree char *email = config_lire("email");
-    if (email) gtk_entry_set_text(GTK_ENTRY(A.champ_email), email);
-    pack(carte, A.champ_email);
+    if (email) gtk_entry_set_text(GTK_ENTRY(f.champ_email), email);
+    pack(carte, f.champ_email);
 
     GtkWidget *legende_mdp = label(T("Mot de passe"), "champ", FALSE);
     pack(carte, legende_mdp);
-    A.champ_mdp = gtk_entry_new();
-    gtk_label_set_mnemonic_widget(GTK_LABEL(legende_mdp), A.champ_mdp);
-    nommer(A.champ_mdp, T("Mot de passe"));
-    gtk_entry_set_visibility(GTK_ENTRY(A.champ_mdp), FALSE);
-    gtk_entry_set_input_purpose(GTK_ENTRY(A.champ_mdp), GTK_INPUT_PURPOSE_PASSWORD);
-    g_signal_connect(A.champ_mdp, "activate", G_CALLBACK(on_connexion), nullptr);
-    pack(carte, A.champ_mdp);
+    f.champ_mdp = gtk_entry_new();
+    gtk_label_set_mnemonic_widget(GTK_LABEL(legende_mdp), f.champ_mdp);
+    nommer(f.champ_mdp, T("Mot de passe"));
+    gtk_entry_set_visibility(GTK_ENTRY(f.champ_mdp), FALSE);
+    gtk_entry_set_input_purpose(GTK_ENTRY(f.champ_mdp), GTK_INPUT_PURPOSE_PASSWORD);
+    g_signal_connect(f.champ_mdp, "activate", G_CALLBACK(on_connexion), nullptr);
+    pack(carte, f.champ_mdp);
 
-    A.btn_connexion = bouton(T("Se connecter"), nullptr, "btn-primaire");
-    g_signal_connect(A.btn_connexion, "clicked", G_CALLBACK(on_connexion), nullptr);
-    pack(carte, A.btn_connexion, 8);
+    f.btn_connexion = bouton(T("Se connecter"), nullptr, "btn-primaire");
+    g_signal_connect(f.btn_connexion, "clicked", G_CALLBACK(on_connexion), nullptr);
+    pack(carte, f.btn_connexion, 8);
 
     GtkWidget *etat = hbox(8);
-    A.spinner_connexion = gtk_spinner_new();
-    pack(etat, A.spinner_connexion);
-    A.erreur_connexion = label("", "erreur", TRUE);
-    pack_expand(etat, A.erreur_connexion);
+    f.spinner_connexion = gtk_spinner_new();
+    pack(etat, f.spinner_connexion);
+    f.erreur_connexion = label("", "erreur", TRUE);
+    pack_expand(etat, f.erreur_connexion);
     pack(carte, etat);
 
     pack(carte, label(T("Pas encore de compte ?"), "discret", FALSE));
@@ -153,7 +141,7 @@ GtkWidget *construire_carte_connexion() {
     return carte;
 }
 
-GtkWidget *construire_connexion() {
+GtkWidget *construire_connexion(Fenetre &f) {
     GtkWidget *ecran = hbox(0);
     pack(ecran, construire_marque());
 
@@ -161,15 +149,15 @@ GtkWidget *construire_connexion() {
     gtk_widget_set_hexpand(colonne, TRUE);
     GtkWidget *barre = hbox(8);
     gtk_container_set_border_width(GTK_CONTAINER(barre), 18);
-    pack_end(barre, choix_langue_garde(&g_langue_connexion));
+    pack_end(barre, f.langue_connexion = choix_langue(G_CALLBACK(on_langue)));
     pack_end(barre, icone_langue());
     pack(colonne, barre);
-    pack_expand(colonne, construire_carte_connexion());
+    pack_expand(colonne, construire_carte_connexion(f));
     pack_expand(ecran, colonne);
     return ecran;
 }
 
-GtkWidget *construire_sidebar() {
+GtkWidget *construire_sidebar(Fenetre &f) {
     GtkWidget *side = vbox(6);
     classe(side, "sidebar");
     gtk_widget_set_size_request(side, 250, -1);
@@ -195,7 +183,7 @@ GtkWidget *construire_sidebar() {
     pack(side, vbox(0), 12);
 
     for (const Page &p : PAGES) {
-        VuePage &v = p.etat->vue;
+        VuePage &v = etat_page(f, p).vue;
         // The page keys are static strings, so the handler may keep the pointer.
         v.nav = bouton_nav(p.icone, T(p.titre), &v.compteur, G_CALLBACK(on_nav),
                            const_cast<char *>(p.cle));
@@ -207,7 +195,7 @@ GtkWidget *construire_sidebar() {
 
     GtkWidget *langue = hbox(8);
     pack(langue, icone_langue());
-    GtkWidget *combo = choix_langue_garde(&g_langue_principal);
+    GtkWidget *combo = f.langue_principal = choix_langue(G_CALLBACK(on_langue));
     gtk_widget_set_hexpand(combo, TRUE);
     pack_expand(langue, combo);
     pack(side, langue, 6);
@@ -222,16 +210,16 @@ GtkWidget *construire_sidebar() {
 
     GtkWidget *profil = vbox(4);
     classe(profil, "profil");
-    A.profil_nom = label("", "profil-nom", TRUE);
-    pack(profil, A.profil_nom);
-    A.profil_statut = label("", "profil-statut", FALSE);
-    pack(profil, A.profil_statut);
+    f.profil_nom = label("", "profil-nom", TRUE);
+    pack(profil, f.profil_nom);
+    f.profil_statut = label("", "profil-statut", FALSE);
+    pack(profil, f.profil_statut);
     pack(side, profil, 8);
     pack(side, label("v" CORVANE_VERSION, "version", FALSE));
     return side;
 }
 
-GtkWidget *construire_contenu() {
+GtkWidget *construire_contenu(Fenetre &f) {
     GtkWidget *overlay = gtk_overlay_new();
     gtk_widget_set_hexpand(overlay, TRUE);
 
@@ -240,162 +228,158 @@ GtkWidget *construire_contenu() {
     GtkWidget *entete = hbox(10);
     classe(entete, "entete");
     GtkWidget *titres = vbox(4);
-    A.titre_page = label("", "titre-page", FALSE);
-    pack(titres, A.titre_page);
-    A.sous_titre = label("", "sous-titre", TRUE);
-    pack(titres, A.sous_titre);
+    f.titre_page = label("", "titre-page", FALSE);
+    pack(titres, f.titre_page);
+    f.sous_titre = label("", "sous-titre", TRUE);
+    pack(titres, f.sous_titre);
     pack_expand(entete, titres);
     GtkWidget *actualiser = bouton(T("Actualiser"), "view-refresh-symbolic", "btn-secondaire");
     gtk_widget_set_valign(actualiser, GTK_ALIGN_CENTER);
     g_signal_connect(actualiser, "clicked", G_CALLBACK(on_actualiser), nullptr);
     pack_end(entete, actualiser);
-    A.maj = label("", "maj", FALSE);
-    pack_end(entete, A.maj);
-    A.spinner = gtk_spinner_new();
-    pack_end(entete, A.spinner);
+    f.maj = label("", "maj", FALSE);
+    pack_end(entete, f.maj);
+    f.spinner = gtk_spinner_new();
+    pack_end(entete, f.spinner);
     pack(contenu, entete);
 
-    A.pile_pages = gtk_stack_new();
-    gtk_stack_set_transition_type(GTK_STACK(A.pile_pages), GTK_STACK_TRANSITION_TYPE_CROSSFADE);
+    f.pile_pages = gtk_stack_new();
+    gtk_stack_set_transition_type(GTK_STACK(f.pile_pages), GTK_STACK_TRANSITION_TYPE_CROSSFADE);
     for (const Page &p : PAGES) {
         GtkWidget *page = vbox(0);
-        pack(page, avis_construire(p.etat->vue));
-        pack_expand(page, liste_defilante(&p.etat->vue.liste));
-        nommer(p.etat->vue.liste, T(p.titre));
-        gtk_stack_add_named(GTK_STACK(A.pile_pages), page, p.cle);
+        VuePage &v = etat_page(f, p).vue;
+        pack(page, avis_construire(v));
+        pack_expand(page, liste_defilante(&v.liste));
+        nommer(v.liste, T(p.titre));
+        gtk_stack_add_named(GTK_STACK(f.pile_pages), page, p.cle);
     }
-    pack_expand(contenu, A.pile_pages);
-    A.annonce = label("", nullptr, TRUE);
-    gtk_widget_set_no_show_all(A.annonce, TRUE);
-    pack(contenu, A.annonce);
+    pack_expand(contenu, f.pile_pages);
+    f.annonce = label("", nullptr, TRUE);
+    gtk_widget_set_no_show_all(f.annonce, TRUE);
+    pack(contenu, f.annonce);
     gtk_container_add(GTK_CONTAINER(overlay), contenu);
 
-    A.toast_revealer = gtk_revealer_new();
-    gtk_revealer_set_transition_type(GTK_REVEALER(A.toast_revealer),
+    f.toast_revealer = gtk_revealer_new();
+    gtk_revealer_set_transition_type(GTK_REVEALER(f.toast_revealer),
                                      GTK_REVEALER_TRANSITION_TYPE_SLIDE_UP);
-    gtk_widget_set_halign(A.toast_revealer, GTK_ALIGN_CENTER);
-    gtk_widget_set_valign(A.toast_revealer, GTK_ALIGN_END);
+    gtk_widget_set_halign(f.toast_revealer, GTK_ALIGN_CENTER);
+    gtk_widget_set_valign(f.toast_revealer, GTK_ALIGN_END);
     GtkWidget *boite = hbox(10);
     classe(boite, "toast");
     pack(boite, icone("emblem-ok-symbolic", 16));
-    A.toast_texte = label("", nullptr, TRUE);
-    pack(boite, A.toast_texte);
-    gtk_container_add(GTK_CONTAINER(A.toast_revealer), boite);
-    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), A.toast_revealer);
+    f.toast_texte = label("", nullptr, TRUE);
+    pack(boite, f.toast_texte);
+    gtk_container_add(GTK_CONTAINER(f.toast_revealer), boite);
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), f.toast_revealer);
     return overlay;
 }
 
-GtkWidget *construire_principal() {
+GtkWidget *construire_principal(Fenetre &f) {
     GtkWidget *ecran = hbox(0);
-    pack(ecran, construire_sidebar());
-    pack_expand(ecran, construire_contenu());
+    pack(ecran, construire_sidebar(f));
+    pack_expand(ecran, construire_contenu(f));
     return ecran;
+}
+
+// The busy spinner shows what is under way; the badges wait for their lists.
+void principal_etat(Fenetre &f) {
+    if (f.spinner) {
+        if (f.occupations > 0) gtk_spinner_start(GTK_SPINNER(f.spinner));
+        gtk_widget_set_visible(f.spinner, f.occupations > 0);
+    }
+    for (const Page &p : PAGES)
+        if (GtkWidget *c = etat_page(f, p).vue.compteur) gtk_widget_set_visible(c, FALSE);
+}
+
+GtkWidget *principal_ajouter(Fenetre &f) {
+    GtkWidget *principal = construire_principal(f);
+    gtk_stack_add_named(GTK_STACK(f.pile), principal, "principal");
+    return principal;
 }
 
 // At the first activation the main screen is built when it is first shown: the sign-in
 // screen's first frame does not wait for it, nor does the memory of a window that never signs
 // in hold it. Until then its fields are null, as every user of them allows.
-bool g_principal_attendu;
-
-void principal_oublier() {
-    g_principal_attendu = false;
-}
-
-// The busy spinner shows what is under way; the badges wait for their lists.
-void principal_etat() {
-    if (A.spinner) {
-        if (A.occupations > 0) gtk_spinner_start(GTK_SPINNER(A.spinner));
-        gtk_widget_set_visible(A.spinner, A.occupations > 0);
-    }
-    for (const Page &p : PAGES)
-        if (p.etat->vue.compteur) gtk_widget_set_visible(p.etat->vue.compteur, FALSE);
-}
-
-GtkWidget *principal_ajouter() {
-    GtkWidget *principal = construire_principal();
-    gtk_stack_add_named(GTK_STACK(A.pile), principal, "principal");
-    return principal;
-}
-
-void construire(bool principal_apres) {
-    // A switch may still be queued when the window has gone at the end of the run.
-    if (!A.fenetre) return;
-    principal_oublier();
+void construire(Fenetre &f, bool principal_apres) {
+    f.principal_attendu = false;
     gtk_widget_set_default_direction(i18n_rtl() ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_LTR);
-    if (A.racine) gtk_widget_destroy(A.racine);
-    if (A.minuterie_toast) {
-        g_source_remove(A.minuterie_toast);
-        A.minuterie_toast = 0;
+    if (f.racine) gtk_widget_destroy(f.racine);
+    if (f.minuterie_toast) {
+        g_source_remove(f.minuterie_toast);
+        f.minuterie_toast = 0;
     }
 
-    A.racine = vbox(0);
-    g_signal_connect(A.racine, "destroy", G_CALLBACK(oublier_widgets), nullptr);
-    gtk_container_add(GTK_CONTAINER(A.fenetre), A.racine);
-    pack(A.racine, construire_bandeau());
+    f.racine = vbox(0);
+    g_signal_connect(f.racine, "destroy", G_CALLBACK(oublier_widgets), &f);
+    gtk_container_add(GTK_CONTAINER(f.fenetre), f.racine);
+    pack(f.racine, construire_bandeau(f));
 
-    A.pile = gtk_stack_new();
-    gtk_stack_set_transition_type(GTK_STACK(A.pile), GTK_STACK_TRANSITION_TYPE_CROSSFADE);
-    pack_expand(A.racine, A.pile);
-    gtk_stack_add_named(GTK_STACK(A.pile), construire_connexion(), "connexion");
-    A.occupations = 0;
-    principal_apres = principal_apres && A.connecte != 1;
-    if (!principal_apres) principal_ajouter();
+    f.pile = gtk_stack_new();
+    gtk_stack_set_transition_type(GTK_STACK(f.pile), GTK_STACK_TRANSITION_TYPE_CROSSFADE);
+    pack_expand(f.racine, f.pile);
+    gtk_stack_add_named(GTK_STACK(f.pile), construire_connexion(f), "connexion");
+    f.occupations = 0;
+    principal_apres = principal_apres && f.connecte != 1;
+    if (!principal_apres) principal_ajouter(f);
 
-    gtk_widget_show_all(A.fenetre);
-    principal_etat();
-    g_principal_attendu = principal_apres;
+    gtk_widget_show_all(f.fenetre);
+    principal_etat(f);
+    f.principal_attendu = principal_apres;
 
-    if (A.maj_url) {
-        bandeau_remplir();
-        gtk_revealer_set_reveal_child(GTK_REVEALER(A.bandeau), TRUE);
+    if (f.maj_url) {
+        bandeau_remplir(f);
+        gtk_revealer_set_reveal_child(GTK_REVEALER(f.bandeau), TRUE);
     }
-    if (A.connecte == 1) {
-        ecran_recommencer();
-        montrer_principal(nullptr);
+    if (f.connecte == 1) {
+        ecran_recommencer(f);
+        montrer_principal(f, nullptr);
     } else {
-        gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "connexion");
-        connexion_curseur();
+        gtk_stack_set_visible_child_name(GTK_STACK(f.pile), "connexion");
+        connexion_curseur(f);
     }
-    if (g_langue_refocus) {
-        g_langue_refocus = false;
-        GtkWidget *choix = A.connecte == 1 ? g_langue_principal : g_langue_connexion;
+    if (f.langue_refocus) {
+        f.langue_refocus = false;
+        GtkWidget *choix = f.connecte == 1 ? f.langue_principal : f.langue_connexion;
         if (choix) gtk_widget_grab_focus(choix);
     }
 }
 
 } // namespace
 
-void construire_ui() {
-    construire(false);
+void construire_ui(Fenetre &f) {
+    construire(f, false);
 }
 
-void construire_ui_premier() {
-    construire(true);
+void construire_ui_premier(Fenetre &f) {
+    construire(f, true);
 }
 
-void principal_joindre() {
-    if (!g_principal_attendu || !A.pile) return;
-    g_principal_attendu = false;
-    gtk_widget_show_all(principal_ajouter());
-    principal_etat();
+void principal_joindre(Fenetre &f) {
+    if (!f.principal_attendu || !f.pile) return;
+    f.principal_attendu = false;
+    gtk_widget_show_all(principal_ajouter(f));
+    principal_etat(f);
 }
 
-gboolean reconstruire(gpointer) {
-    construire_ui();
+gboolean reconstruire(gpointer data) {
+    Fenetre &f = *static_cast<Fenetre *>(data);
+    f.reconstruction = 0;
+    construire_ui(f);
     return G_SOURCE_REMOVE;
 }
 
 void on_langue(GtkComboBox *combo) {
     const char *id = gtk_combo_box_get_active_id(combo);
-    if (!id || strcmp(id, i18n_code()) == 0) return;
+    Fenetre *f = fenetre_de(GTK_WIDGET(combo));
+    if (!f || !id || strcmp(id, i18n_code()) == 0) return;
     i18n_set(id);
     i18n_catalogue_gtk(id);
     api_set_locale(id);
     config_ecrire("langue", id);
     // The new picker takes the focus where the old one had it.
-    GtkWidget *focus = A.fenetre ? gtk_window_get_focus(GTK_WINDOW(A.fenetre)) : nullptr;
-    g_langue_refocus =
+    GtkWidget *focus = gtk_window_get_focus(GTK_WINDOW(f->fenetre));
+    f->langue_refocus =
         focus && (focus == GTK_WIDGET(combo) || gtk_widget_is_ancestor(focus, GTK_WIDGET(combo)));
     // The combo that emitted "changed" is destroyed by the rebuild: wait until it returns.
-    g_idle_add(reconstruire, nullptr);
+    if (!f->reconstruction) f->reconstruction = g_idle_add(reconstruire, f);
 }

@@ -1,6 +1,6 @@
 #include "shell/instance_win32.h"
 
-#include "shell/etat.h"
+#include "shell/corvane_window.h"
 
 #include <shobjidl.h>
 
@@ -26,7 +26,7 @@ LRESULT CALLBACK procedure(HWND h, UINT msg, WPARAM w, LPARAM l) {
         return 0;
     }
     if (msg == WM_CORVANE_PRESENTER) {
-        if (A.fenetre) gtk_window_present(GTK_WINDOW(A.fenetre));
+        if (Fenetre *f = fenetre_application()) gtk_window_present(GTK_WINDOW(f->fenetre));
         return 0;
     }
     if (msg == WM_CORVANE_ICONE) {

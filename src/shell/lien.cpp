@@ -1,6 +1,6 @@
 #include "shell/lien.h"
 
-#include "shell/etat.h"
+#include "shell/application.h"
 
 #ifdef G_OS_WIN32
 #include <windows.h>
@@ -8,7 +8,7 @@
 #include <shellapi.h>
 #endif
 
-void ouvrir_uri(const char *uri) {
+void ouvrir_uri([[maybe_unused]] GtkWidget *depuis, const char *uri) {
 #ifdef G_OS_WIN32
     // The shell opens an address with the program the user chose for its scheme, which GLib's
     // lookup of the scheme's handler does not always find. These schemes only: the shell
@@ -23,12 +23,13 @@ void ouvrir_uri(const char *uri) {
         ShellExecuteW(nullptr, L"open", reinterpret_cast<const wchar_t *>(large), nullptr, nullptr,
                       SW_SHOWNORMAL);
 #else
-    gtk_show_uri_on_window(A.fenetre ? GTK_WINDOW(A.fenetre) : nullptr, uri, GDK_CURRENT_TIME,
+    GtkWidget *haut = depuis ? gtk_widget_get_toplevel(depuis) : nullptr;
+    gtk_show_uri_on_window(GTK_IS_WINDOW(haut) ? GTK_WINDOW(haut) : nullptr, uri, GDK_CURRENT_TIME,
                            nullptr);
 #endif
 }
 
-void on_web() {
+void on_web(GtkWidget *depuis) {
     g_autofree char *uri = g_strconcat(SITE_WEB, "/espace", nullptr);
-    ouvrir_uri(uri);
+    ouvrir_uri(depuis, uri);
 }

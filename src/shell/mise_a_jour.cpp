@@ -2,7 +2,8 @@
 
 #include "i18n/i18n.h"
 #include "kit/kit.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/lien.h"
 #include "shell/toast.h"
 
@@ -61,7 +62,8 @@ void version_lire(const char *texte, long long v[3]) {
     }
 }
 
-void version_recue(Resultat<Annonce> *response, gpointer) {
+void version_recue(Resultat<Annonce> *response, gpointer data) {
+    Fenetre &f = *static_cast<Fenetre *>(data);
     const Annonce *a = response->issue == Issue::reussite ? &response->valeur : nullptr;
     const char *version = a ? texte_c(a->version) : nullptr;
     if (!version || !version_plausible(version)) return;
@@ -75,30 +77,32 @@ void version_recue(Resultat<Annonce> *response, gpointer) {
     if (i == 3 || recue[i] < locale[i]) return;
 
     const char *windows = texte_c(a->windows);
-    g_free(A.maj_url);
-    A.maj_url = windows && adresse_web(windows) ? g_strdup(windows)
+    g_free(f.maj_url);
+    f.maj_url = windows && adresse_web(windows) ? g_strdup(windows)
                                                 : g_strconcat(SITE_WEB, "/logiciel", nullptr);
     const char *notes = texte_c(a->notes);
-    g_free(A.maj_version);
-    A.maj_version = g_strdup(version);
-    g_free(A.maj_notes);
-    A.maj_notes = g_strdup(notes ? notes : "");
-    bandeau_remplir();
-    if (A.bandeau) gtk_revealer_set_reveal_child(GTK_REVEALER(A.bandeau), TRUE);
+    g_free(f.maj_version);
+    f.maj_version = g_strdup(version);
+    g_free(f.maj_notes);
+    f.maj_notes = g_strdup(notes ? notes : "");
+    bandeau_remplir(f);
+    if (f.bandeau) gtk_revealer_set_reveal_child(GTK_REVEALER(f.bandeau), TRUE);
 }
 
-void bandeau_remplir() {
-    if (!A.bandeau_texte || !A.maj_version) return;
-    g_autofree char *version = i18n_suivi(T("Nouvelle version disponible :"), A.maj_version);
-    g_autofree char *notes = i18n_isoler(A.maj_notes);
+void bandeau_remplir(Fenetre &f) {
+    if (!f.bandeau_texte || !f.maj_version) return;
+    g_autofree char *version = i18n_suivi(T("Nouvelle version disponible :"), f.maj_version);
+    g_autofree char *notes = i18n_isoler(f.maj_notes);
     g_autofree char *texte = g_strdup_printf("%s — %s", version, notes);
-    label_texte(A.bandeau_texte, texte);
+    label_texte(f.bandeau_texte, texte);
 }
 
-void on_telecharger() {
-    if (A.maj_url) ouvrir_uri(A.maj_url);
+void on_telecharger(GtkWidget *depuis) {
+    Fenetre *f = fenetre_de(depuis);
+    if (f && f->maj_url) ouvrir_uri(depuis, f->maj_url);
 }
 
-void on_fermer_bandeau() {
-    if (A.bandeau) gtk_revealer_set_reveal_child(GTK_REVEALER(A.bandeau), FALSE);
+void on_fermer_bandeau(GtkWidget *depuis) {
+    Fenetre *f = fenetre_de(depuis);
+    if (f && f->bandeau) gtk_revealer_set_reveal_child(GTK_REVEALER(f->bandeau), FALSE);
 }

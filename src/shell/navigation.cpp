@@ -1,7 +1,7 @@
 #include "shell/navigation.h"
 
 #include "i18n/i18n.h"
-#include "shell/etat.h"
+#include "shell/corvane_window.h"
 #include "shell/toast.h"
 
 #include <cstring>
@@ -17,32 +17,40 @@ const Page &page_de(const char *cle) {
 
 } // namespace
 
-void aller_page(const char *page) {
+void aller_page(Fenetre &f, const char *page) {
     // A page left for another, not the first one shown.
-    const bool autre = A.page && strcmp(A.page, page) != 0;
-    if (page != A.page) {
-        g_free(A.page);
-        A.page = g_strdup(page);
+    const bool autre = f.page && strcmp(f.page, page) != 0;
+    if (page != f.page) {
+        g_free(f.page);
+        f.page = g_strdup(page);
     }
-    if (!A.pile_pages) return;
-    gtk_stack_set_visible_child_name(GTK_STACK(A.pile_pages), A.page);
+    if (!f.pile_pages) return;
+    gtk_stack_set_visible_child_name(GTK_STACK(f.pile_pages), f.page);
     for (const Page &q : PAGES) {
-        if (!q.etat->vue.nav) continue;
-        GtkStyleContext *ctx = gtk_widget_get_style_context(q.etat->vue.nav);
-        if (strcmp(q.cle, A.page) == 0)
+        GtkWidget *nav = etat_page(f, q).vue.nav;
+        if (!nav) continue;
+        GtkStyleContext *ctx = gtk_widget_get_style_context(nav);
+        if (strcmp(q.cle, f.page) == 0)
             gtk_style_context_add_class(ctx, "actif");
         else
             gtk_style_context_remove_class(ctx, "actif");
     }
-    const Page &p = page_de(A.page);
-    if (A.titre_page) gtk_label_set_text(GTK_LABEL(A.titre_page), T(p.titre));
-    if (A.sous_titre) gtk_label_set_text(GTK_LABEL(A.sous_titre), T(p.sous_titre));
+    const Page &p = page_de(f.page);
+    if (f.titre_page) gtk_label_set_text(GTK_LABEL(f.titre_page), T(p.titre));
+    if (f.sous_titre) gtk_label_set_text(GTK_LABEL(f.sous_titre), T(p.sous_titre));
     // Said where the page shows: a screen reader hears which page it is on.
-    if (autre) annonce(T(p.titre));
+    if (autre) annonce(f, T(p.titre));
 }
 
-void on_nav(GtkButton *, gpointer data) {
-    aller_page(static_cast<const char *>(data));
+Fenetre *fenetre_montrer() {
+    Fenetre *f = fenetre_application();
+    if (f) gtk_window_present(GTK_WINDOW(f->fenetre));
+    return f;
+}
+
+void on_nav(GtkButton *button, gpointer data) {
+    if (Fenetre *f = fenetre_de(GTK_WIDGET(button)))
+        aller_page(*f, static_cast<const char *>(data));
 }
 
 gboolean on_focus(GtkWidget *window, GdkEvent *, gpointer) {

@@ -1,6 +1,7 @@
 #include "shell/notification.h"
 
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/instance_win32.h"
 
 #include <shellapi.h>
@@ -61,7 +62,7 @@ void cliquee() {
             g_str_has_prefix(nom, "app."))
             g_action_group_activate_action(G_ACTION_GROUP(application()), nom + 4, cible);
     }
-    if (A.fenetre) gtk_window_present(GTK_WINDOW(A.fenetre));
+    if (Fenetre *f = fenetre_application()) gtk_window_present(GTK_WINDOW(f->fenetre));
 }
 
 // With NOTIFYICON_VERSION_4, the event is in the low word of l.
@@ -117,7 +118,8 @@ void barre_creee() {
 
 } // namespace
 
-void notification_envoyer(const char *, const char *titre, const char *corps, const char *action) {
+void notification_envoyer(GtkWidget *fenetre, const char *, const char *titre, const char *corps,
+                          const char *action) {
     // A balloon replaces the one shown before: the id has nothing more to choose.
     g_action = action ? action : "";
     if (ajouter()) {
@@ -130,5 +132,5 @@ void notification_envoyer(const char *, const char *titre, const char *corps, co
         d.hBalloonIcon = icone(GetSystemMetrics(SM_CXICON));
         Shell_NotifyIconW(NIM_MODIFY, &d);
     }
-    if (A.fenetre) gtk_window_set_urgency_hint(GTK_WINDOW(A.fenetre), TRUE);
+    if (fenetre) gtk_window_set_urgency_hint(GTK_WINDOW(fenetre), TRUE);
 }

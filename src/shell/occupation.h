@@ -3,7 +3,9 @@
 
 #include <glib.h>
 
+struct Fenetre;
+
 // A request started (on) or answered (off); the counter never goes below zero.
-void occupe(gboolean on);
+void occupe(Fenetre &f, gboolean on);
 // The session ended: nothing of it will come back to lower the counter.
-void occupations_oublier();
+void occupations_oublier(Fenetre &f);

@@ -1,8 +1,8 @@
 // The three pages of the main screen: the pages provide the table, the shell walks it.
 //
-// Invariants: a page is addressed by its entry in PAGES, never by a number. Each entry
-// owns one EtatPage; its widgets point into the window's tree and are forgotten with it at
-// a rebuild, the rest outlives rebuilds.
+// Invariants: a page is addressed by its entry in PAGES, never by a number. Each window
+// holds one EtatPage per entry (etat_page); its widgets point into the window's tree and are
+// forgotten with it at a rebuild, the rest outlives rebuilds.
 #pragma once
 
 #include "api/api.h"
@@ -40,8 +40,8 @@ struct VuePage {
 
 struct EtatPage {
     VuePage vue;
-    // The elements listed since the main screen was shown, and its first load. Null
-    // outside the process's run and for a page that tells of nothing new.
+    // The elements listed since the main screen was shown, and its first load. Null for a
+    // page that tells of nothing new.
     GHashTable *vus;
     PremierChargement premier;
     // What the advisor's review last saw of each element since the main screen was shown:
@@ -60,13 +60,12 @@ struct EtatPage {
 };
 
 struct Page {
-    const char *cle;            // child of the page stack, A.page, on_nav's data
+    const char *cle;            // child of the page stack, Fenetre::page, on_nav's data
     const char *chemin;         // the list request of every refresh
     Lecture lecture;            // how its answer is read, and its callback
     const char *icone;          // of the navigation button
     const char *titre;          // the button's text and the header's title, in French
     const char *sous_titre;     // the header's subtitle, in French
-    EtatPage *etat;             // its own
     GHashTable *(*vus_creer)(); // its set of elements seen; null for none
 };
 
@@ -79,8 +78,6 @@ extern const Page &PAGE_OFFRES;
 extern const Page &PAGE_DEVIS;
 extern const Page &PAGE_CHANTIERS;
 
-// The sets of elements seen, for the process's run.
-void pages_ouvrir();
-void pages_fermer();
-// The main screen is shown: every page's next load is its first.
-void pages_recommencer();
+struct Fenetre;
+// The main screen of f is shown: every page's next load is its first.
+void pages_recommencer(Fenetre &f);

@@ -1,40 +1,22 @@
 // Invariants: a page shows its notice exactly while its list shows a success on this
 // screen and the answer after it failed; the notice is spoken when it appears, not at
-// every retry. At most one retry is due at a time (A.relance), and A.echecs counts the
-// failed refreshes since every page last succeeded: it picks the retry's delay, and past the
-// table's end the 60-second cycle alone tries again.
-#include "shell/actualisation.h"
+// every retry.
 #include "shell/relance.h"
 
 #include "i18n/i18n.h"
 #include "kit/kit.h"
 #include "shell/erreur.h"
-#include "shell/etat.h"
-#include "shell/session.h"
+#include "shell/actualisation.h"
+#include "shell/corvane_window.h"
 
 #include <cstring>
-#include <iterator>
 
 namespace {
 
-constexpr guint DELAIS_S[] = {5, 10, 20, 40};
-
-gboolean relancer(gpointer) {
-    A.relance = 0;
-    rafraichir();
-    return G_SOURCE_REMOVE;
-}
-
-void relance_prevoir() {
-    if (A.relance || A.echecs >= static_cast<gint32>(std::size(DELAIS_S))) return;
-    A.relance = g_timeout_add(DELAIS_S[A.echecs++] * 1000, relancer, nullptr);
-}
-
-void avis_montrer(const Page &p, const char *raison) {
-    VuePage &v = p.etat->vue;
+void avis_montrer(EtatPage &e, const char *raison) {
+    VuePage &v = e.vue;
     if (!v.avis) return;
-    g_autofree char *heure =
-        i18n_suivi(T("Dernière mise à jour à"), p.etat->reussite_heure.c_str());
+    g_autofree char *heure = i18n_suivi(T("Dernière mise à jour à"), e.reussite_heure.c_str());
     std::string texte = raison && *raison ? texte_borne(raison, TEXTE_MAX, TEXTE_SAUTS, true) : "";
     label_texte(v.avis_texte, texte.c_str());
     gtk_widget_set_visible(v.avis_texte, !texte.empty());
@@ -58,27 +40,13 @@ void avis_cacher(VuePage &v) {
     atk_object_set_role(gtk_widget_get_accessible(v.avis), ATK_ROLE_PANEL);
 }
 
-bool une_page_en_echec() {
-    for (const Page &p : PAGES)
-        if (p.etat->echec) return true;
-    return false;
-}
-
-void on_reseau(GNetworkMonitor *, gboolean disponible, gpointer) {
-    if (disponible && une_page_en_echec()) rafraichir();
-}
-
-bool liste_montree(const Page &p) {
-    return p.etat->reussite_montree;
-}
-
-void liste_echouee(const Page &p, const Response *resp) {
-    p.etat->echec = true;
-    if (liste_montree(p)) {
+void liste_echouee(Fenetre &f, EtatPage &e, const Response *resp) {
+    e.echec = true;
+    if (e.reussite_montree) {
         g_autofree char *raison = message_erreur(resp);
-        avis_montrer(p, raison);
+        avis_montrer(e, raison);
     }
-    relance_prevoir();
+    relance_prevoir(f);
 }
 
 } // namespace
@@ -107,9 +75,9 @@ GtkWidget *avis_construire(VuePage &v) {
     return v.avis;
 }
 
-const std::shared_ptr<const void> *liste_lire(const Page &p, const Response *resp,
+const std::shared_ptr<const void> *liste_lire(Fenetre &f, const Page &p, const Response *resp,
                                               std::shared_ptr<const void> lu, bool *garder) {
-    EtatPage &e = *p.etat;
+    EtatPage &e = etat_page(f, p);
     *garder = false;
     if (resp->issue == Issue::reussite) {
         e.echec = false;
@@ -119,44 +87,20 @@ const std::shared_ptr<const void> *liste_lire(const Page &p, const Response *res
         g_autofree char *heure = g_date_time_format(maintenant, "%H:%M");
         e.reussite_heure = heure ? heure : "";
         avis_cacher(e.vue);
-        if (!une_page_en_echec()) {
-            A.echecs = 0;
-            relance_annuler();
-        }
+        relance_reussie(f);
         return &*e.reussite;
     }
-    if (liste_montree(p)) {
+    if (e.reussite_montree) {
         *garder = true;
-        liste_echouee(p, resp);
+        liste_echouee(f, e, resp);
         return nullptr;
     }
     // A window rebuilt during the outage shows again what the one before showed.
     if (e.reussite) e.reussite_montree = true;
-    liste_echouee(p, resp);
+    liste_echouee(f, e, resp);
     return e.reussite ? &*e.reussite : nullptr;
 }
 
-const std::string &liste_heure(const Page &p) {
-    return p.etat->reussite_heure;
-}
-
-void relance_annuler() {
-    if (A.relance) g_source_remove(A.relance);
-    A.relance = 0;
-}
-
-void relance_oublier() {
-    relance_annuler();
-    A.echecs = 0;
-    for (const Page &p : PAGES)
-        p.etat->echec = false;
-}
-
-void reseau_suivre(GNetworkMonitor *moniteur) {
-    static GNetworkMonitor *suivi;
-    static gulong guet;
-    if (suivi) g_signal_handler_disconnect(suivi, guet);
-    suivi = moniteur;
-    guet = moniteur ? g_signal_connect(moniteur, "network-changed", G_CALLBACK(on_reseau), nullptr)
-                    : 0;
+const std::string &liste_heure(Fenetre &f, const Page &p) {
+    return etat_page(f, p).reussite_heure;
 }

@@ -1,6 +1,6 @@
 #include "shell/seance.h"
 
-#include "shell/etat.h"
+#include "shell/corvane_window.h"
 
 #include <utility>
 
@@ -8,9 +8,9 @@ namespace {
 
 // None of the screen's list requests will answer; what its lists show is of no screen yet.
 // A session's end also takes its last successes.
-void pages_oublier(bool seance) {
+void pages_oublier(Fenetre &f, bool seance) {
     for (const Page &p : PAGES) {
-        EtatPage &e = *p.etat;
+        EtatPage &e = etat_page(f, p);
         e.en_vol = false;
         e.reussite_montree = false;
         if (!seance) continue;
@@ -32,49 +32,49 @@ GCancellable *enfant(GCancellable *parent) {
 
 } // namespace
 
-void seance_commencer(Etape etape, const char *jeton) {
-    seance_finir();
+void seance_commencer(Fenetre &f, Etape etape, const char *jeton) {
+    seance_finir(f);
     GCancellable *annulation = g_cancellable_new();
-    A.seance = new Seance{etape, g_strdup(jeton), annulation, enfant(annulation)};
+    f.seance = new Seance{etape, g_strdup(jeton), annulation, enfant(annulation)};
 }
 
-void seance_finir() {
-    Seance *s = std::exchange(A.seance, nullptr);
+void seance_finir(Fenetre &f) {
+    Seance *s = std::exchange(f.seance, nullptr);
     if (!s) return;
     g_cancellable_cancel(s->annulation);
-    pages_oublier(true);
+    pages_oublier(f, true);
     g_object_unref(s->annulation);
     g_object_unref(s->ecran);
     g_free(s->jeton);
     delete s;
 }
 
-const char *seance_jeton() {
-    return A.seance ? A.seance->jeton : nullptr;
+const char *seance_jeton(const Fenetre &f) {
+    return f.seance ? f.seance->jeton : nullptr;
 }
 
-Porteur porteur() {
-    if (!A.seance) return {};
-    return {A.seance->jeton, A.seance->annulation};
+Porteur porteur(const Fenetre &f) {
+    if (!f.seance) return {};
+    return {f.seance->jeton, f.seance->annulation};
 }
 
-Porteur porteur_ecran() {
-    if (!A.seance) return {};
-    return {A.seance->jeton, A.seance->ecran};
+Porteur porteur_ecran(const Fenetre &f) {
+    if (!f.seance) return {};
+    return {f.seance->jeton, f.seance->ecran};
 }
 
-GCancellable *ecran_annulation() {
-    return A.seance ? A.seance->ecran : nullptr;
+GCancellable *ecran_annulation(const Fenetre &f) {
+    return f.seance ? f.seance->ecran : nullptr;
 }
 
-void ecran_recommencer() {
-    pages_oublier(false);
-    if (!A.seance) return;
-    g_cancellable_cancel(A.seance->ecran);
-    g_object_unref(A.seance->ecran);
-    A.seance->ecran = enfant(A.seance->annulation);
+void ecran_recommencer(Fenetre &f) {
+    pages_oublier(f, false);
+    if (!f.seance) return;
+    g_cancellable_cancel(f.seance->ecran);
+    g_object_unref(f.seance->ecran);
+    f.seance->ecran = enfant(f.seance->annulation);
 }
 
-GCancellable *seance_enfant() {
-    return enfant(A.seance ? A.seance->annulation : nullptr);
+GCancellable *seance_enfant(const Fenetre &f) {
+    return enfant(f.seance ? f.seance->annulation : nullptr);
 }

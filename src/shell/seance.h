@@ -24,23 +24,25 @@ struct Seance {
     GCancellable *ecran; // the main screen's, a child of annulation
 };
 
-// Ends the current session, then starts one for etape with jeton (may be null).
-void seance_commencer(Etape etape, const char *jeton);
-// Ends the current session, if any: its transfers are aborted, its answers dropped.
-void seance_finir();
+struct Fenetre;
+
+// Ends the window's current session, then starts one for etape with jeton (may be null).
+void seance_commencer(Fenetre &f, Etape etape, const char *jeton);
+// Ends the window's current session, if any: its transfers are aborted, its answers dropped.
+void seance_finir(Fenetre &f);
 // The current session's token; null when there is none or it has none yet.
-const char *seance_jeton();
+const char *seance_jeton(const Fenetre &f);
 // What a request started now for the current session carries.
-Porteur porteur();
+Porteur porteur(const Fenetre &f);
 // What a request whose answer is for the main screen as it shows now carries: the session's
 // token and the screen's cancellable.
-Porteur porteur_ecran();
+Porteur porteur_ecran(const Fenetre &f);
 // The main screen's cancellable; null without a session.
-GCancellable *ecran_annulation();
-// A new cancellable (the caller's reference) that is cancelled when the current session
-// ends: for what outlives a screen but not its session, like a dialog and its request.
-// Without a session it is cancelled only by its owner.
-GCancellable *seance_enfant();
+GCancellable *ecran_annulation(const Fenetre &f);
+// A new cancellable (the caller's reference) that is cancelled when the window's current
+// session ends: for what outlives a screen but not its session, like a dialog and its
+// request. Without a session it is cancelled only by its owner.
+GCancellable *seance_enfant(const Fenetre &f);
 // The main screen is shown anew in this session (a rebuild): the answers of the one before
 // are no longer wanted.
-void ecran_recommencer();
+void ecran_recommencer(Fenetre &f);

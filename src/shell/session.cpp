@@ -7,150 +7,157 @@
 #include "shell/brouillon.h"
 #include "shell/config.h"
 #include "shell/erreur.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/fenetre.h"
 #include "shell/jeton.h"
 #include "shell/navigation.h"
 #include "shell/occupation.h"
-#include "shell/relance.h"
 
 namespace {
 
-void texte_erreur(const char *texte) {
-    if (!A.erreur_connexion) return;
-    label_texte(A.erreur_connexion, texte);
-    if (texte && *texte) annoncer(A.erreur_connexion);
+void texte_erreur(Fenetre &f, const char *texte) {
+    if (!f.erreur_connexion) return;
+    label_texte(f.erreur_connexion, texte);
+    if (texte && *texte) annoncer(f.erreur_connexion);
 }
 
-void spinner_connexion(bool tourne) {
-    if (!A.spinner_connexion) return;
+void spinner_connexion(Fenetre &f, bool tourne) {
+    if (!f.spinner_connexion) return;
     if (tourne)
-        gtk_spinner_start(GTK_SPINNER(A.spinner_connexion));
+        gtk_spinner_start(GTK_SPINNER(f.spinner_connexion));
     else
-        gtk_spinner_stop(GTK_SPINNER(A.spinner_connexion));
+        gtk_spinner_stop(GTK_SPINNER(f.spinner_connexion));
 }
 
-void remplir_profil() {
-    if (!A.profil || !A.profil_nom) return;
-    label_texte(A.profil_nom, texte_c(A.profil->raison_sociale));
-    if (A.profil_statut) label_texte(A.profil_statut, texte_c(A.profil->statut_label));
+void remplir_profil(Fenetre &f) {
+    if (!f.profil || !f.profil_nom) return;
+    label_texte(f.profil_nom, texte_c(f.profil->raison_sociale));
+    if (f.profil_statut) label_texte(f.profil_statut, texte_c(f.profil->statut_label));
 }
 
 } // namespace
 
-void on_connexion() {
-    if (!A.champ_email || !A.champ_mdp || !A.btn_connexion) return;
+void on_connexion(GtkWidget *depuis) {
+    Fenetre *w = fenetre_de(depuis);
+    if (!w) return;
+    Fenetre &f = *w;
+    if (!f.champ_email || !f.champ_mdp || !f.btn_connexion) return;
     // Enter in the password entry obeys the button: one sign-in at a time.
-    if (!gtk_widget_get_sensitive(A.btn_connexion)) return;
-    const char *email = gtk_entry_get_text(GTK_ENTRY(A.champ_email));
-    const char *mdp = gtk_entry_get_text(GTK_ENTRY(A.champ_mdp));
+    if (!gtk_widget_get_sensitive(f.btn_connexion)) return;
+    const char *email = gtk_entry_get_text(GTK_ENTRY(f.champ_email));
+    const char *mdp = gtk_entry_get_text(GTK_ENTRY(f.champ_mdp));
     if (!*email || !*mdp) {
-        texte_erreur(T("Indiquez votre email et votre mot de passe."));
-        connexion_curseur();
+        texte_erreur(f, T("Indiquez votre email et votre mot de passe."));
+        connexion_curseur(f);
         return;
     }
-    gtk_widget_set_sensitive(A.btn_connexion, FALSE);
-    texte_erreur("");
-    spinner_connexion(true);
+    gtk_widget_set_sensitive(f.btn_connexion, FALSE);
+    texte_erreur(f, "");
+    spinner_connexion(f, true);
     g_autofree char *appareil =
         g_strdup_printf("Corvane.me Pro %s — %s", CORVANE_VERSION, g_get_host_name());
     g_autofree char *corps = api_corps_connexion(email, mdp, appareil);
     // A resume still waiting for its answer is over: that answer must not undo this sign-in.
-    seance_commencer(Etape::Connexion, nullptr);
-    api_post_json_async(porteur(), "/login", corps, api_lecture(POINT_CONNEXION, connexion_finie),
-                        nullptr);
+    seance_commencer(f, Etape::Connexion, nullptr);
+    api_post_json_async(porteur(f), "/login", corps, api_lecture(POINT_CONNEXION, connexion_finie),
+                        &f);
 }
 
-void connexion_finie(Resultat<Connexion> *resp, gpointer) {
-    spinner_connexion(false);
-    if (A.btn_connexion) gtk_widget_set_sensitive(A.btn_connexion, TRUE);
+void connexion_finie(Resultat<Connexion> *resp, gpointer tag) {
+    Fenetre &f = *static_cast<Fenetre *>(tag);
+    spinner_connexion(f, false);
+    if (f.btn_connexion) gtk_widget_set_sensitive(f.btn_connexion, TRUE);
     if (resp->issue != Issue::reussite) {
         g_autofree char *message = message_erreur(resp);
-        texte_erreur(message);
+        texte_erreur(f, message);
         // The e-mail was typed: what is wrong is most likely the password.
-        if (A.champ_mdp) gtk_widget_grab_focus(A.champ_mdp);
+        if (f.champ_mdp) gtk_widget_grab_focus(f.champ_mdp);
         return;
     }
     const char *token = resp->valeur.token->c_str();
-    seance_commencer(Etape::Ouverte, token);
+    seance_commencer(f, Etape::Ouverte, token);
     jeton_garder(token);
-    if (A.champ_email) config_ecrire("email", gtk_entry_get_text(GTK_ENTRY(A.champ_email)));
-    texte_erreur("");
-    montrer_principal(resp->valeur.artisan ? &*resp->valeur.artisan : nullptr);
+    if (f.champ_email) config_ecrire("email", gtk_entry_get_text(GTK_ENTRY(f.champ_email)));
+    texte_erreur(f, "");
+    montrer_principal(f, resp->valeur.artisan ? &*resp->valeur.artisan : nullptr);
 }
 
-void reprise_finie(Resultat<std::optional<Profil>> *resp, gpointer) {
-    spinner_connexion(false);
+void reprise_finie(Resultat<std::optional<Profil>> *resp, gpointer tag) {
+    Fenetre &f = *static_cast<Fenetre *>(tag);
+    spinner_connexion(f, false);
     if (resp->issue == Issue::reussite) {
-        if (A.seance) A.seance->etape = Etape::Ouverte;
-        montrer_principal(resp->valeur ? &*resp->valeur : nullptr);
+        if (f.seance) f.seance->etape = Etape::Ouverte;
+        montrer_principal(f, resp->valeur ? &*resp->valeur : nullptr);
         return;
     }
     if (resp->issue == Issue::expiree) {
-        seance_finir();
+        seance_finir(f);
         jeton_oublier();
     }
-    texte_erreur(resp->status == 0 ? T("Connexion impossible") : "");
+    texte_erreur(f, resp->status == 0 ? T("Connexion impossible") : "");
 }
 
-void on_deconnexion() {
+void on_deconnexion(GtkWidget *depuis) {
+    Fenetre *f = fenetre_de(depuis);
+    if (!f) return;
     // Signing out is leaving the work: what was typed for this account goes with it.
     brouillons_effacer_tout();
     // Not cancelled with the session it closes.
-    api_post_json_async({seance_jeton(), nullptr}, "/logout", "{}", nullptr, nullptr);
+    api_post_json_async({seance_jeton(*f), nullptr}, "/logout", "{}", nullptr, nullptr);
     jeton_oublier();
-    montrer_connexion(nullptr);
+    montrer_connexion(*f, nullptr);
 }
 
-void montrer_connexion(const char *message) {
-    seance_finir();
-    A.connecte = 0;
-    occupations_oublier();
-    if (A.minuterie) {
-        g_source_remove(A.minuterie);
-        A.minuterie = 0;
+void montrer_connexion(Fenetre &f, const char *message) {
+    seance_finir(f);
+    f.connecte = 0;
+    occupations_oublier(f);
+    if (f.minuterie) {
+        g_source_remove(f.minuterie);
+        f.minuterie = 0;
     }
-    relance_oublier();
-    if (A.champ_mdp) gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), "");
-    texte_erreur(message);
-    if (A.pile) gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "connexion");
-    connexion_curseur();
+    relance_oublier(f);
+    if (f.champ_mdp) gtk_entry_set_text(GTK_ENTRY(f.champ_mdp), "");
+    texte_erreur(f, message);
+    if (f.pile) gtk_stack_set_visible_child_name(GTK_STACK(f.pile), "connexion");
+    connexion_curseur(f);
 }
 
-void connexion_curseur() {
-    if (!A.champ_email || !A.champ_mdp) return;
-    bool email_connu = *gtk_entry_get_text(GTK_ENTRY(A.champ_email));
-    gtk_widget_grab_focus(email_connu ? A.champ_mdp : A.champ_email);
+void connexion_curseur(Fenetre &f) {
+    if (!f.champ_email || !f.champ_mdp) return;
+    bool email_connu = *gtk_entry_get_text(GTK_ENTRY(f.champ_email));
+    gtk_widget_grab_focus(email_connu ? f.champ_mdp : f.champ_email);
 }
 
-void montrer_principal(const Profil *profil) {
-    if (profil) A.profil = *profil;
-    principal_joindre();
+void montrer_principal(Fenetre &f, const Profil *profil) {
+    if (profil) f.profil = *profil;
+    principal_joindre(f);
     g_autofree char *email = config_lire("email");
     brouillons_compte(email);
-    A.connecte = 1;
-    remplir_profil();
-    if (A.pile) gtk_stack_set_visible_child_name(GTK_STACK(A.pile), "principal");
-    aller_page(A.page ? A.page : PAGES[0].cle);
-    pages_recommencer();
-    rafraichir();
-    if (A.minuterie == 0) A.minuterie = g_timeout_add_seconds(60, tic, nullptr);
+    f.connecte = 1;
+    remplir_profil(f);
+    if (f.pile) gtk_stack_set_visible_child_name(GTK_STACK(f.pile), "principal");
+    aller_page(f, f.page ? f.page : PAGES[0].cle);
+    pages_recommencer(f);
+    rafraichir(f);
+    if (f.minuterie == 0) f.minuterie = g_timeout_add_seconds(60, tic, &f);
 }
 
-void session_expiree() {
+void session_expiree(Fenetre &f) {
     jeton_oublier();
-    montrer_connexion(T("Votre session a expiré, reconnectez-vous."));
+    montrer_connexion(f, T("Votre session a expiré, reconnectez-vous."));
 }
 
-bool liste_recue(const Page &p, Response *resp) {
-    p.etat->en_vol = false;
-    return reponse_recue(resp);
+bool liste_recue(Fenetre &f, const Page &p, Response *resp) {
+    etat_page(f, p).en_vol = false;
+    return reponse_recue(f, resp);
 }
 
-bool reponse_recue(Response *resp) {
-    occupe(FALSE);
+bool reponse_recue(Fenetre &f, Response *resp) {
+    occupe(f, FALSE);
     if (resp->issue == Issue::expiree) {
-        session_expiree();
+        session_expiree(f);
         return false;
     }
     return true;

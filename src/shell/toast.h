@@ -3,7 +3,10 @@
 
 #include <glib.h>
 
-void toast(const char *texte);
+struct Fenetre;
+
+void toast(Fenetre &f, const char *texte);
+// The timer's end (data: the window's record).
 gboolean toast_cacher(gpointer data);
 // Has a screen reader say texte on the main screen, with nothing shown.
-void annonce(const char *texte);
+void annonce(Fenetre &f, const char *texte);

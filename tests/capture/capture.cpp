@@ -6,7 +6,8 @@
 // The language is the saved one.
 #include "i18n/i18n.h"
 #include "shell/demarrage.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 
 #include <gtk/gtk.h>
 
@@ -29,9 +30,14 @@ int g_tics = 0;
 int g_attente = 5; // ticks for the page's transition and the drawing
 bool g_ok = false;
 
+// The program's window, once it is activated (fenetre_application is then never null).
+Fenetre &fen() {
+    return *fenetre_application();
+}
+
 // The window's area as the display shows it, with a dialog over it.
 bool enregistrer() {
-    GdkWindow *w = gtk_widget_get_window(A.fenetre);
+    GdkWindow *w = gtk_widget_get_window(fen().fenetre);
     int x = 0, y = 0;
     gdk_window_get_origin(w, &x, &y);
     g_autoptr(GdkPixbuf) image = gdk_pixbuf_get_from_window(
@@ -58,7 +64,7 @@ void widgets_de(GtkWidget *w, GType type, std::vector<GtkWidget *> &v) {
 // The first card's send button, once the job requests are listed.
 GtkWidget *bouton_envoyer() {
     std::vector<GtkWidget *> boutons;
-    widgets_de(GTK_WIDGET(PAGE_OFFRES.etat->vue.liste), GTK_TYPE_BUTTON, boutons);
+    widgets_de(GTK_WIDGET(etat_page(fen(), PAGE_OFFRES).vue.liste), GTK_TYPE_BUTTON, boutons);
     for (GtkWidget *b : boutons) {
         const char *texte = gtk_button_get_label(GTK_BUTTON(b));
         std::vector<GtkWidget *> labels;
@@ -123,20 +129,21 @@ gboolean etape(gpointer) {
     }
     switch (g_etape) {
     case 0: // the sign-in screen is up
-        if (!A.fenetre || !gtk_widget_get_mapped(A.fenetre) || !A.btn_connexion) break;
-        gtk_entry_set_text(GTK_ENTRY(A.champ_email), g_email);
-        gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), g_mdp);
+        if (!fenetre_application() || !gtk_widget_get_mapped(fen().fenetre) || !fen().btn_connexion)
+            break;
+        gtk_entry_set_text(GTK_ENTRY(fen().champ_email), g_email);
+        gtk_entry_set_text(GTK_ENTRY(fen().champ_mdp), g_mdp);
         if (g_connexion) {
             g_etape = 3;
             break;
         }
-        gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
+        gtk_button_clicked(GTK_BUTTON(fen().btn_connexion));
         g_etape = 1;
         break;
     case 1: // signed in, the three lists answered
-        if (A.connecte != 1 || A.occupations != 0 || !A.maj) break;
-        if (!*gtk_label_get_text(GTK_LABEL(A.maj))) break;
-        gtk_button_clicked(GTK_BUTTON(PAGES[g_page].etat->vue.nav));
+        if (fen().connecte != 1 || fen().occupations != 0 || !fen().maj) break;
+        if (!*gtk_label_get_text(GTK_LABEL(fen().maj))) break;
+        gtk_button_clicked(GTK_BUTTON(etat_page(fen(), PAGES[g_page]).vue.nav));
         g_etape = g_dialogue ? 4 : 2;
         break;
     case 4: // the quote dialog of the first job request

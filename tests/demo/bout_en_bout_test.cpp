@@ -13,7 +13,8 @@
 
 #include "api/api.h"
 #include "i18n/i18n.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
 #include "support/notifications_test.h"
@@ -113,17 +114,18 @@ void client_preparer(const ServiceDemo &s) {
 }
 
 bool principal_montre() {
-    const char *nom = gtk_stack_get_visible_child_name(GTK_STACK(A.pile));
+    const char *nom = gtk_stack_get_visible_child_name(GTK_STACK(fen().pile));
     return nom && std::string(nom) == "principal";
 }
 
 // Types into the sign-in card, presses the button and waits for the three lists.
 bool se_connecter(const char *email, const char *mdp) {
-    gtk_entry_set_text(GTK_ENTRY(A.champ_email), email);
-    gtk_entry_set_text(GTK_ENTRY(A.champ_mdp), mdp);
-    gtk_button_clicked(GTK_BUTTON(A.btn_connexion));
-    return attendre(
-        [] { return principal_montre() && api_reponses_attendues() == 0 && A.occupations == 0; });
+    gtk_entry_set_text(GTK_ENTRY(fen().champ_email), email);
+    gtk_entry_set_text(GTK_ENTRY(fen().champ_mdp), mdp);
+    gtk_button_clicked(GTK_BUTTON(fen().btn_connexion));
+    return attendre([] {
+        return principal_montre() && api_reponses_attendues() == 0 && fen().occupations == 0;
+    });
 }
 
 bool contient(GtkWidget *w, const std::string &t) {
@@ -133,20 +135,20 @@ bool contient(GtkWidget *w, const std::string &t) {
 
 // The row of a page's list that shows the text t, or null.
 GtkWidget *ligne_avec(int page, const std::string &t) {
-    for (GtkWidget *l : lignes(PAGES[page].etat->vue.liste))
+    for (GtkWidget *l : lignes(etat_page(fen(), PAGES[page]).vue.liste))
         if (contient(l, t)) return l;
     return nullptr;
 }
 
 std::string badge(int page) {
-    return gtk_widget_get_visible(PAGES[page].etat->vue.compteur)
-               ? texte(PAGES[page].etat->vue.compteur)
+    return gtk_widget_get_visible(etat_page(fen(), PAGES[page]).vue.compteur)
+               ? texte(etat_page(fen(), PAGES[page]).vue.compteur)
                : "";
 }
 
 std::string toast() {
-    return gtk_revealer_get_reveal_child(GTK_REVEALER(A.toast_revealer))
-               ? gtk_label_get_text(GTK_LABEL(A.toast_texte))
+    return gtk_revealer_get_reveal_child(GTK_REVEALER(fen().toast_revealer))
+               ? gtk_label_get_text(GTK_LABEL(fen().toast_texte))
                : "";
 }
 
@@ -197,13 +199,13 @@ TEST(BoutEnBout, ArtisanValideEnvoieUnDevisAvecSonPdfPuisDecline) {
     client_preparer(service);
 
     ASSERT_TRUE(se_connecter("artisan@example.com", "demo1234"));
-    EXPECT_EQ(texte(A.profil_nom), "Atelier Morel Rénovation");
-    EXPECT_EQ(texte(A.profil_statut), "Compte vérifié");
-    std::string jeton = seance_jeton() ? seance_jeton() : "";
+    EXPECT_EQ(texte(fen().profil_nom), "Atelier Morel Rénovation");
+    EXPECT_EQ(texte(fen().profil_statut), "Compte vérifié");
+    std::string jeton = seance_jeton(fen()) ? seance_jeton(fen()) : "";
     ASSERT_FALSE(jeton.empty());
 
     // The seeded job requests, quotes and signed jobs, as the pages show them.
-    EXPECT_EQ(lignes(PAGE_OFFRES.etat->vue.liste).size(), 8u);
+    EXPECT_EQ(lignes(etat_page(fen(), PAGE_OFFRES).vue.liste).size(), 8u);
     EXPECT_EQ(badge(0), "8");
     GtkWidget *corriger = ligne_avec(0, "Écully (69130)");
     ASSERT_TRUE(corriger);
@@ -214,7 +216,7 @@ TEST(BoutEnBout, ArtisanValideEnvoieUnDevisAvecSonPdfPuisDecline) {
     EXPECT_FALSE(bouton_montre(ligne_avec(0, "Caluire-et-Cuire (69300)"), "Décliner"));
     EXPECT_EQ(badge(1), "8");
     std::set<std::string> couleurs;
-    for (GtkWidget *l : lignes(PAGE_DEVIS.etat->vue.liste))
+    for (GtkWidget *l : lignes(etat_page(fen(), PAGE_DEVIS).vue.liste))
         for (const char *c : {"pill-ok", "pill-alerte", "pill-neutre", "pill-attente"})
             if (premier(l, [c](GtkWidget *w) { return GTK_IS_LABEL(w) && a_classe(w, c); }))
                 couleurs.insert(c);
@@ -251,13 +253,14 @@ TEST(BoutEnBout, ArtisanValideEnvoieUnDevisAvecSonPdfPuisDecline) {
         return toast() ==
                "Devis envoyé. Votre conseiller le vérifie avant de le présenter au client.";
     }));
-    ASSERT_TRUE(attendre(
-        [] { return !dialogue_ouvert() && api_reponses_attendues() == 0 && A.occupations == 0; }));
+    ASSERT_TRUE(attendre([] {
+        return !dialogue_ouvert() && api_reponses_attendues() == 0 && fen().occupations == 0;
+    }));
     EXPECT_EQ(fichier(service.etat + "/devis/compte-17-offre-1041.pdf"), pdf);
 
     // It waits for the advisor in "Mes devis", and the job request can no longer be declined.
     EXPECT_EQ(badge(1), "9");
-    GtkWidget *envoye = lignes(PAGE_DEVIS.etat->vue.liste).front();
+    GtkWidget *envoye = lignes(etat_page(fen(), PAGE_DEVIS).vue.liste).front();
     EXPECT_TRUE(contient(envoye, "Lyon 3e (69003)"));
     EXPECT_TRUE(contient(envoye, "4\u202f850,00\u00a0€"));
     EXPECT_TRUE(contient(envoye, "Démarrage : Sous 3 semaines"));
@@ -277,14 +280,14 @@ TEST(BoutEnBout, ArtisanValideEnvoieUnDevisAvecSonPdfPuisDecline) {
     }
     EXPECT_TRUE(attendre([] { return toast() == "Appel d’offres décliné."; }));
     ASSERT_TRUE(attendre([] {
-        return api_reponses_attendues() == 0 && A.occupations == 0 &&
-               lignes(PAGE_OFFRES.etat->vue.liste).size() == 7;
+        return api_reponses_attendues() == 0 && fen().occupations == 0 &&
+               lignes(etat_page(fen(), PAGE_OFFRES).vue.liste).size() == 7;
     }));
     EXPECT_FALSE(ligne_avec(0, "Sainte-Foy-lès-Lyon (69110)"));
     EXPECT_EQ(badge(0), "7");
     EXPECT_TRUE(service.a_journalise("POST /api/v1/offres/4294968345/decliner 200"));
 
-    gtk_button_clicked(GTK_BUTTON(bouton_texte(A.fenetre, "Déconnexion")));
+    gtk_button_clicked(GTK_BUTTON(bouton_texte(fen().fenetre, "Déconnexion")));
     EXPECT_TRUE(service.a_journalise("POST /api/v1/logout 200"));
     EXPECT_FALSE(principal_montre());
 
@@ -305,10 +308,10 @@ TEST(BoutEnBout, CompteEnVerificationVoitLAvisDansSaLangue) {
     // English from the sign-in screen on: the service words its own texts in it too.
     ASSERT_TRUE(langue_choisir("connexion", "en"));
     ASSERT_TRUE(se_connecter("verification@example.com", "demo1234"));
-    EXPECT_EQ(texte(A.profil_nom), "Durand Électricité");
-    EXPECT_EQ(texte(A.profil_statut), "Verification in progress");
+    EXPECT_EQ(texte(fen().profil_nom), "Durand Électricité");
+    EXPECT_EQ(texte(fen().profil_statut), "Verification in progress");
 
-    std::vector<GtkWidget *> l = lignes(PAGE_OFFRES.etat->vue.liste);
+    std::vector<GtkWidget *> l = lignes(etat_page(fen(), PAGE_OFFRES).vue.liste);
     ASSERT_EQ(l.size(), 4u);
     EXPECT_TRUE(contient(l[0], T("Compte en cours de vérification")));
     // English writes no space before the colon.
@@ -367,13 +370,13 @@ TEST(BoutEnBout, DevisSigneNotifieEtLeClicOuvreLesChantiers) {
     EXPECT_EQ(n.titre, "Devis signé");
     EXPECT_EQ(n.corps, "\u2068Julien Marchand\u2069 a signé votre devis — \u20688 rue "
                        "Sainte-Catherine, Lyon 3e (69003)\u2069");
-    ASSERT_TRUE(attendre([] { return A.occupations == 0 && badge(2) == "4"; }));
+    ASSERT_TRUE(attendre([] { return fen().occupations == 0 && badge(2) == "4"; }));
     EXPECT_TRUE(ligne_avec(2, "julien.marchand@example.com"));
     EXPECT_FALSE(ligne_avec(0, "Lyon 3e (69003)"));
 
     notifications_cliquer(0);
     EXPECT_TRUE(attendre([] {
-        const char *page = gtk_stack_get_visible_child_name(GTK_STACK(A.pile_pages));
+        const char *page = gtk_stack_get_visible_child_name(GTK_STACK(fen().pile_pages));
         return page && std::string(page) == "chantiers";
     }));
 }
@@ -419,7 +422,7 @@ TEST(BoutEnBout, LAvisDuConseillerNotifie) {
     EXPECT_EQ(n.titre, "Correction demandée");
     EXPECT_EQ(n.corps, "Joignez le devis détaillé en PDF : le client veut voir le détail de la "
                        "fourniture et de la pose.");
-    ASSERT_TRUE(attendre([] { return A.occupations == 0; }));
+    ASSERT_TRUE(attendre([] { return fen().occupations == 0; }));
     notifications_cliquer(0);
     ASSERT_TRUE(attendre([] { return dialogue_ouvert() != nullptr; }));
     gtk_dialog_response(GTK_DIALOG(dialogue_ouvert()), GTK_RESPONSE_CANCEL);
@@ -433,10 +436,10 @@ TEST(BoutEnBout, LAvisDuConseillerNotifie) {
     EXPECT_EQ(n.titre, "Avis du conseiller");
     EXPECT_EQ(n.corps,
               "Votre devis pour \u2068Bron (69500)\u2069 : \u2068Validé, présenté au client\u2069");
-    ASSERT_TRUE(attendre([] { return A.occupations == 0; }));
+    ASSERT_TRUE(attendre([] { return fen().occupations == 0; }));
     notifications_cliquer(1);
     EXPECT_TRUE(attendre([] {
-        const char *page = gtk_stack_get_visible_child_name(GTK_STACK(A.pile_pages));
+        const char *page = gtk_stack_get_visible_child_name(GTK_STACK(fen().pile_pages));
         return page && std::string(page) == "devis";
     }));
 }

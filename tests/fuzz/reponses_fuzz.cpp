@@ -13,7 +13,9 @@
 #include "api/protocole.h"
 #include "pages/pages.h"
 #include "shell/config.h"
-#include "shell/etat.h"
+#include "shell/actualisation.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/mise_a_jour.h"
 #include "shell/occupation.h"
 #include "shell/relance.h"
@@ -41,7 +43,7 @@ void exiger(bool condition, const char *quoi) {
 std::string fichier_reglages() {
     g_autofree char *texte = nullptr;
     gsize n = 0;
-    if (!g_file_get_contents(A.config_chemin, &texte, &n, nullptr)) return {};
+    if (!g_file_get_contents(chemin_reglages().c_str(), &texte, &n, nullptr)) return {};
     return std::string(texte, n);
 }
 
@@ -50,11 +52,12 @@ void remettre() {
     // done before the file is put back, or it lands in the next input's settings.
     attendre_coffre();
     if (fichier_reglages() != g_depart)
-        g_file_set_contents(A.config_chemin, g_depart.data(), gssize(g_depart.size()), nullptr);
-    seance_commencer(Etape::Ouverte, "t");
+        g_file_set_contents(chemin_reglages().c_str(), g_depart.data(), gssize(g_depart.size()),
+                            nullptr);
+    seance_commencer(fen(), Etape::Ouverte, "t");
     // Signed in again: back out, and the refresh that started answers stale.
-    if (A.connecte) {
-        montrer_connexion(nullptr);
+    if (fen().connecte) {
+        montrer_connexion(fen(), nullptr);
         attendre_repos();
     }
 }
@@ -106,15 +109,15 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     config_ecrire("email", "artisan@example.com");
     config_ecrire("token", "t");
     session_ouvrir("t");
-    if (A.minuterie) {
-        g_source_remove(A.minuterie);
-        A.minuterie = 0;
+    if (fen().minuterie) {
+        g_source_remove(fen().minuterie);
+        fen().minuterie = 0;
     }
     attendre_repos();
     attendre_fin_requetes();
     g_depart = fichier_reglages();
     // The lists stay filled; signed out, an action's refresh sends nothing.
-    montrer_connexion(nullptr);
+    montrer_connexion(fen(), nullptr);
     g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, dialogue_vu, nullptr,
                                nullptr);
     return 0;
@@ -139,10 +142,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *octets, size_t taille) {
                                    : l.lire(l.point, 0, nullptr, CURLE_COULDNT_CONNECT);
 
     static unsigned n;
-    const int occupe_avant = A.occupations;
-    const std::string badges[3] = {gtk_label_get_text(GTK_LABEL(PAGES[0].etat->vue.compteur)),
-                                   gtk_label_get_text(GTK_LABEL(PAGES[1].etat->vue.compteur)),
-                                   gtk_label_get_text(GTK_LABEL(PAGES[2].etat->vue.compteur))};
+    const int occupe_avant = fen().occupations;
+    const std::string badges[3] = {
+        gtk_label_get_text(GTK_LABEL(etat_page(fen(), PAGES[0]).vue.compteur)),
+        gtk_label_get_text(GTK_LABEL(etat_page(fen(), PAGES[1]).vue.compteur)),
+        gtk_label_get_text(GTK_LABEL(etat_page(fen(), PAGES[2]).vue.compteur))};
     switch (lecteur) {
     case PROTOCOLE: {
         g_autofree char *message = api_message(r);
@@ -153,13 +157,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *octets, size_t taille) {
     case DEVIS:
     case CHANTIERS: {
         int i = lecteur - OFFRES;
-        occupe(TRUE);
+        occupe(fen(), TRUE);
         // Whether the page shows a success of this session, which a failure leaves as it is.
-        const bool montree = !liste_heure(PAGES[i]).empty();
-        api_rendre(l, r, nullptr);
+        const bool montree = !liste_heure(fen(), PAGES[i]).empty();
+        api_rendre(l, r, &fen());
         // Nothing answers here: no retry.
-        relance_annuler();
-        exiger(A.occupations == occupe_avant, "a list answer lowers the busy counter once");
+        relance_annuler(fen());
+        exiger(fen().occupations == occupe_avant, "a list answer lowers the busy counter once");
         size_t longueur = 0;
         const bool lisible = statut == 200 && r->objet;
         if (lisible && i == 0) {
@@ -173,32 +177,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *octets, size_t taille) {
         }
         std::string attendu = std::to_string(longueur);
         if (statut == 401 || (!lisible && montree))
-            exiger(gtk_label_get_text(GTK_LABEL(PAGES[i].etat->vue.compteur)) == badges[i],
+            exiger(gtk_label_get_text(GTK_LABEL(etat_page(fen(), PAGES[i]).vue.compteur)) ==
+                       badges[i],
                    "a 401 or a failure after a success leaves the badge");
         else if (i > 0 || lisible)
-            exiger(gtk_label_get_text(GTK_LABEL(PAGES[i].etat->vue.compteur)) == attendu,
+            exiger(gtk_label_get_text(GTK_LABEL(etat_page(fen(), PAGES[i]).vue.compteur)) ==
+                       attendu,
                    "the badge counts the list");
         break;
     }
     case CONNEXION:
-        seance_finir();
-        api_rendre(l, r, nullptr);
-        if (!A.connecte) exiger(seance_jeton() == nullptr, "a refused sign-in keeps no token");
+        seance_finir(fen());
+        api_rendre(l, r, &fen());
+        if (!fen().connecte)
+            exiger(seance_jeton(fen()) == nullptr, "a refused sign-in keeps no token");
         break;
     case REPRISE:
-        api_rendre(l, r, nullptr);
+        api_rendre(l, r, &fen());
         if (statut != 200 && statut != 401)
             exiger(fichier_reglages() == g_depart, "a failed resume keeps the settings");
         break;
     case VERSION:
-        api_rendre(l, r, nullptr);
-        for (const char *p = A.maj_url ? A.maj_url : ""; *p; p++)
+        api_rendre(l, r, &fen());
+        for (const char *p = fen().maj_url ? fen().maj_url : ""; *p; p++)
             exiger(static_cast<unsigned char>(*p) > 0x20, "a download address without blanks");
         break;
     case DECLIN:
-        occupe(TRUE);
-        api_rendre(l, r, nullptr);
-        exiger(A.occupations == occupe_avant, "a decline's answer lowers the busy counter once");
+        occupe(fen(), TRUE);
+        api_rendre(l, r, &fen());
+        exiger(fen().occupations == occupe_avant,
+               "a decline's answer lowers the busy counter once");
         break;
     }
     if (lecteur != CONNEXION && lecteur != REPRISE && statut != 401)

@@ -5,7 +5,8 @@
 #include "api/api.h"
 #include "i18n/i18n.h"
 #include "shell/config.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "support/environnement.h"
 #include "support/fenetre_test.h"
 #include "shell/session.h"
@@ -25,7 +26,7 @@ void EcranTest::ouvrir(Reponse offres) {
 }
 
 void EcranTest::actualiser() {
-    GtkWidget *bouton = bouton_texte(A.fenetre, T("Actualiser"));
+    GtkWidget *bouton = bouton_texte(fen().fenetre, T("Actualiser"));
     ASSERT_TRUE(bouton);
     gtk_button_clicked(GTK_BUTTON(bouton));
     EXPECT_TRUE(attendre_repos());
@@ -56,13 +57,13 @@ std::vector<Requete> requetes_sur(const ServiceTest &s, const std::string &metho
 }
 
 std::vector<GtkWidget *> lignes_offres() {
-    return lignes(PAGE_OFFRES.etat->vue.liste);
+    return lignes(etat_page(fen(), PAGE_OFFRES).vue.liste);
 }
 
 bool attendre_repos() {
     // The busy counter alone is no proof: a rebuild resets it and stale answers lower it
     // while the new requests are still out.
-    return attendre([] { return api_reponses_attendues() == 0 && A.occupations == 0; });
+    return attendre([] { return api_reponses_attendues() == 0 && fen().occupations == 0; });
 }
 
 bool attendre_fin_requetes(int secondes) {
@@ -73,8 +74,8 @@ bool attendre_fin_requetes(int secondes) {
 }
 
 void verifier_session_expiree() {
-    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(A.pile)), "connexion");
-    EXPECT_EQ(texte(A.erreur_connexion), "Votre session a expiré, reconnectez-vous.");
-    EXPECT_EQ(seance_jeton(), nullptr);
+    EXPECT_STREQ(gtk_stack_get_visible_child_name(GTK_STACK(fen().pile)), "connexion");
+    EXPECT_EQ(texte(fen().erreur_connexion), "Votre session a expiré, reconnectez-vous.");
+    EXPECT_EQ(seance_jeton(fen()), nullptr);
     EXPECT_EQ(reglage("token"), std::nullopt);
 }

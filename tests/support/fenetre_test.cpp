@@ -6,8 +6,10 @@
 #include "kit/icones.h"
 #include "kit/style.h"
 #include "shell/clavier.h"
+#include "shell/config.h"
 #include "shell/demarrage.h"
-#include "shell/etat.h"
+#include "shell/application.h"
+#include "shell/corvane_window.h"
 #include "shell/fenetre.h"
 #include "shell/session.h"
 #include "support/environnement.h"
@@ -21,9 +23,7 @@ void app_preparer(const char *base) {
     // A refresh that brings something new notifies: without a server, GLib's warning about
     // it, fatal here, would end whichever test is still running when the refusal comes back.
     notifications_demarrer();
-    A.config_chemin =
-        g_build_filename(g_get_user_config_dir(), "corvane-pro", "config.ini", nullptr);
-    pages_ouvrir();
+    config_utiliser(chemin_reglages().c_str());
     api_init(base);
     api_set_locale(i18n_code());
     // Kept for the process's run, as the default application.
@@ -32,20 +32,50 @@ void app_preparer(const char *base) {
     g_application_register(G_APPLICATION(app), nullptr, nullptr);
 }
 
-void fenetre_construire() {
+namespace {
+// Null once the window has gone.
+GtkWidget *g_construite;
+} // namespace
+
+Fenetre &fenetre_creer() {
+    if (g_construite)
+        g_object_remove_weak_pointer(G_OBJECT(g_construite),
+                                     reinterpret_cast<gpointer *>(&g_construite));
+    g_construite = corvane_window_new(application());
+    g_object_add_weak_pointer(G_OBJECT(g_construite), reinterpret_cast<gpointer *>(&g_construite));
+    gtk_window_set_default_size(GTK_WINDOW(g_construite), 1120, 740);
+    return fen();
+}
+
+void fenetre_remplir(Fenetre &f) {
     style_installer();
     icones_installer();
-    A.fenetre = gtk_application_window_new(application());
-    gtk_window_set_default_size(GTK_WINDOW(A.fenetre), 1120, 740);
-    clavier_installer();
-    construire_ui();
+    clavier_installer(f);
+    construire_ui(f);
+}
+
+void fenetre_construire() {
+    fenetre_remplir(fenetre_creer());
+}
+
+Fenetre &fen() {
+    Fenetre *f = g_construite ? &corvane_window_fenetre(CORVANE_WINDOW(g_construite))
+                              : fenetre_application();
+    if (!f) g_error("no main window");
+    return *f;
+}
+
+std::string chemin_reglages() {
+    g_autofree char *chemin =
+        g_build_filename(g_get_user_config_dir(), "corvane-pro", "config.ini", nullptr);
+    return chemin;
 }
 
 void session_ouvrir(const char *token, const char *profil_json) {
-    seance_commencer(Etape::Ouverte, token);
+    seance_commencer(fen(), Etape::Ouverte, token);
     auto r = profil_json ? api_reponse_lire(POINT_PROFIL, 200, profil_json, strlen(profil_json))
                          : nullptr;
-    montrer_principal(r && r->valeur ? &*r->valeur : nullptr);
+    montrer_principal(fen(), r && r->valeur ? &*r->valeur : nullptr);
 }
 
 namespace {
@@ -126,11 +156,10 @@ GtkWidget *bouton_montre(GtkWidget *w, const std::string &t) {
     });
 }
 
-GtkWidget *bouton_de(GtkWidget *w, void (*fonction)()) {
+GtkWidget *bouton_de_fonction(GtkWidget *w, gpointer fonction) {
     return premier(w, [fonction](GtkWidget *d) {
         return GTK_IS_BUTTON(d) &&
-               g_signal_handler_find(d, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
-                                     reinterpret_cast<gpointer>(fonction), nullptr) != 0;
+               g_signal_handler_find(d, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr, fonction, nullptr) != 0;
     });
 }
 
@@ -146,15 +175,15 @@ GtkWidget *dialogue_ouvert() {
     g_autoptr(GList) fenetres = gtk_window_list_toplevels();
     for (GList *l = fenetres; l; l = l->next) {
         GtkWidget *w = GTK_WIDGET(l->data);
-        if (w != A.fenetre && GTK_IS_DIALOG(w) && gtk_widget_get_visible(w) &&
-            gtk_window_get_transient_for(GTK_WINDOW(w)) == GTK_WINDOW(A.fenetre))
+        if (w != fen().fenetre && GTK_IS_DIALOG(w) && gtk_widget_get_visible(w) &&
+            gtk_window_get_transient_for(GTK_WINDOW(w)) == GTK_WINDOW(fen().fenetre))
             return w;
     }
     return nullptr;
 }
 
 GtkWidget *ecran(const char *nom) {
-    return A.pile ? gtk_stack_get_child_by_name(GTK_STACK(A.pile), nom) : nullptr;
+    return fen().pile ? gtk_stack_get_child_by_name(GTK_STACK(fen().pile), nom) : nullptr;
 }
 
 GtkWidget *choix_langue_de(const char *nom_ecran) {
@@ -163,14 +192,14 @@ GtkWidget *choix_langue_de(const char *nom_ecran) {
 
 bool langue_choisir(const char *nom_ecran, const char *code) {
     GtkWidget *combo = choix_langue_de(nom_ecran);
-    if (!combo || !A.racine) return false;
+    if (!combo || !fen().racine) return false;
     static bool detruite;
     detruite = false;
-    g_signal_connect(A.racine, "destroy",
+    g_signal_connect(fen().racine, "destroy",
                      G_CALLBACK(+[](GtkWidget *, gpointer p) { *static_cast<bool *>(p) = true; }),
                      &detruite);
     gtk_combo_box_set_active_id(GTK_COMBO_BOX(combo), code);
-    return attendre([] { return detruite && A.racine; });
+    return attendre([] { return detruite && fen().racine; });
 }
 
 bool attendre_coffre() {
@@ -211,7 +240,7 @@ std::string adresse_refusee() {
     return "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
 }
 
-EcranVu::EcranVu() : ecran_(ecran_annulation()) {
+EcranVu::EcranVu() : ecran_(ecran_annulation(fen())) {
     if (ecran_) g_object_ref(ecran_);
 }
 

@@ -9,10 +9,21 @@
 #include <string_view>
 #include <vector>
 
-// Settings path, seen-id set, request engine on base, a registered application.
+struct Fenetre;
+
+// Settings path, request engine on base, a registered application.
 void app_preparer(const char *base);
-// Stylesheet, main window and its content, as the first activation builds them.
+// A new main window of the application and its record, without content yet.
+Fenetre &fenetre_creer();
+// Stylesheet, shortcuts and the content of f, as the first activation builds them.
+void fenetre_remplir(Fenetre &f);
+// Both: a new main window with its content.
 void fenetre_construire();
+// The record of the window fenetre_construire built last while it lives, else of the
+// application's window; the test fails at once when there is none.
+Fenetre &fen();
+// The settings file the program uses, under this process's config folder.
+std::string chemin_reglages();
 // Signed in with token and the profile given as JSON text (or null), main screen shown.
 void session_ouvrir(const char *token, const char *profil_json = nullptr);
 
@@ -49,7 +60,10 @@ GtkWidget *bouton_texte(GtkWidget *w, const std::string &t);
 // The same, among the buttons shown below w (a card hides the parts its record lacks).
 GtkWidget *bouton_montre(GtkWidget *w, const std::string &t);
 // The first button below w whose "clicked" runs fonction.
-GtkWidget *bouton_de(GtkWidget *w, void (*fonction)());
+GtkWidget *bouton_de_fonction(GtkWidget *w, gpointer fonction);
+template <typename... Args> GtkWidget *bouton_de(GtkWidget *w, void (*fonction)(Args...)) {
+    return bouton_de_fonction(w, reinterpret_cast<gpointer>(fonction));
+}
 // The rows of a list box.
 std::vector<GtkWidget *> lignes(GtkWidget *liste);
 

@@ -1,3 +1,0 @@
-#include "shell/etat.h"
-
-Etat A{};
