@@ -12,16 +12,10 @@
 #include "shell/session.h"
 #include "shell/toast.h"
 
-#include <set>
-
 namespace {
 
 constexpr auto MODALE =
     static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT);
-
-// The job requests whose decline is being confirmed or sent: pressed again meanwhile,
-// "Décliner" asks and sends nothing more, so a slow network never sends one twice.
-std::set<gint64> g_en_cours;
 
 // The answer is for the screen it was sent from; the transfer is the session's, so that a
 // rebuild never aborts a decline on its way.
@@ -33,7 +27,7 @@ struct Declin {
 };
 
 void declin_liberer(Declin *d) {
-    g_en_cours.erase(d->offre);
+    d->fenetre->declins.erase(d->offre);
     g_clear_object(&d->ecran);
     delete d;
 }
@@ -75,7 +69,9 @@ void decliner_envoyer(Fenetre &f, gint64 offre) {
 void decliner(GtkButton *bouton, gpointer id) {
     const gint64 offre = offre_de(id);
     Fenetre *f = bouton ? fenetre_de(GTK_WIDGET(bouton)) : fenetre_application();
-    if (!f || !g_en_cours.insert(offre).second) return;
+    // Pressed again while its decline is being confirmed or sent, "Décliner" asks and sends
+    // nothing more, so a slow network never sends one twice.
+    if (!f || !f->declins.insert(offre).second) return;
     // Only the id, held by value, rides with the confirmation: a refresh may rebuild the
     // card under it.
     GtkWidget *question =
@@ -87,10 +83,11 @@ void decliner(GtkButton *bouton, gpointer id) {
     g_signal_connect(question, "response", G_CALLBACK(+[](GtkDialog *d, int reponse, gpointer id) {
                          Fenetre *f = fenetre_de(GTK_WIDGET(d));
                          gtk_widget_destroy(GTK_WIDGET(d));
-                         if (reponse == GTK_RESPONSE_YES && f)
+                         if (!f) return;
+                         if (reponse == GTK_RESPONSE_YES)
                              decliner_envoyer(*f, offre_de(id));
                          else
-                             g_en_cours.erase(offre_de(id));
+                             f->declins.erase(offre_de(id));
                      }),
                      id);
     gtk_widget_show(question);

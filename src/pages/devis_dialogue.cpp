@@ -47,9 +47,6 @@ struct DialogueDevis {
     bool remplissage;
 };
 
-// The one quote dialog open, if any.
-GtkWidget *g_ouvert;
-
 // A field the quote cannot go without.
 GtkWidget *entree(const char *exemple) {
     GtkWidget *e = entree_saisie();
@@ -153,7 +150,7 @@ void remplir(DialogueDevis *d) {
 void devis_detruit(GtkWidget *, DialogueDevis *d) {
     // The typing is on disk before anything else.
     brouillons_sauver();
-    if (g_ouvert == d->dialogue) g_ouvert = nullptr;
+    if (d->fenetre->devis_ouvert == d->dialogue) d->fenetre->devis_ouvert = nullptr;
     // The fields outlive the record by a moment.
     g_signal_handlers_disconnect_by_data(gtk_text_view_get_buffer(GTK_TEXT_VIEW(d->zone_message)),
                                          d);
@@ -311,12 +308,12 @@ void ouvrir_devis(GtkButton *bouton, gpointer id) {
                              G_CALLBACK(saisie_changee), d);
     g_signal_connect_swapped(d->choix_pdf, "file-set", G_CALLBACK(pdf_choisi), d);
     g_signal_connect(d->dialogue, "response", G_CALLBACK(devis_reponse), d);
-    g_ouvert = d->dialogue;
+    f->devis_ouvert = d->dialogue;
     g_signal_connect(d->dialogue, "destroy", G_CALLBACK(devis_detruit), d);
     d->fin_seance = g_signal_connect(d->annulation, "cancelled", G_CALLBACK(seance_finie), d);
     gtk_widget_show_all(d->dialogue);
 }
 
-bool devis_dialogue_ouvert() {
-    return g_ouvert != nullptr;
+bool devis_dialogue_ouvert(const Fenetre &f) {
+    return f.devis_ouvert != nullptr;
 }

@@ -38,7 +38,7 @@ char *offre_sujet(Fenetre &f, GtkWidget *depuis, gint64 id);
 // "clicked" of a card's send button (button may be null: the application's window).
 void ouvrir_devis(GtkButton *button, gpointer id);
 // Whether a quote dialog is open: there is never more than one.
-bool devis_dialogue_ouvert();
+bool devis_dialogue_ouvert(const Fenetre &f);
 void decliner(GtkButton *button, gpointer id);
 // The answer to a decline; fenetre (may be null) is the window an error goes over.
 void decline(Response *resp, gpointer fenetre);

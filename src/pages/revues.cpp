@@ -67,7 +67,7 @@ void on_corriger(GSimpleAction *, GVariant *parametre, gpointer) {
     Fenetre *f = fenetre_montrer();
     if (!f || !f->connecte) return;
     aller_page(*f, PAGE_OFFRES.cle);
-    if (!devis_dialogue_ouvert())
+    if (!devis_dialogue_ouvert(*f))
         ouvrir_devis(nullptr, reinterpret_cast<gpointer>(
                                   static_cast<gintptr>(g_variant_get_int64(parametre))));
 }

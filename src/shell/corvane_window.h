@@ -14,6 +14,7 @@
 
 #include <gtk/gtk.h>
 #include <optional>
+#include <set>
 
 G_DECLARE_FINAL_TYPE(CorvaneWindow, corvane_window, CORVANE, WINDOW, GtkApplicationWindow)
 
@@ -78,6 +79,10 @@ struct Fenetre : Arbre {
     guint retour_focus;
     const Page *page_focus;
     int rang_focus;
+    // The job requests' dialogs: the one quote dialog open, if any, and the job requests
+    // whose decline is being confirmed or sent.
+    GtkWidget *devis_ouvert;
+    std::set<gint64> declins;
     // Each page's record, by its entry in PAGES (etat_page).
     EtatPage pages[NB_PAGES];
 };
