@@ -1,8 +1,8 @@
 // The symbolic icons the window shows, drawn from PNGs of the program's own: the theme's
 // symbolic SVGs would load the SVG loader and librsvg, several MiB, for a few glyphs. What the
 // sign-in screen's first frame shows (its images, the spinner, the language list's arrow, the
-// window's icon) asks the icon theme nothing: the theme's first lookup reads the themes' and
-// MIME caches, some milliseconds and memory before the first frame.
+// window's icon) asks the icon theme nothing: the theme's first lookup reads its themes'
+// caches, some milliseconds and memory that the first frame does without.
 #pragma once
 
 #include <gtk/gtk.h>
