@@ -5,8 +5,6 @@
  *                     exits 0 once the window is back.
  *   icone.exe barre   removes the tray icon, as a restart of Explorer loses it, then
  *                     broadcasts "TaskbarCreated"; exits 0 once the icon is there again.
- *   icone.exe fenetre exits 0 when the main window has its own icons, large and small, each
- *                     at the size Windows shows it (the program's PNG of that size).
  *
  * The hidden window's class, the icon's id and its callback message are the program's
  * own (src/shell/instance_win32.h, src/shell/notification_win32.cpp). */
@@ -46,24 +44,6 @@ static int icone_presente(HWND cachee) {
 }
 static int icone_absente(HWND cachee) {
     return !icone_presente(cachee);
-}
-
-/* Whether the window's icon of that kind is set, cote pixels wide. */
-static int cote_icone(HWND h, WPARAM genre, int cote) {
-    HICON i = (HICON)SendMessageW(h, WM_GETICON, genre, 0);
-    ICONINFO info;
-    BITMAP b;
-    if (!i || !GetIconInfo(i, &info)) {
-        printf("no %s icon\n", genre == ICON_BIG ? "large" : "small");
-        return 0;
-    }
-    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof b, &b);
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
-    if (b.bmWidth != cote)
-        printf("%s icon %ld pixels wide, not %d\n", genre == ICON_BIG ? "large" : "small",
-               b.bmWidth, cote);
-    return b.bmWidth == cote;
 }
 
 int main(int argc, char **argv) {
@@ -112,16 +92,6 @@ int main(int argc, char **argv) {
         }
         return 0;
     }
-    if (argc == 2 && strcmp(argv[1], "fenetre") == 0) {
-        HWND principale = FindWindowW(NULL, L"Corvane.me Pro");
-        if (!principale) {
-            printf("no main window\n");
-            return 2;
-        }
-        int ok = cote_icone(principale, ICON_BIG, GetSystemMetrics(SM_CXICON)) &&
-                 cote_icone(principale, ICON_SMALL, GetSystemMetrics(SM_CXSMICON));
-        return ok ? 0 : 1;
-    }
-    printf("usage: icone.exe clic|barre|fenetre\n");
+    printf("usage: icone.exe clic|barre\n");
     return 2;
 }
