@@ -3,7 +3,9 @@
 #include <json-glib/json-glib.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <curl/curl.h>
+#include <vector>
 #include <glib/gstdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -329,7 +331,17 @@ TEST_F(Session, PremiereActivationSansTokenDemandeSeulementLaVersion) {
     on_activate(application());
     ASSERT_NE(fen().fenetre, nullptr);
     EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(fen().fenetre)), "Corvane.me Pro");
-    EXPECT_STREQ(gtk_window_get_icon_name(GTK_WINDOW(fen().fenetre)), "corvane-pro");
+    // The program's icon at each size data/icons has, not a name for the icon theme.
+    EXPECT_EQ(gtk_window_get_icon_name(GTK_WINDOW(fen().fenetre)), nullptr);
+    std::vector<int> tailles;
+    g_autoptr(GList) icones = gtk_window_get_icon_list(GTK_WINDOW(fen().fenetre));
+    for (GList *i = icones; i; i = i->next) {
+        auto *pb = static_cast<GdkPixbuf *>(i->data);
+        EXPECT_EQ(gdk_pixbuf_get_width(pb), gdk_pixbuf_get_height(pb));
+        tailles.push_back(gdk_pixbuf_get_width(pb));
+    }
+    std::sort(tailles.begin(), tailles.end());
+    EXPECT_EQ(tailles, (std::vector<int>{16, 32, 48, 64, 128, 256}));
     int l = 0, h = 0;
     gtk_window_get_default_size(GTK_WINDOW(fen().fenetre), &l, &h);
     EXPECT_EQ(l, 1120);

@@ -157,7 +157,7 @@ void on_activate(GtkApplication *app) {
     Fenetre &f = corvane_window_fenetre(CORVANE_WINDOW(corvane_window_new(app)));
     gtk_window_set_title(GTK_WINDOW(f.fenetre), "Corvane.me Pro");
     gtk_window_set_default_size(GTK_WINDOW(f.fenetre), 1120, 740);
-    gtk_window_set_icon_name(GTK_WINDOW(f.fenetre), "corvane-pro");
+    icone_fenetre(GTK_WINDOW(f.fenetre));
     g_signal_connect(f.fenetre, "focus-in-event", G_CALLBACK(on_focus), nullptr);
     clavier_installer(f);
 

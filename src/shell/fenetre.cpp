@@ -4,6 +4,7 @@
 #include "i18n/catalogue_gtk.h"
 #include "i18n/choix_langue.h"
 #include "i18n/i18n.h"
+#include "kit/icones.h"
 #include "kit/kit.h"
 #include "shell/actualisation.h"
 #include "shell/config.h"
@@ -47,7 +48,7 @@ void oublier_widgets(GtkWidget *, gpointer data) {
 }
 
 GtkWidget *icone_langue() {
-    GtkWidget *img = icone("preferences-desktop-locale-symbolic", 16);
+    GtkWidget *img = icone_image_directe("preferences-desktop-locale-symbolic", 16);
     nommer(img, T("Langue"));
     return img;
 }
@@ -86,7 +87,7 @@ GtkWidget *construire_marque() {
                               "Uniquement vos métiers, uniquement votre zone",
                               "Notification dès qu’un nouvel appel d’offres arrive"}) {
         GtkWidget *ligne = hbox(10);
-        pack(ligne, icone("emblem-ok-symbolic", 18));
+        pack(ligne, icone_image_directe("emblem-ok-symbolic", 18));
         pack_expand(ligne, label(T(texte), "texte-clair", TRUE));
         pack(panneau, ligne);
     }
