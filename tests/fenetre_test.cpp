@@ -335,7 +335,7 @@ TEST_F(Fenetre, LaRacinePorteLeBandeauPuisLaPileDesDeuxEcrans) {
     const std::string attendu =
         "box v 0 f.racine\n"
         "  revealer f.bandeau\n"
-        "    box h 12 {bandeau}\n"
+        "    box h 12 {bandeau} hidden\n"
         "      icon software-update-available-symbolic 18\n"
         "      expand label start wrap \"\" f.bandeau_texte\n"
         "      end button \"Plus tard\" in-box 8 {btn-fantome} clicked→on_fermer_bandeau\n"

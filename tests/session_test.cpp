@@ -331,17 +331,6 @@ TEST_F(Session, PremiereActivationSansTokenDemandeSeulementLaVersion) {
     on_activate(application());
     ASSERT_NE(fen().fenetre, nullptr);
     EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(fen().fenetre)), "Corvane.me Pro");
-    // The program's icon at each size data/icons has, not a name for the icon theme.
-    EXPECT_EQ(gtk_window_get_icon_name(GTK_WINDOW(fen().fenetre)), nullptr);
-    std::vector<int> tailles;
-    g_autoptr(GList) icones = gtk_window_get_icon_list(GTK_WINDOW(fen().fenetre));
-    for (GList *i = icones; i; i = i->next) {
-        auto *pb = static_cast<GdkPixbuf *>(i->data);
-        EXPECT_EQ(gdk_pixbuf_get_width(pb), gdk_pixbuf_get_height(pb));
-        tailles.push_back(gdk_pixbuf_get_width(pb));
-    }
-    std::sort(tailles.begin(), tailles.end());
-    EXPECT_EQ(tailles, (std::vector<int>{16, 32, 48, 64, 128, 256}));
     int l = 0, h = 0;
     gtk_window_get_default_size(GTK_WINDOW(fen().fenetre), &l, &h);
     EXPECT_EQ(l, 1120);
@@ -352,6 +341,18 @@ TEST_F(Session, PremiereActivationSansTokenDemandeSeulementLaVersion) {
     EXPECT_FALSE(spinner_actif(fen().spinner_connexion));
 
     ASSERT_TRUE(service.attendre_requetes(1));
+    // Once the first frame is painted, with the update check: the program's icon at each size
+    // data/icons has, not a name for the icon theme.
+    EXPECT_EQ(gtk_window_get_icon_name(GTK_WINDOW(fen().fenetre)), nullptr);
+    std::vector<int> tailles;
+    g_autoptr(GList) icones = gtk_window_get_icon_list(GTK_WINDOW(fen().fenetre));
+    for (GList *i = icones; i; i = i->next) {
+        auto *pb = static_cast<GdkPixbuf *>(i->data);
+        EXPECT_EQ(gdk_pixbuf_get_width(pb), gdk_pixbuf_get_height(pb));
+        tailles.push_back(gdk_pixbuf_get_width(pb));
+    }
+    std::sort(tailles.begin(), tailles.end());
+    EXPECT_EQ(tailles, (std::vector<int>{16, 32, 48, 64, 128, 256}));
     ASSERT_TRUE(attendre_fin_requetes());
     auto tout = service.requetes();
     ASSERT_EQ(tout.size(), 1u);

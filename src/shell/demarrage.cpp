@@ -50,14 +50,17 @@ void jeton_trouve(char *jeton) {
 }
 
 // What the first frame of the sign-in screen does not need waits until it is painted: the
-// update check (whose worker loads libcurl) and the network monitor. A window that paints
-// nothing (started minimised) gets them after a second all the same.
+// update check (whose worker loads libcurl), the network monitor and the window's icon (every
+// size of it goes to the display, some 350 KB, which the window manager takes whenever it
+// comes). A window that paints nothing (started minimised) gets them after a second all the
+// same.
 constexpr guint APRES_IMAGE_MAX_MS = 1000;
 
 void apres_premiere_image(Fenetre &f) {
-    reseau_suivre(g_network_monitor_get_default());
     api_get_async({nullptr, f.annulation}, "/version", api_lecture(POINT_VERSION, version_recue),
                   &f);
+    reseau_suivre(g_network_monitor_get_default());
+    icone_fenetre(GTK_WINDOW(f.fenetre));
 }
 
 // Once, at the first of the two: the frame painted, or the time out.
@@ -112,6 +115,10 @@ int corvane_main(int argc, char **argv) {
 #else
     constexpr GApplicationFlags drapeaux = G_APPLICATION_DEFAULT_FLAGS;
 #endif
+    // Pango's font map reads fontconfig's configuration and caches on a thread of its own,
+    // which the first text then waits for: made now, it reads them beside GTK's own set-up
+    // (the display, the theme, the bus) instead.
+    pango_cairo_font_map_get_default();
     const char *api = g_getenv("CORVANE_API");
     api_init(api && *api ? api : API_DEFAUT);
 
@@ -157,7 +164,6 @@ void on_activate(GtkApplication *app) {
     Fenetre &f = corvane_window_fenetre(CORVANE_WINDOW(corvane_window_new(app)));
     gtk_window_set_title(GTK_WINDOW(f.fenetre), "Corvane.me Pro");
     gtk_window_set_default_size(GTK_WINDOW(f.fenetre), 1120, 740);
-    icone_fenetre(GTK_WINDOW(f.fenetre));
     g_signal_connect(f.fenetre, "focus-in-event", G_CALLBACK(on_focus), nullptr);
     clavier_installer(f);
 

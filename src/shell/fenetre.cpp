@@ -329,7 +329,9 @@ void construire(Fenetre &f, bool principal_apres) {
 
     if (f.maj_url) {
         bandeau_remplir(f);
-        gtk_revealer_set_reveal_child(GTK_REVEALER(f.bandeau), TRUE);
+        bandeau_reveler(f);
+    } else {
+        gtk_widget_hide(gtk_bin_get_child(GTK_BIN(f.bandeau)));
     }
     if (f.connecte == 1) {
         ecran_recommencer(f);

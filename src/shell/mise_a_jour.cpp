@@ -86,7 +86,7 @@ void version_recue(Resultat<Annonce> *response, gpointer data) {
     g_free(f.maj_notes);
     f.maj_notes = g_strdup(notes ? notes : "");
     bandeau_remplir(f);
-    if (f.bandeau) gtk_revealer_set_reveal_child(GTK_REVEALER(f.bandeau), TRUE);
+    bandeau_reveler(f);
 }
 
 void bandeau_remplir(Fenetre &f) {
@@ -95,6 +95,12 @@ void bandeau_remplir(Fenetre &f) {
     g_autofree char *notes = i18n_isoler(f.maj_notes);
     g_autofree char *texte = g_strdup_printf("%s — %s", version, notes);
     label_texte(f.bandeau_texte, texte);
+}
+
+void bandeau_reveler(Fenetre &f) {
+    if (!f.bandeau) return;
+    gtk_widget_show(gtk_bin_get_child(GTK_BIN(f.bandeau)));
+    gtk_revealer_set_reveal_child(GTK_REVEALER(f.bandeau), TRUE);
 }
 
 void on_telecharger(GtkWidget *depuis) {

@@ -15,6 +15,9 @@ void on_fermer_bandeau(GtkWidget *depuis);
 
 // Writes the banner's text from the announced version, in the current language.
 void bandeau_remplir(Fenetre &f);
+// Slides the banner in. Its row stays hidden until then: a revealer measures its child even
+// closed, and the sign-in screen's first frame has no use for it.
+void bandeau_reveler(Fenetre &f);
 
 // Reads "%d.%d.%d" leniently: missing or unreadable numbers are 0, huge ones are capped.
 void version_lire(const char *texte, long long v[3]);
