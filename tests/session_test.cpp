@@ -342,7 +342,7 @@ TEST_F(Session, PremiereActivationSansTokenDemandeSeulementLaVersion) {
 
     ASSERT_TRUE(service.attendre_requetes(1));
     // Once the first frame is painted, with the update check: the program's icon at each size
-    // data/icons has, not a name for the icon theme.
+    // data/icons has up to 128 px, not a name for the icon theme.
     EXPECT_EQ(gtk_window_get_icon_name(GTK_WINDOW(fen().fenetre)), nullptr);
     std::vector<int> tailles;
     g_autoptr(GList) icones = gtk_window_get_icon_list(GTK_WINDOW(fen().fenetre));
@@ -352,7 +352,7 @@ TEST_F(Session, PremiereActivationSansTokenDemandeSeulementLaVersion) {
         tailles.push_back(gdk_pixbuf_get_width(pb));
     }
     std::sort(tailles.begin(), tailles.end());
-    EXPECT_EQ(tailles, (std::vector<int>{16, 32, 48, 64, 128, 256}));
+    EXPECT_EQ(tailles, (std::vector<int>{16, 32, 48, 64, 128}));
     ASSERT_TRUE(attendre_fin_requetes());
     auto tout = service.requetes();
     ASSERT_EQ(tout.size(), 1u);

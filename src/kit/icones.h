@@ -29,5 +29,5 @@ std::string icone_nom(GtkWidget *img);
 // GTK's theme draws the spinner and the combo box's arrow through the icon theme: rules of
 // their own point them at the program's PNGs. Once, on the default screen.
 void icones_installer();
-// The window's icon, at every size of data/icons, from the program's resources.
+// The window's icon, at every size of data/icons up to 128 px, from the program's resources.
 void icone_fenetre(GtkWindow *fenetre);
