@@ -32,6 +32,15 @@ GtkWidget *hbox(int spacing) {
     return gtk_box_new(GTK_ORIENTATION_HORIZONTAL, spacing);
 }
 
+// Left to itself, an entry lays out a text at each change of its style (its focus, say) to
+// find a bullet its font has. U+25CF is GTK's first choice; a font without it has it drawn
+// from another.
+GtkWidget *champ() {
+    GtkWidget *e = gtk_entry_new();
+    gtk_entry_set_invisible_char(GTK_ENTRY(e), 0x25CF);
+    return e;
+}
+
 GtkWidget *label_markup(const char *markup) {
     GtkWidget *l = gtk_label_new(nullptr);
     gtk_label_set_markup(GTK_LABEL(l), markup);
@@ -107,7 +116,7 @@ GtkWidget *construire_carte_connexion(Fenetre &f) {
          4);
     GtkWidget *legende_email = label(T("Email professionnel"), "champ", FALSE);
     pack(carte, legende_email);
-    f.champ_email = gtk_entry_new();
+    f.champ_email = champ();
     gtk_label_set_mnemonic_widget(GTK_LABEL(legende_email), f.champ_email);
     nommer(f.champ_email, T("Email professionnel"));
     gtk_entry_set_input_purpose(GTK_ENTRY(f.champ_email), GTK_INPUT_PURPOSE_EMAIL);
@@ -117,7 +126,7 @@ GtkWidget *construire_carte_connexion(Fenetre &f) {
 
     GtkWidget *legende_mdp = label(T("Mot de passe"), "champ", FALSE);
     pack(carte, legende_mdp);
-    f.champ_mdp = gtk_entry_new();
+    f.champ_mdp = champ();
     gtk_label_set_mnemonic_widget(GTK_LABEL(legende_mdp), f.champ_mdp);
     nommer(f.champ_mdp, T("Mot de passe"));
     gtk_entry_set_visibility(GTK_ENTRY(f.champ_mdp), FALSE);
