@@ -54,6 +54,9 @@ void demo_installer(Demo *demo, httplib::Server &serveur);
 // Moves the service's clock forward: reviews, signatures and new job requests fall due as if
 // the time had passed (they are applied at the next request).
 void demo_avancer(Demo *demo, gint64 secondes);
+// Stops the service's own clock: from then on only demo_avancer moves it, so that what falls
+// due at a given second does not also depend on the seconds that pass meanwhile.
+void demo_figer(Demo *demo);
 
 // The certificate for 127.0.0.1 and localhost in dossier, made on first use and kept
 // afterwards. It is self-signed, so it is also the CA file a client trusts.

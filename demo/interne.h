@@ -68,6 +68,7 @@ struct Demo {
     std::vector<Compte> comptes;
     std::map<std::string, size_t> jetons; // token → index in comptes
     gint64 decalage = 0;                  // seconds added by demo_avancer
+    gint64 fige = 0;                      // the second demo_figer stopped the clock at
     gint64 prochaine_offre = 0;           // when the next job request arrives
     gint64 prochain_id = 3001;
 };

@@ -23,7 +23,8 @@ constexpr size_t CORPS_MAX = 64 * 1024 * 1024;
 constexpr size_t OFFRES_MAX = 15;
 
 gint64 maintenant(const Demo &d) {
-    return g_get_real_time() / G_USEC_PER_SEC + d.decalage;
+    gint64 reel = d.fige ? d.fige : g_get_real_time() / G_USEC_PER_SEC;
+    return reel + d.decalage;
 }
 
 // t plus a delay of the command line, which may be as long as it likes.
@@ -588,6 +589,11 @@ void demo_liberer(Demo *d) {
 void demo_avancer(Demo *d, gint64 secondes) {
     std::lock_guard<std::mutex> garde(d->verrou);
     d->decalage += secondes;
+}
+
+void demo_figer(Demo *d) {
+    std::lock_guard<std::mutex> garde(d->verrou);
+    if (!d->fige) d->fige = g_get_real_time() / G_USEC_PER_SEC;
 }
 
 std::string demo_journal(const Request &req, const Response &res) {

@@ -23,8 +23,11 @@ namespace {
 
 const std::string LOGICIEL = std::string(SITE_WEB) + "/logiciel";
 
+// Open, and with its row: the row is hidden while no update is announced, and a revealer
+// opened on a hidden row would slide in nothing.
 bool montre() {
-    return gtk_revealer_get_reveal_child(GTK_REVEALER(fen().bandeau));
+    return gtk_revealer_get_reveal_child(GTK_REVEALER(fen().bandeau)) &&
+           gtk_widget_get_visible(gtk_bin_get_child(GTK_BIN(fen().bandeau)));
 }
 
 std::string texte_bandeau() {

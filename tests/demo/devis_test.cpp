@@ -212,6 +212,8 @@ TEST_F(ServiceTest, UnDevisValideEstSigneParLeClientApresLeDelai) {
     options.delai_revue = 90;
     options.delai_signature = 180;
     std::string jeton = connecter();
+    // A second of the real clock passing between the quote and the check at 269 s would sign it.
+    demo_figer(demo);
     auto chantiers = [&] {
         Reponse r = get("/chantiers", jeton);
         std::vector<std::string> clients;
